@@ -1,0 +1,26 @@
+#include "Clock.h"
+
+QDateTime Clock::localNow() const
+{
+    if (m_fixed)
+        return *m_fixed;
+    // Whole seconds: every time the console compares or shows is in seconds.
+    QDateTime now = QDateTime::currentDateTime();
+    return now.addMSecs(-now.time().msec());
+}
+
+QDateTime Clock::serverNow() const
+{
+    return localNow().addSecs(m_serverOffset);
+}
+
+void Clock::advanceSeconds(qint64 seconds)
+{
+    m_fixed = localNow().addSecs(seconds);
+}
+
+Clock& Clock::shared()
+{
+    static Clock clock;
+    return clock;
+}

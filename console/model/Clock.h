@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QDateTime>
+#include <optional>
+
+// The one source of "now" for the console. Production code asks a Clock;
+// tests fix or advance it. It also keeps the server clock offset: the whole
+// seconds from the local clock to the server's clock.
+class Clock
+{
+public:
+    Clock() = default;
+
+    // Local time now, or the fixed time a test set.
+    QDateTime localNow() const;
+
+    // Local time plus the server clock offset, in whole seconds.
+    QDateTime serverNow() const;
+
+    qint32 serverOffsetSeconds() const { return m_serverOffset; }
+    void setServerOffsetSeconds(qint32 seconds) { m_serverOffset = seconds; }
+
+    // Tests: freeze the local clock at a time, move it, or let it run again.
+    void setFixedLocalNow(const QDateTime& when) { m_fixed = when; }
+    void advanceSeconds(qint64 seconds);
+    void release() { m_fixed.reset(); }
+    bool isFixed() const { return m_fixed.has_value(); }
+
+    // The clock used where no other is given: the real local time, offset 0
+    // unless the session set one.
+    static Clock& shared();
+
+private:
+    std::optional<QDateTime> m_fixed;
+    qint32 m_serverOffset = 0;
+};
