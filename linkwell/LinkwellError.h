@@ -21,10 +21,13 @@ struct QZLINKWELL4_EXPORT LinkwellError : std::exception {
     static constexpr qint64 FrameTooLong = 0x800407D3;
     // The connection ended while a send waited for the socket to take the frame.
     static constexpr qint64 ConnectionLost = 0x800407D4;
+    // A host event handler failed with something other than a LinkwellError.
+    static constexpr qint64 Unspecified = 0x80004005;
 
     // General failures, numbered as the host's runtime numbers them.
     static constexpr qint64 InvalidArgument = 5;   // missing characters, unknown key, bad length
     static constexpr qint64 Overflow = 6;          // a value outside the 32-bit range of a form
+    static constexpr qint64 SubscriptOutOfRange = 9;  // a field that is not there
     static constexpr qint64 TypeMismatch = 13;     // a field that should be a number and is not
 
     // Socket failures, numbered as the socket layer numbers them.

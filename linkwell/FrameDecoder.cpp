@@ -1,0 +1,136 @@
+#include "FrameDecoder.h"
+
+#include "FrameBuilder.h"
+#include "LinkwellError.h"
+#include "PipeText.h"
+
+namespace Linkwell {
+
+namespace {
+
+const QString DecoderSource = QStringLiteral("[qzlLinkwell3][FrameDecoder]");
+
+qint32 fieldNumber(const QStringList& fields, qsizetype index, const char* what)
+{
+    if (index >= fields.size())
+        throw LinkwellError(LinkwellError::SubscriptOutOfRange, DecoderSource,
+                            QStringLiteral("Subscript out of range: the frame has no %1 (it holds %2 fields).")
+                                .arg(QLatin1String(what))
+                                .arg(fields.size()));
+    qint32 value = 0;
+    if (!readNumber(fields[index], value))
+        throw LinkwellError(LinkwellError::TypeMismatch, DecoderSource,
+                            QStringLiteral("Type mismatch: the %1 \"%2\" is not a number.")
+                                .arg(QLatin1String(what), fields[index].left(40)));
+    return value;
+}
+
+}  // namespace
+
+FrameDecoder::FrameDecoder(Form form) : m_form(form) {}
+
+void FrameDecoder::append(QByteArrayView chunk)
+{
+    if (chunk.isEmpty())
+        return;
+    // Taken frames are dropped from the front in bulk, so cutting many small
+    // frames out of a large buffer stays linear.
+    if (m_start > 0 && (m_start == m_buffer.size() || m_start >= m_buffer.size() / 2)) {
+        m_buffer.remove(0, m_start);
+        m_start = 0;
+    }
+    m_buffer.append(chunk);
+}
+
+bool FrameDecoder::takeFrame(RawFrame& frame)
+{
+    const qsizetype available = m_buffer.size() - m_start;
+    if (available <= 2)
+        return false;
+    const auto* p = reinterpret_cast<const uchar*>(m_buffer.constData() + m_start);
+    const qsizetype length = qsizetype(p[0]) + 256 * qsizetype(p[1]);
+    if (available < length + 2)
+        return false;
+
+    const qsizetype header = m_form == Form::FromServer ? 1 : 3;
+    const char* f = reinterpret_cast<const char*>(p) + 2;
+    const bool tooShort = length < header;
+    if (!tooShort) {
+        if (m_form == Form::FromServer) {
+            frame.route = -1;
+            frame.type = quint8(f[0]);
+        } else {
+            frame.route = qint32(quint8(f[0])) + 256 * qint32(quint8(f[1]));
+            frame.type = quint8(f[2]);
+        }
+        frame.body = QByteArray(f + header, length - header);
+    }
+
+    // The frame leaves the buffer before it is examined.
+    m_start += length + 2;
+    if (m_start == m_buffer.size()) {
+        m_buffer.resize(0);  // everything taken: the storage is reused by the next read
+        m_start = 0;
+    }
+    if (tooShort)
+        throw LinkwellError(LinkwellError::InvalidArgument, DecoderSource,
+                            QStringLiteral("The frame is too short: its length is %1 and its header needs %2 bytes.")
+                                .arg(length)
+                                .arg(header));
+    return true;
+}
+
+bool FrameDecoder::hasWholeFrame() const
+{
+    const qsizetype available = m_buffer.size() - m_start;
+    if (available <= 2)
+        return false;
+    const auto* p = reinterpret_cast<const uchar*>(m_buffer.constData() + m_start);
+    return available >= qsizetype(p[0]) + 256 * qsizetype(p[1]) + 2;
+}
+
+void FrameDecoder::clear()
+{
+    m_buffer.clear();
+    m_start = 0;
+}
+
+bool readNumber(QStringView field, qint32& value)
+{
+    bool ok = false;
+    const int v = field.trimmed().toInt(&ok, 10);
+    if (ok)
+        value = v;
+    return ok;
+}
+
+IncomingFrame interpretFrame(const RawFrame& frame)
+{
+    IncomingFrame out;
+    switch (frame.type) {
+    case FrameCommand:
+        out.kind = IncomingFrame::Kind::Command;
+        out.fields = PipeToArray(frame.body);
+        break;
+    case FrameMessage:
+        out.kind = IncomingFrame::Kind::Message;
+        out.fields = PipeToArray(frame.body);
+        if (fieldNumber(out.fields, 0, "message code") == 22) {
+            out.nodeId = fieldNumber(out.fields, 1, "node number");
+            out.assignsNode = true;
+        }
+        break;
+    case FrameReply:
+        out.kind = IncomingFrame::Kind::Reply;
+        out.fields = PipeToArray(frame.body);
+        out.trackId = fieldNumber(out.fields, 0, "track id");
+        out.fields.removeFirst();
+        break;
+    default:
+        out.kind = IncomingFrame::Kind::Unknown;
+        break;
+    }
+    return out;
+}
+
+}  // namespace Linkwell
