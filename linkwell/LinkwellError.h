@@ -22,7 +22,7 @@ struct QZLINKWELL4_EXPORT LinkwellError : std::exception {
     // The connection ended while a send waited for the socket to take the frame.
     static constexpr qint64 ConnectionLost = 0x800407D4;
     // A host event handler failed with something other than a LinkwellError.
-    static constexpr qint64 Unspecified = 0x80004005;
+    static constexpr qint64 HandlerFailed = 0x80004005;
 
     // General failures, numbered as the host's runtime numbers them.
     static constexpr qint64 InvalidArgument = 5;   // missing characters, unknown key, bad length

@@ -37,7 +37,7 @@ void appendText(QByteArray& out, const QVariant& v)
         return;
     case QMetaType::Double:
     case QMetaType::Float:
-        out.append(QByteArray::number(v.toDouble(), 'g', QLocale::FloatingPointShortest));
+        out.append(QByteArray::number(v.value<double>(), 'g', QLocale::FloatingPointShortest));
         return;
     case QMetaType::QString:
         out.append(v.toString().toLatin1());
