@@ -104,6 +104,69 @@ QList<QPair<int, QString>> parseTable(const QString& content, int* badLines)
     return out;
 }
 
+std::optional<int> baseForLanguage(int language, const std::function<bool(const QString& prompt)>& askContinueInEnglish)
+{
+    switch (language) {
+    case LanguageSpanish:
+        return SpanishBase;
+    case LanguageFrench:
+        if (askContinueInEnglish && askContinueInEnglish(frenchStartupPrompt()))
+            return EnglishBase;
+        return std::nullopt;
+    default:
+        return EnglishBase;
+    }
+}
+
+QString frenchStartupPrompt()
+{
+    return QStringLiteral("MultiLingual Functionality for French Language is under construction\n"
+                          "Click OK to Continue with English");
+}
+
+QString frenchUnderConstruction()
+{
+    return QStringLiteral("Multi-lingual functionality is under construction for the selected language");
+}
+
+QString languageDialogCaption()
+{
+    return QStringLiteral("Veltrix Language Settings");
+}
+
+QString languageDialogFrame()
+{
+    return QStringLiteral("Language Settings");
+}
+
+QStringList languageOptions()
+{
+    QStringList options;
+    for (int i = 0; i < 3; ++i)
+        options.append(entry(EnglishBase + 1101 + i));
+    return options;
+}
+
+int languageDialogSelection(std::optional<int> storedLanguage)
+{
+    const int stored = storedLanguage.value_or(LanguageEnglish);
+    return stored >= LanguageEnglish && stored <= LanguageFrench ? stored : LanguageEnglish;
+}
+
+LanguageChoice chooseLanguage(int option)
+{
+    if (option == LanguageFrench)
+        return {false, option, frenchUnderConstruction()};
+    if (option < LanguageEnglish || option > LanguageFrench)
+        return {false, option, {}};  // nothing selected
+    return {true, option, {}};
+}
+
+QString languageListItem(int i)
+{
+    return entry(EnglishBase + 1101 + i) + QStringLiteral(" - ") + ::text(1101 + i);
+}
+
 }  // namespace Texts
 
 QString text(int number)
