@@ -1,0 +1,93 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDate>
+#include <QString>
+#include <QTime>
+
+#include <optional>
+
+class Clock;
+
+// The trace file: an optional record of what the console does, for diagnosis.
+// When the trace is on, every line is appended to
+// <console folder>/QZTrace_SV_<yymmdd>_<server>.txt, the file being opened and
+// closed for each line. The date is that of the first line of the run and the
+// name does not change afterwards, not even at midnight. A line is the time
+// "hh:nn:ss", a point and the hundredths of the second, two blanks and the
+// text.
+//
+// A write that fails is silent; after 100 failures the trace stays off for
+// the rest of the run (the setting itself is not changed).
+//
+// Lines must never carry a password or the SubSystem PIN: write mask(secret)
+// in their place.
+class Trace
+{
+public:
+    static constexpr int MaxFailures = 100;
+
+    // The process-wide trace used by trace().
+    static Trace& instance();
+
+    // Switches, from the settings LogToQZLogger and LogWinSock.
+    void setEnabled(bool on) { m_enabled = on; }
+    void setSocketTrace(bool on) { m_socketTrace = on; }
+    // The server setting that names the file; when none is given, BCServer is
+    // read from the settings store at the first line.
+    void setServer(const QString& server) { m_server = server; }
+    // Reads LogToQZLogger, LogWinSock and BCServer from the settings store.
+    void loadSettings();
+
+    // Where the file goes (default: the console's own folder) and the clock
+    // that stamps the lines (default: the shared clock).
+    void setFolder(const QString& folder) { m_folder = folder; }
+    void setClock(Clock* clock) { m_clock = clock; }
+
+    bool isOn() const { return m_enabled && m_failures < MaxFailures; }
+    bool socketTraceOn() const { return isOn() && m_socketTrace; }
+
+    // Appends one line when the trace is on; does nothing otherwise.
+    void write(const QString& text)
+    {
+        if (isOn())
+            writeLine(text.toUtf8());
+    }
+    // Trace of one socket read: "Info [frmControl][qzlLinkwell1_DataArrival] ",
+    // the length as at least five digits, "," and the bytes as received.
+    void writeSocketRead(const QByteArray& data);
+
+    // The file of this run; empty until the first line.
+    QString path() const { return m_path; }
+    int failureCount() const { return m_failures; }
+
+    // Starts a new run: forgets the file name and the failures.
+    void reset();
+
+    // The file name for a first line written on `date` with that server
+    // setting. Characters that could leave the folder or break the name
+    // (separators, ":", "*", "?", quotes, "<", ">", "|", blanks and control
+    // characters) become "_", and the server part is cut to 100 characters.
+    static QString fileName(const QDate& date, const QString& server);
+    // One line as written to the file, without its line break.
+    static QByteArray formatLine(const QTime& time, const QByteArray& text);
+    // What a line shows in place of a secret.
+    static QString mask(const QString& secret);
+
+private:
+    void writeLine(const QByteArray& text);
+
+    bool m_enabled = false;
+    bool m_socketTrace = false;
+    std::optional<QString> m_server;
+    QString m_folder;
+    Clock* m_clock = nullptr;
+    QString m_path;
+    int m_failures = 0;
+};
+
+// Writes a line to the process-wide trace when it is on.
+inline void trace(const QString& text)
+{
+    Trace::instance().write(text);
+}
