@@ -74,6 +74,15 @@ bool validPhone(const QString& phone)
 
 }  // namespace
 
+bool World::num(const QStringList& f, int i, int& out, qint64 min, qint64 max)
+{
+    if (intAt(f, i, out, min, max))
+        return true;
+    log(QStringLiteral("%1: field %2 is not valid ('%3')")
+            .arg(f.value(0), QString::number(i + 1), i < f.size() ? f.at(i).left(40) : QStringLiteral("missing")));
+    return false;
+}
+
 bool World::denied(const Session& s, int ssid, const QString& what)
 {
     if (s.ssid != 0 && s.ssid == ssid)
@@ -88,7 +97,7 @@ bool World::denied(const Session& s, int ssid, const QString& what)
 World::Campaign* World::campaignFor(Session& s, const QStringList& f, int index, const char* what)
 {
     int id = 0;
-    if (!intAt(f, index, id)) {
+    if (!num(f, index, id)) {
         log(QStringLiteral("%1: field %2 is not a campaign ID ('%3')")
                 .arg(QLatin1String(what))
                 .arg(index + 1)
@@ -117,7 +126,7 @@ World::Agent* World::agentByLogin(int ssid, const QString& login)
 QVariantList World::command(Session& s, int route, const QStringList& f)
 {
     int code = 0;
-    if (!intAt(f, 0, code)) {
+    if (!num(f, 0, code)) {
         log(QStringLiteral("command without a numeric code ('%1')").arg(f.value(0)));
         return {-1};
     }
@@ -165,7 +174,7 @@ QVariantList World::command(Session& s, int route, const QStringList& f)
 void World::message(Session& s, int route, const QStringList& f, QList<QVariantList>& direct)
 {
     int code = 0;
-    if (!intAt(f, 0, code)) {
+    if (!num(f, 0, code)) {
         log(QStringLiteral("message without a numeric code ('%1') dropped").arg(f.value(0)));
         return;
     }
@@ -285,7 +294,7 @@ QVariantList World::cmdValidatePin(Session& s, const QStringList& f)
         return {1};
     }
     int node = 0;
-    if (!intAt(f, 3, node) || node != s.node)
+    if (!num(f, 3, node) || node != s.node)
         log(QStringLiteral("PIN check names node '%1', the connection is node %2").arg(f.at(3)).arg(s.node));
     for (const auto& d : m_scn.subsystems) {
         if (d.pin == f.at(2)) {
@@ -341,7 +350,7 @@ QVariantList World::cmdSecurityLogIn(Session& s, const QStringList& f)
 QVariantList World::cmdCampaignPage(Session& s, const QStringList& f)
 {
     int start = 0, ssid = 0;
-    if (!intAt(f, 3, start, 1, 2147483647) || !intAt(f, 4, ssid, 0, 255) || denied(s, ssid, QStringLiteral("campaign page (38)")))
+    if (!num(f, 3, start, 1, 2147483647) || !num(f, 4, ssid, 0, 255) || denied(s, ssid, QStringLiteral("campaign page (38)")))
         return {-1, 0};
     QVariantList out;
     int index = 0, taken = 0;
@@ -364,7 +373,7 @@ QVariantList World::cmdCampaignPage(Session& s, const QStringList& f)
 QVariantList World::cmdAuthorizedCampaigns(Session& s, const QStringList& f)
 {
     int agentId = 0;
-    if (!intAt(f, 1, agentId))
+    if (!num(f, 1, agentId))
         return {};
     if (s.userAgentId == 0 || agentId != s.userAgentId) {
         log(QStringLiteral("authorised campaigns (67) for agent %1 refused: the connection is logged in as %2")
@@ -386,7 +395,7 @@ QVariantList World::cmdAuthorizedCampaigns(Session& s, const QStringList& f)
 QVariantList World::cmdTrunkLines(Session& s, const QStringList& f)
 {
     int ssid = 0;
-    if (!intAt(f, 1, ssid, 0, 255) || denied(s, ssid, QStringLiteral("trunk lines (40)")))
+    if (!num(f, 1, ssid, 0, 255) || denied(s, ssid, QStringLiteral("trunk lines (40)")))
         return {};
     QVariantList out;
     for (const auto& [n, l] : m_lines)
@@ -398,7 +407,7 @@ QVariantList World::cmdTrunkLines(Session& s, const QStringList& f)
 QVariantList World::cmdAgentLines(Session& s, const QStringList& f)
 {
     int ssid = 0;
-    if (!intAt(f, 1, ssid, 0, 255) || denied(s, ssid, QStringLiteral("agent lines (155)")))
+    if (!num(f, 1, ssid, 0, 255) || denied(s, ssid, QStringLiteral("agent lines (155)")))
         return {};
     QVariantList out;
     for (const auto& [n, l] : m_lines) {
@@ -414,7 +423,7 @@ QVariantList World::cmdAgentLines(Session& s, const QStringList& f)
 QVariantList World::cmdHistoryPage(Session& s, const QStringList& f)
 {
     int start = 0, ssid = 0;
-    if (!intAt(f, 2, start, 1, 2147483647) || !intAt(f, 3, ssid, 0, 255) || denied(s, ssid, QStringLiteral("history page (49)")))
+    if (!num(f, 2, start, 1, 2147483647) || !num(f, 3, ssid, 0, 255) || denied(s, ssid, QStringLiteral("history page (49)")))
         return {-1};
     QVariantList out;
     int index = 0;
@@ -435,7 +444,7 @@ QVariantList World::cmdHistoryPage(Session& s, const QStringList& f)
 QVariantList World::cmdAgents(Session& s, const QStringList& f)
 {
     int id = 0, ssid = 0;
-    if (!intAt(f, 1, id) || !intAt(f, 2, ssid, 0, 255) || f.size() < 4 || denied(s, ssid, QStringLiteral("agents (185)")))
+    if (!num(f, 1, id) || !num(f, 2, ssid, 0, 255) || f.size() < 4 || denied(s, ssid, QStringLiteral("agents (185)")))
         return {-1};
     const QString form = f.at(3).trimmed();
     if (form == QLatin1String("2")) {
@@ -460,7 +469,7 @@ QVariantList World::cmdAgents(Session& s, const QStringList& f)
 QVariantList World::cmdBrokenCallback(Session& s, const QStringList& f)
 {
     int index = 0, ssid = 0;
-    if (!intAt(f, 1, index) || !intAt(f, 3, ssid, 0, 255) || denied(s, ssid, QStringLiteral("broken callback (187)")))
+    if (!num(f, 1, index) || !num(f, 3, ssid, 0, 255) || denied(s, ssid, QStringLiteral("broken callback (187)")))
         return {0};
     // The index is a callback ID; a gap is answered with -1 and the ID just
     // before the next broken callback, so the console skips to it.
@@ -481,7 +490,7 @@ QVariantList World::cmdBrokenCallback(Session& s, const QStringList& f)
 QVariantList World::cmdAgentCrc(Session& s, const QStringList& f)
 {
     int index = 0, ssid = 0;
-    if (!intAt(f, 1, index) || !intAt(f, 2, ssid, 0, 255) || denied(s, ssid, QStringLiteral("agent CRC record (190)")))
+    if (!num(f, 1, index) || !num(f, 2, ssid, 0, 255) || denied(s, ssid, QStringLiteral("agent CRC record (190)")))
         return {0};
     int n = 0;
     for (const auto& a : m_agents) {
@@ -502,7 +511,7 @@ QVariantList World::cmdAgentCrc(Session& s, const QStringList& f)
 QVariantList World::cmdCampaignCrc(Session& s, const QStringList& f)
 {
     int index = 0, ssid = 0;
-    if (!intAt(f, 1, index) || !intAt(f, 2, ssid, 0, 255) || denied(s, ssid, QStringLiteral("campaign CRC record (183)")))
+    if (!num(f, 1, index) || !num(f, 2, ssid, 0, 255) || denied(s, ssid, QStringLiteral("campaign CRC record (183)")))
         return {0};
     int n = 0;
     for (const auto& c : m_campaigns) {
@@ -627,7 +636,7 @@ void World::msgLoadCampaign(Session& s, const QStringList& f)
     int flag = 0;
     if (!c)
         return;
-    if (!intAt(f, 2, flag, 0, 1)) {
+    if (!num(f, 2, flag, 0, 1)) {
         log(QStringLiteral("load (43) for campaign %1: field 3 must be 0 or 1").arg(c->id));
         return;
     }
@@ -918,7 +927,7 @@ void World::setLine(Line& l, int campaignId, int state)
 void World::msgLineControl(Session& s, const QStringList& f)
 {
     int number = 0, value = 0;
-    if (!intAt(f, 1, number) || !intAt(f, 2, value)) {
+    if (!num(f, 1, number) || !num(f, 2, value)) {
         log(QStringLiteral("line action (54) with fields '%1' dropped").arg(f.mid(1).join(QLatin1Char('|'))));
         return;
     }
@@ -966,7 +975,7 @@ void World::msgLineControl(Session& s, const QStringList& f)
 void World::msgLineAgentServer(Session& s, const QStringList& f)
 {
     int number = 0;
-    if (!intAt(f, 1, number) || f.size() < 3) {
+    if (!num(f, 1, number) || f.size() < 3) {
         log(QStringLiteral("agent line action (54) with fields '%1' dropped").arg(f.mid(1).join(QLatin1Char('|'))));
         return;
     }
@@ -1030,7 +1039,7 @@ void World::msgLineAgentServer(Session& s, const QStringList& f)
 void World::msgAgentLogOn(Session& s, const QStringList& f)
 {
     int agentId = 0;
-    if (!intAt(f, 1, agentId) || !m_agentIndex.contains(agentId)) {
+    if (!num(f, 1, agentId) || !m_agentIndex.contains(agentId)) {
         log(QStringLiteral("agent log-on (28): unknown agent '%1'").arg(f.value(1)));
         return;
     }
@@ -1257,7 +1266,7 @@ void World::msgDoNotCall(Session& s, const QStringList& f)
         denied(s, -1, QStringLiteral("do-not-call (8)"));
         return;
     }
-    if (f.size() < 5 || !validPhone(f.at(1).trimmed()) || !intAt(f, 3, type)) {
+    if (f.size() < 5 || !validPhone(f.at(1).trimmed()) || !num(f, 3, type)) {
         log(QStringLiteral("do-not-call (8) with fields '%1' dropped").arg(f.mid(1).join(QLatin1Char('|'))));
         return;
     }
@@ -1291,7 +1300,7 @@ QVariantList World::cmdCampaignCrcList(Session& s, const QStringList& f)
 QVariantList World::cmdDoNotCallTypes(Session& s, const QStringList& f)
 {
     int ssid = 0;
-    if (!intAt(f, 1, ssid, 0, 255) || denied(s, ssid, QStringLiteral("do-not-call types (86)")))
+    if (!num(f, 1, ssid, 0, 255) || denied(s, ssid, QStringLiteral("do-not-call types (86)")))
         return {};
     QVariantList out;
     for (const auto& d : m_scn.subsystems)
@@ -1306,9 +1315,9 @@ QVariantList World::cmdDoNotCallTypes(Session& s, const QStringList& f)
 void World::msgIvrRequest(Session& s, const QStringList& f, QList<QVariantList>& direct)
 {
     int node = 0, ssid = s.ssid;
-    if (!intAt(f, 1, node) || node != s.node)
+    if (!num(f, 1, node) || node != s.node)
         log(QStringLiteral("IVR request (119) names node '%1', the connection is node %2").arg(f.value(1)).arg(s.node));
-    if (f.size() >= 3 && !intAt(f, 2, ssid, 0, 255))
+    if (f.size() >= 3 && !num(f, 2, ssid, 0, 255))
         ssid = -1;
     if (denied(s, ssid, QStringLiteral("IVR request (119)")))
         return;
@@ -1331,7 +1340,7 @@ void World::msgIvrRequest(Session& s, const QStringList& f, QList<QVariantList>&
 void World::msgIvrReset(Session& s, const QStringList& f)
 {
     int id = 0, ssid = 0;
-    if (!intAt(f, 1, id) || !intAt(f, 2, ssid, 0, 255)) {
+    if (!num(f, 1, id) || !num(f, 2, ssid, 0, 255)) {
         log(QStringLiteral("IVR reset (121) with fields '%1' dropped").arg(f.mid(1).join(QLatin1Char('|'))));
         return;
     }
@@ -1378,7 +1387,7 @@ void World::msgTimeZone(Session& s, const QStringList& f, QList<QVariantList>& d
 QVariantList World::cmdTakeCallback(Session& s, const QStringList& f)
 {
     int id = 0;
-    if (!intAt(f, 1, id))
+    if (!num(f, 1, id))
         return {boolText(false)};
     const auto it = m_callbacks.find(id);
     if (it == m_callbacks.end() || !it->second.broken) {
@@ -1398,7 +1407,7 @@ QVariantList World::cmdTakeCallback(Session& s, const QStringList& f)
 void World::msgRemoveCallback(Session& s, int route, const QStringList& f)
 {
     int id = 0;
-    if (!intAt(f, 1, id)) {
+    if (!num(f, 1, id)) {
         log(QStringLiteral("callback message (80) without a callback ID dropped"));
         return;
     }
@@ -1428,7 +1437,7 @@ void World::msgStoreCallback(Session& s, const QStringList& f)
 {
     // 81, 0, then the ten fields of the callback text.
     int agentId = 0, dialId = 0;
-    if (f.size() < 12 || !intAt(f, 2, agentId) || !intAt(f, 11, dialId)) {
+    if (f.size() < 12 || !num(f, 2, agentId) || !num(f, 11, dialId)) {
         log(QStringLiteral("store callback (81) with %1 fields dropped").arg(f.size()));
         return;
     }
@@ -1474,9 +1483,9 @@ void World::msgStoreCallback(Session& s, const QStringList& f)
 void World::msgLoadComplete(Session& s, const QStringList& f)
 {
     int node = 0, ssid = 0;
-    if (!intAt(f, 1, node) || node != s.node)
+    if (!num(f, 1, node) || node != s.node)
         log(QStringLiteral("load complete (52) names node '%1', the connection is node %2").arg(f.value(1)).arg(s.node));
-    if (!intAt(f, 2, ssid, 0, 255) || denied(s, ssid, QStringLiteral("load complete (52)")))
+    if (!num(f, 2, ssid, 0, 255) || denied(s, ssid, QStringLiteral("load complete (52)")))
         return;
     s.live = true;
 }
@@ -1484,9 +1493,9 @@ void World::msgLoadComplete(Session& s, const QStringList& f)
 void World::msgAnnounce(Session& s, const QStringList& f)
 {
     int ssid = 0, node = 0;
-    if (!intAt(f, 2, ssid, 0, 255) || denied(s, ssid, QStringLiteral("announcement (227)")))
+    if (!num(f, 2, ssid, 0, 255) || denied(s, ssid, QStringLiteral("announcement (227)")))
         return;
-    if (!intAt(f, 3, node) || node != s.node)
+    if (!num(f, 3, node) || node != s.node)
         log(QStringLiteral("announcement (227) names node '%1', the connection is node %2").arg(f.value(3)).arg(s.node));
     if (f.size() >= 5)
         s.login = f.at(4);

@@ -503,6 +503,8 @@ void World::finishCall(Call& call)
 
 void World::step()
 {
+    m_ms += 1000;
+    ++m_sec;
     stepEvents();
     stepAgents();
     stepInbound();

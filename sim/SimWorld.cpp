@@ -326,8 +326,6 @@ void World::advance(qint64 ms)
     m_pendingMs += ms;
     while (m_pendingMs >= 1000) {
         m_pendingMs -= 1000;
-        m_ms += 1000;
-        ++m_sec;
         step();
     }
 }

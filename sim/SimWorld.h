@@ -209,6 +209,7 @@ public:
     // Moves simulated time on by ms milliseconds, running a step for every
     // whole simulated second passed.
     void advance(qint64 ms);
+    // One simulated second.
     void step();
 
     // One command (fields[0] is the code; node ID and track id removed).
@@ -315,6 +316,8 @@ private:
     void emitOut(int ssid, const QVariantList& fields, int excludeNode = 0);
     void log(const QString& line);
     bool denied(const Session& s, int ssid, const QString& what);
+    // Reads field i of f as a whole number from min to max; logs the field when it is not one.
+    bool num(const QStringList& f, int i, int& out, qint64 min = -2147483647LL - 1, qint64 max = 2147483647LL);
 
     // Simulation (SimEngine.cpp).
     void stepAgents();

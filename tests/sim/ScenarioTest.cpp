@@ -1,0 +1,156 @@
+// Scenario files: what they may say, the errors for what they may not, the
+// generator, and that the same seed gives the same run.
+#include "SimTestSupport.h"
+
+using namespace simtest;
+
+namespace {
+
+struct BadScenario {
+    const char* name;
+    const char* json;
+    const char* error;
+};
+
+class ScenarioErrorTest : public ::testing::TestWithParam<BadScenario>
+{
+};
+
+TEST_P(ScenarioErrorTest, IsRefusedWithAMessageNamingThePlace)
+{
+    QString error;
+    auto s = sim::parseScenario(QByteArray(GetParam().json), &error);
+    if (s) {
+        EXPECT_FALSE(sim::finalizeScenario(*s, &error));
+    }
+    EXPECT_TRUE(error.contains(QLatin1String(GetParam().error))) << error.toStdString();
+}
+
+const char* const kSub = R"("subsystems": [{"id": 1, "pin": "1"}])";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ScenarioErrorTest,
+    ::testing::Values(
+        BadScenario{"NotJson", "{", "not valid JSON"},
+        BadScenario{"UnknownKey", R"({"campaings": []})", "scenario.campaings: unknown setting"},
+        BadScenario{"NoSubSystem", R"({"campaigns": []})", "at least one sub-system"},
+        BadScenario{"PipeInName", R"({"subsystems": [{"id": 1, "pin": "1"}], "campaigns": [{"id": 1, "name": "a|b"}]})",
+                    "campaigns[0].name: the character '|'"},
+        BadScenario{"CommaInAgentName", R"({"subsystems": [{"id": 1, "pin": "1"}], "agents": [{"id": 1, "lastName": "Smith, J"}]})",
+                    "agents[0].lastName"},
+        BadScenario{"TypeOutOfRange", R"({"subsystems": [{"id": 1, "pin": "1"}], "campaigns": [{"id": 1, "type": 9}]})",
+                    "campaigns[0].type: a whole number from 0 to 8"},
+        BadScenario{"DuplicateCampaign", R"({"subsystems": [{"id": 1, "pin": "1"}], "campaigns": [{"id": 1}, {"id": 1}]})",
+                    "the ID 1 is used twice"},
+        BadScenario{"UnknownChild", R"({"subsystems": [{"id": 1, "pin": "1"}], "campaigns": [{"id": 1, "state": 1, "children": [5]}]})",
+                    "unknown child campaign 5"},
+        BadScenario{"ChildOfUnloaded", R"({"subsystems": [{"id": 1, "pin": "1"}], "campaigns": [{"id": 1, "children": [2]}, {"id": 2}]})",
+                    "cannot have children"},
+        BadScenario{"AgentOnChild", R"({"subsystems": [{"id": 1, "pin": "1"}], "campaigns": [{"id": 1, "state": 1, "children": [2]}, {"id": 2}],
+                    "agents": [{"id": 7, "campaign": 2}]})", "agents log on to its parent"},
+        BadScenario{"GroupIdOfACampaign", R"({"subsystems": [{"id": 1, "pin": "1"}], "campaigns": [{"id": 1, "acdGroups": [{"id": 1}]}]})",
+                    "already used"},
+        BadScenario{"ClearPassword", R"({"subsystems": [{"id": 1, "pin": "1"}], "users": [{"agentId": 1, "login": "a", "password": "x"}]})",
+                    "users[0].password: unknown setting"},
+        BadScenario{"CallbackOfUnknownCampaign", R"({"subsystems": [{"id": 1, "pin": "1"}], "callbacks": [{"id": 1, "campaign": 4, "phone": "1"}]})",
+                    "unknown campaign 4"},
+        BadScenario{"LinesTwice", R"({"subsystems": [{"id": 1, "pin": "1"}], "lines": [{"first": 1, "last": 4}, {"first": 4}]})",
+                    "line 4 is listed twice"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Scenario, DefaultIsTheMidSizedCentreOfTheConsolesDefaultPin)
+{
+    QString error;
+    auto s = sim::loadScenario(QString(), &error);
+    ASSERT_TRUE(s.has_value()) << error.toStdString();
+    ASSERT_TRUE(sim::finalizeScenario(*s, &error)) << error.toStdString();
+    EXPECT_EQ(s->subsystems.first().pin, QStringLiteral("4739"));
+    const int ss = s->subsystems.first().id;
+    int campaigns = 0, agents = 0, lines = 0;
+    QSet<int> types;
+    for (const auto& c : s->campaigns)
+        if (c.subsystem == ss) {
+            ++campaigns;
+            types.insert(c.type);
+        }
+    for (const auto& a : s->agents)
+        agents += a.subsystem == ss;
+    for (const auto& l : s->lines)
+        lines += l.subsystem == ss;
+    EXPECT_EQ(campaigns, 12);
+    EXPECT_EQ(agents, 80);
+    EXPECT_EQ(lines, 96);
+    EXPECT_GE(types.size(), 6);
+    EXPECT_FALSE(s->users.isEmpty());
+}
+
+TEST(Scenario, GeneratorScalesUpAndKeepsReferencesSound)
+{
+    QString error;
+    auto s = sim::loadScenario(QString(), &error);
+    ASSERT_TRUE(s.has_value());
+    s->generate.campaigns = 2000;
+    s->generate.agents = 5000;
+    s->generate.lines = 500;
+    ASSERT_TRUE(sim::finalizeScenario(*s, &error)) << error.toStdString();
+    EXPECT_EQ(s->campaigns.size(), 2000);
+    EXPECT_EQ(s->agents.size(), 5000);
+    EXPECT_EQ(s->lines.size(), 500);
+    sim::World world(*s);
+    EXPECT_EQ(world.campaignIds().size(), 2000);
+}
+
+TEST(Scenario, PasswordHashesVerifyOnlyTheirPassword)
+{
+    const QString hash = sim::hashPassword(QStringLiteral("pa55"), QByteArray("0123456789abcdef"), 1000);
+    EXPECT_TRUE(hash.startsWith(QLatin1String("pbkdf2-sha256$1000$")));
+    EXPECT_FALSE(hash.contains(QLatin1String("pa55")));
+    EXPECT_TRUE(sim::verifyPassword(QStringLiteral("pa55"), hash));
+    EXPECT_FALSE(sim::verifyPassword(QStringLiteral("pa56"), hash));
+    EXPECT_FALSE(sim::verifyPassword(QStringLiteral("pa55"), QStringLiteral("pa55")));
+    EXPECT_NE(sim::hashPassword(QStringLiteral("pa55")), sim::hashPassword(QStringLiteral("pa55")));  // salted
+}
+
+QList<QStringList> run(quint64 seed, int seconds)
+{
+    sim::Scenario s = scenarioFrom(smallScenarioJson(
+        QStringLiteral(R"(, "generate": {"agents": 30, "campaigns": 12})")));
+    s.seed = seed;
+    s.rates = sim::Rates{};  // every figure message at its usual rate
+    sim::World world(s);
+    Capture out;
+    world.setOutbox(&out);
+    for (int i = 0; i < seconds; ++i)
+        world.step();
+    QList<QStringList> messages;
+    for (const auto& m : out.sent)
+        messages.append(m.fields);
+    return messages;
+}
+
+TEST(Scenario, SameSeedGivesTheSameRun)
+{
+    const auto a = run(11, 600);
+    const auto b = run(11, 600);
+    const auto c = run(12, 600);
+    EXPECT_GT(a.size(), 500);
+    EXPECT_TRUE(a == b);
+    EXPECT_TRUE(a != c);
+    // Every kind of figure flows.
+    QSet<QString> codes;
+    for (const auto& m : a)
+        codes.insert(m.value(0));
+    for (int code : {3, 5, 7, 11, 54, 150, 183, 190, 225, 234})
+        EXPECT_TRUE(codes.contains(QString::number(code))) << code;
+}
+
+TEST(Scenario, ParsesServerDatesInBothForms)
+{
+    EXPECT_EQ(sim::parseServerDate(QStringLiteral("2024-03-04T09:30:00")), QDateTime(QDate(2024, 3, 4), QTime(9, 30)));
+    EXPECT_EQ(sim::parseServerDate(QStringLiteral("365263750E-4")), QDateTime(QDate(2000, 1, 1), QTime(9, 0)));
+    EXPECT_EQ(sim::parseServerDate(QStringLiteral("1.5")), QDateTime(QDate(1899, 12, 31), QTime(12, 0)));
+    EXPECT_FALSE(sim::parseServerDate(QStringLiteral("soon")).isValid());
+    EXPECT_FALSE(sim::parseServerDate(QStringLiteral("1e300")).isValid());
+}
+
+}  // namespace
