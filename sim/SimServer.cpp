@@ -2,8 +2,9 @@
 
 #include "events/MessageCodes.h"
 
+#include "FrameBuilder.h"
+#include "LinkwellError.h"
 #include "PipeText.h"
-#include "clsFormulas.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -15,10 +16,13 @@ namespace sim {
 
 namespace {
 
-constexpr int kMaxFrameLength = 65280;                 // range of the two-byte length
-constexpr qint64 kCongestedBytes = 32 * 1024 * 1024;   // unsent bytes at which broadcasts pause
+constexpr qint64 kCongestedBytes = 32 * 1024 * 1024;  // unsent bytes at which broadcasts pause
 
-enum FrameType : char { Command = 1, Message = 2, Reply = 3 };
+enum FrameType : char {
+    Command = Linkwell::FrameCommand,
+    Message = Linkwell::FrameMessage,
+    Reply = Linkwell::FrameReply,
+};
 
 }  // namespace
 
@@ -146,15 +150,20 @@ void Server::onReadyRead(QTcpSocket* socket)
     if (it == m_connections.end())
         return;
     Connection& c = *it->second;
-    c.buffer.append(socket->readAll());
-    const clsFormulas formulas;
+    c.decoder.append(socket->readAll());
     // Console frames: L (2 bytes), route (2), type (1), body; L counts route, type and body.
-    while (c.buffer.size() >= 2) {
-        const int length = formulas.DByteToNum(c.buffer.left(2));
-        if (c.buffer.size() < length + 2)
-            break;
-        const QByteArray frame = c.buffer.mid(2, length);
-        c.buffer.remove(0, length + 2);
+    for (;;) {
+        Linkwell::RawFrame frame;
+        try {
+            if (!c.decoder.takeFrame(frame))
+                break;
+        } catch (const LinkwellError& e) {
+            ++m_framesIn;
+            m_context = c.session.peer;
+            log(QStringLiteral("malformed frame dropped: %1").arg(e.description));
+            m_context.clear();
+            continue;
+        }
         ++m_framesIn;
         handleFrame(c, frame);
         if (!c.socket || m_connections.find(socket) == m_connections.end())
@@ -162,18 +171,12 @@ void Server::onReadyRead(QTcpSocket* socket)
     }
 }
 
-void Server::handleFrame(Connection& c, const QByteArray& frame)
+void Server::handleFrame(Connection& c, const Linkwell::RawFrame& frame)
 {
     m_context = c.session.peer;
-    const clsFormulas formulas;
-    if (frame.size() < 3) {
-        log(QStringLiteral("malformed frame dropped: length %1 leaves no room for route and type").arg(frame.size()));
-        m_context.clear();
-        return;
-    }
-    const int route = formulas.DByteToNum(frame.left(2));
-    const char type = frame.at(2);
-    const QStringList fields = Linkwell::PipeToArray(QByteArrayView(frame.constData() + 3, frame.size() - 3));
+    const int route = frame.route;
+    const char type = char(frame.type);
+    const QStringList fields = Linkwell::PipeToArray(frame.body);
     if (route > 8) {
         log(QStringLiteral("malformed frame dropped: unknown route %1").arg(route));
     } else if (type == Command) {
@@ -183,19 +186,19 @@ void Server::handleFrame(Connection& c, const QByteArray& frame)
         const int node = fields.value(0).toInt(&okNode);
         if (!okTrack || track < 1 || track > 63999) {
             log(QStringLiteral("malformed command dropped: no valid track id in '%1'")
-                    .arg(QString::fromLatin1(frame.mid(3, 80))));
+                    .arg(QString::fromLatin1(frame.body.left(80))));
         } else {
             if (!okNode || node != c.session.node)
                 log(QStringLiteral("command %1 names node '%2', the connection is node %3")
                         .arg(fields.at(2), fields.at(0))
                         .arg(c.session.node));
-            const QVariantList reply = m_world.command(c.session, route, fields.mid(2));
             if (m_opt.noReplies) {
                 log(QStringLiteral("command %1 (track %2) left unanswered (--no-replies)").arg(fields.at(2)).arg(track));
             } else {
+                const QVariantList reply = m_world.command(c.session, route, fields.mid(2));
                 QByteArray body = QByteArray::number(track) + '|';
                 body += Linkwell::ArrayToPipe(reply);
-                if (body.size() + 1 > kMaxFrameLength) {
+                if (body.size() + 1 > Linkwell::MaxOutgoingLength) {
                     log(QStringLiteral("the reply to command %1 would need %2 bytes; answered -1 instead")
                             .arg(fields.at(2))
                             .arg(body.size() + 1));
@@ -227,16 +230,12 @@ void Server::sendFrame(Connection& c, char type, const QByteArray& body)
 {
     if (!c.socket || c.socket->state() != QAbstractSocket::ConnectedState)
         return;
-    const int length = int(body.size()) + 1;
-    if (length > kMaxFrameLength) {
-        log(QStringLiteral("frame of %1 bytes not sent: longer than %2").arg(length).arg(kMaxFrameLength));
+    // Frames stay within the two-byte range every console can be sent.
+    if (body.size() + 1 > Linkwell::MaxOutgoingLength) {
+        log(QStringLiteral("frame of %1 bytes not sent: longer than %2").arg(body.size() + 1).arg(Linkwell::MaxOutgoingLength));
         return;
     }
-    const clsFormulas formulas;
-    QByteArray frame = formulas.NumToDByte(length);
-    frame.append(type);
-    frame.append(body);
-    c.socket->write(frame);
+    c.socket->write(Linkwell::BuildServerFrame(quint8(type), body));
 }
 
 void Server::sendMessage(Connection& c, const QVariantList& fields)
@@ -268,13 +267,7 @@ void Server::broadcast(int ssid, const QVariantList& fields, int excludeNode)
 
 QByteArray Server::garbageFrame()
 {
-    const clsFormulas f;
-    auto frame = [&](char type, const QByteArray& body) {
-        QByteArray out = f.NumToDByte(int(body.size()) + 1);
-        out.append(type);
-        out.append(body);
-        return out;
-    };
+    auto frame = [](char type, const QByteArray& body) { return Linkwell::BuildServerFrame(quint8(type), body); };
     switch (m_faults.bounded(9)) {
     case 0: return QByteArray(2, '\0');                      // length 0: no room for the type byte
     case 1: return frame(Message, QByteArray());              // a message without any field

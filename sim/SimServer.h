@@ -8,6 +8,8 @@
 
 #include "SimWorld.h"
 
+#include "FrameDecoder.h"
+
 #include <QElapsedTimer>
 #include <QHostAddress>
 #include <QObject>
@@ -67,14 +69,14 @@ private:
     struct Connection {
         QPointer<QTcpSocket> socket;
         Session session;
-        QByteArray buffer;
+        Linkwell::FrameDecoder decoder{Linkwell::FrameDecoder::Form::FromConsole};
         bool congested = false;
     };
 
     void onNewConnection();
     void onReadyRead(QTcpSocket* socket);
     void onDisconnected(QTcpSocket* socket);
-    void handleFrame(Connection& c, const QByteArray& frame);
+    void handleFrame(Connection& c, const Linkwell::RawFrame& frame);
     void sendFrame(Connection& c, char type, const QByteArray& body);
     void sendMessage(Connection& c, const QVariantList& fields);
     QByteArray garbageFrame();

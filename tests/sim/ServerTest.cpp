@@ -146,7 +146,8 @@ TEST_F(ServerTest, MalformedFramesAreLoggedAndDroppedAndTheServerGoesOn)
     EXPECT_EQ(c->reply(7)->value(0), QStringLiteral("2"));
     // The stream is still in step: the next command is answered.
     EXPECT_EQ(c->call(3, {44, 4}).value(0), QStringLiteral("0"));
-    for (const char* part : {"length 0", "leaves no room", "unknown frame type 9", "unknown route 42", "no valid track id",
+    EXPECT_EQ(std::count_if(logs.begin(), logs.end(), [](const QString& l) { return l.contains(QLatin1String("too short")); }), 2);
+    for (const char* part : {"unknown frame type 9", "unknown route 42", "no valid track id",
                              "no fields", "without a numeric code", "this server sends no commands"})
         EXPECT_TRUE(logged(QLatin1String(part))) << part;
     EXPECT_TRUE(std::all_of(logs.begin(), logs.end(), [](const QString& l) { return !l.contains(QLatin1String("no valid track id")) || l.startsWith(QLatin1String("127.0.0.1:")); }))

@@ -490,3 +490,46 @@ TEST_F(WorldTest, MalformedFieldsAreRefusedWithALogLine)
 }
 
 }  // namespace
+
+namespace {
+
+// Every code the consoles send, on every route, with fields of every shape:
+// nothing may crash, and the centre keeps running afterwards.
+TEST(WorldRobustness, ArbitraryFieldsNeverBreakTheWorld)
+{
+    World world(scenarioFrom(smallScenarioJson()));
+    Capture out;
+    world.setOutbox(&out);
+    Session s;
+    s.node = 1;
+    s.ssid = 1;
+    QRandomGenerator rng(99);
+    const QStringList shapes = {QString(), QStringLiteral("0"), QStringLiteral("-1"), QStringLiteral("1"),
+                                QStringLiteral("4"), QStringLiteral("9"), QStringLiteral("101"),
+                                QStringLiteral("2147483647"), QStringLiteral("-2147483648"),
+                                QStringLiteral("99999999999"), QStringLiteral("abc"), QStringLiteral("True"),
+                                QStringLiteral("1.5e308"), QStringLiteral("ann"), QStringLiteral("block"),
+                                QStringLiteral("365263750E-4"), QStringLiteral("1,2,True,x,y,z,w")};
+    const int codes[] = {1, 8, 15, 19, 28, 29, 38, 40, 43, 44, 45, 46, 47, 48, 49, 50, 52, 54, 56, 57, 58, 59, 61, 67,
+                         80, 81, 85, 86, 90, 92, 94, 119, 120, 121, 135, 141, 145, 155, 172, 175, 182, 183, 185, 187,
+                         190, 205, 215, 227};
+    for (int round = 0; round < 40; ++round) {
+        for (int code : codes) {
+            for (int route = 0; route <= 8; ++route) {
+                QStringList f = {QString::number(code)};
+                const int n = int(rng.bounded(70));
+                for (int i = 0; i < n; ++i)
+                    f.append(shapes.at(rng.bounded(int(shapes.size()))));
+                world.command(s, route, f);
+                QList<QVariantList> direct;
+                world.message(s, route, f, direct);
+            }
+        }
+        world.step();
+    }
+    for (int i = 0; i < 300; ++i)
+        world.step();
+    EXPECT_FALSE(out.sent.isEmpty());
+}
+
+}  // namespace
