@@ -606,19 +606,25 @@ QList<QVariantList> World::snapshotFor(int ssid)
 
 QVariantList World::floodMessage(int ssid, QRandomGenerator& rng)
 {
-    QList<const Campaign*> camps;
-    for (const auto& c : m_campaigns)
+    // A few random picks find a loaded campaign and an agent of the sub-system
+    // without walking the whole centre for every message.
+    const Campaign* camp = nullptr;
+    const Agent* agentPick = nullptr;
+    for (int i = 0; i < 64 && !camp && !m_campaigns.isEmpty(); ++i) {
+        const Campaign& c = m_campaigns.at(rng.bounded(int(m_campaigns.size())));
         if (c.ssid == ssid && c.state != 0)
-            camps.append(&c);
-    QList<const Agent*> agents;
-    for (const auto& a : m_agents)
+            camp = &c;
+    }
+    for (int i = 0; i < 64 && !agentPick && !m_agents.isEmpty(); ++i) {
+        const Agent& a = m_agents.at(rng.bounded(int(m_agents.size())));
         if (a.ssid == ssid)
-            agents.append(&a);
-    if (camps.isEmpty() || agents.isEmpty())
+            agentPick = &a;
+    }
+    if (!camp || !agentPick)
         return {int(FromServer::NoticeText), QStringLiteral("Flood notice %1").arg(rng.bounded(100000)), ssid,
                 QStringLiteral("False")};
-    const Campaign& c = *camps.at(rng.bounded(int(camps.size())));
-    const Agent& a = *agents.at(rng.bounded(int(agents.size())));
+    const Campaign& c = *camp;
+    const Agent& a = *agentPick;
     const int roll = int(rng.bounded(100));
     if (roll < 30) {
         static const QPair<int, const char*> statuses[] = {{1, "Not Ready"}, {2, "Ready"},  {3, "Talking"},
