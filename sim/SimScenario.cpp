@@ -572,10 +572,14 @@ void generate(Scenario& s)
     QRandomGenerator rng(quint32(s.seed ^ 0x5eedULL) ^ quint32(s.seed >> 32));
     const int ss = s.subsystems.isEmpty() ? 1 : s.subsystems.first().id;
 
+    // The totals count the first sub-system: the one the console's PIN opens.
+    const auto countOf = [ss](const auto& list) {
+        return int(std::count_if(list.begin(), list.end(), [ss](const auto& x) { return x.subsystem == ss; }));
+    };
     int maxCampaign = 0;
     for (const auto& c : s.campaigns)
         maxCampaign = std::max(maxCampaign, c.id);
-    for (int n = int(s.campaigns.size()); n < s.generate.campaigns; ++n) {
+    for (int n = countOf(s.campaigns); n < s.generate.campaigns; ++n) {
         CampaignDef c;
         c.id = ++maxCampaign;
         c.name = QStringLiteral("Campaign %1").arg(c.id, 4, 10, QLatin1Char('0'));
@@ -592,7 +596,7 @@ void generate(Scenario& s)
     int maxLine = 0;
     for (const auto& l : s.lines)
         maxLine = std::max(maxLine, l.number);
-    for (int n = int(s.lines.size()); n < s.generate.lines && maxLine < 32767; ++n) {
+    for (int n = countOf(s.lines); n < s.generate.lines && maxLine < 32767; ++n) {
         // Two trunk lines for each agent line.
         s.lines.append({++maxLine, n % 3 == 2 ? LineAgent : LineT1, ss});
     }
@@ -619,7 +623,7 @@ void generate(Scenario& s)
     QSet<QString> logins;
     for (const auto& a : s.agents)
         logins.insert(a.login.toLower());
-    for (int n = int(s.agents.size()); n < s.generate.agents; ++n) {
+    for (int n = countOf(s.agents); n < s.generate.agents; ++n) {
         AgentDef a;
         a.id = ++maxAgent;
         a.subsystem = ss;

@@ -173,7 +173,8 @@ struct ServerDef {
     QString name = QStringLiteral("Morvik Broadcaster");
 };
 
-// Counts the generator fills up to (0 = leave as listed).
+// Totals of the first sub-system that the generator fills up to (0 = leave as listed);
+// callbacks count all sub-systems.
 struct GenerateDef {
     int agents = 0;
     int campaigns = 0;

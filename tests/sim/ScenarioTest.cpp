@@ -93,11 +93,14 @@ TEST(Scenario, GeneratorScalesUpAndKeepsReferencesSound)
     s->generate.agents = 5000;
     s->generate.lines = 500;
     ASSERT_TRUE(sim::finalizeScenario(*s, &error)) << error.toStdString();
-    EXPECT_EQ(s->campaigns.size(), 2000);
-    EXPECT_EQ(s->agents.size(), 5000);
-    EXPECT_EQ(s->lines.size(), 500);
+    const auto inFirst = [&](const auto& list) {
+        return std::count_if(list.begin(), list.end(), [](const auto& x) { return x.subsystem == 1; });
+    };
+    EXPECT_EQ(inFirst(s->campaigns), 2000);
+    EXPECT_EQ(inFirst(s->agents), 5000);
+    EXPECT_EQ(inFirst(s->lines), 500);
     sim::World world(*s);
-    EXPECT_EQ(world.campaignIds().size(), 2000);
+    EXPECT_EQ(world.campaignIds().size(), s->campaigns.size());
 }
 
 TEST(Scenario, PasswordHashesVerifyOnlyTheirPassword)

@@ -83,12 +83,12 @@ TEST_F(WorldTest, CampaignPageHoldsEightFieldsPerCampaignAndTheEnd)
 class PagingTest : public WorldTest
 {
 protected:
-    PagingTest() : WorldTest(QStringLiteral(R"(, "generate": {"campaigns": 451})")) {}
+    PagingTest() : WorldTest(QStringLiteral(R"(, "generate": {"campaigns": 450})")) {}
 };
 
 TEST_F(PagingTest, FourHundredFiftyCampaignsComeInPagesOf200)
 {
-    // 450 in sub-system 1 (six listed, 444 generated) and one in sub-system 2.
+    // 450 in sub-system 1 (six listed, 444 generated); the generator counts that sub-system only.
     QList<int> sizes;
     QSet<QString> ids;
     int start = 1;
