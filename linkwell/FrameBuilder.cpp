@@ -31,7 +31,7 @@ QByteArray beginOutgoing(qint16 route, quint8 type, qsizetype bodyHint)
     QByteArray out;
     out.reserve(OutgoingHeader + bodyHint);
     out.resize(OutgoingHeader);
-    const qint32 r = (route < 0 || route > MaxOutgoingLength) ? 0 : route;
+    const qint32 r = route < 0 ? 0 : route;  // a qint16 never exceeds the two-byte range
     putTwoBytes(out.data() + 2, r);
     out[4] = char(type);
     return out;

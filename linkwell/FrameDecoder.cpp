@@ -42,41 +42,45 @@ void FrameDecoder::append(QByteArrayView chunk)
     m_buffer.append(chunk);
 }
 
-bool FrameDecoder::takeFrame(RawFrame& frame)
+bool FrameDecoder::takeFrame(FrameView& frame)
 {
     const qsizetype available = m_buffer.size() - m_start;
     if (available <= 2)
         return false;
-    const auto* p = reinterpret_cast<const uchar*>(m_buffer.constData() + m_start);
-    const qsizetype length = qsizetype(p[0]) + 256 * qsizetype(p[1]);
+    const char* p = m_buffer.constData() + m_start;
+    const qsizetype length = qsizetype(uchar(p[0])) + 256 * qsizetype(uchar(p[1]));
     if (available < length + 2)
         return false;
 
-    const qsizetype header = m_form == Form::FromServer ? 1 : 3;
-    const char* f = reinterpret_cast<const char*>(p) + 2;
-    const bool tooShort = length < header;
-    if (!tooShort) {
-        if (m_form == Form::FromServer) {
-            frame.route = -1;
-            frame.type = quint8(f[0]);
-        } else {
-            frame.route = qint32(quint8(f[0])) + 256 * qint32(quint8(f[1]));
-            frame.type = quint8(f[2]);
-        }
-        frame.body = QByteArray(f + header, length - header);
-    }
-
-    // The frame leaves the buffer before it is examined.
+    // The frame leaves the buffer before it is examined. The bytes stay in
+    // place until the next append, so the view stays valid.
     m_start += length + 2;
-    if (m_start == m_buffer.size()) {
-        m_buffer.resize(0);  // everything taken: the storage is reused by the next read
-        m_start = 0;
-    }
-    if (tooShort)
+    const qsizetype header = m_form == Form::FromServer ? 1 : 3;
+    if (length < header)
         throw LinkwellError(LinkwellError::InvalidArgument, DecoderSource,
                             QStringLiteral("The frame is too short: its length is %1 and its header needs %2 bytes.")
                                 .arg(length)
                                 .arg(header));
+    const char* f = p + 2;
+    if (m_form == Form::FromServer) {
+        frame.route = -1;
+        frame.type = quint8(f[0]);
+    } else {
+        frame.route = qint32(quint8(f[0])) + 256 * qint32(quint8(f[1]));
+        frame.type = quint8(f[2]);
+    }
+    frame.body = QByteArrayView(f + header, length - header);
+    return true;
+}
+
+bool FrameDecoder::takeFrame(RawFrame& frame)
+{
+    FrameView view;
+    if (!takeFrame(view))
+        return false;
+    frame.route = view.route;
+    frame.type = view.type;
+    frame.body = view.body.toByteArray();
     return true;
 }
 
@@ -104,17 +108,17 @@ bool readNumber(QStringView field, qint32& value)
     return ok;
 }
 
-IncomingFrame interpretFrame(const RawFrame& frame)
+IncomingFrame interpretFrame(quint8 type, QByteArrayView body)
 {
     IncomingFrame out;
-    switch (frame.type) {
+    switch (type) {
     case FrameCommand:
         out.kind = IncomingFrame::Kind::Command;
-        out.fields = PipeToArray(frame.body);
+        out.fields = PipeToArray(body);
         break;
     case FrameMessage:
         out.kind = IncomingFrame::Kind::Message;
-        out.fields = PipeToArray(frame.body);
+        out.fields = PipeToArray(body);
         if (fieldNumber(out.fields, 0, "message code") == 22) {
             out.nodeId = fieldNumber(out.fields, 1, "node number");
             out.assignsNode = true;
@@ -122,7 +126,7 @@ IncomingFrame interpretFrame(const RawFrame& frame)
         break;
     case FrameReply:
         out.kind = IncomingFrame::Kind::Reply;
-        out.fields = PipeToArray(frame.body);
+        out.fields = PipeToArray(body);
         out.trackId = fieldNumber(out.fields, 0, "track id");
         out.fields.removeFirst();
         break;

@@ -18,6 +18,14 @@ struct RawFrame {
     QByteArray body;
 };
 
+// The same, seen in place in the decoder's buffer: valid until the next
+// append() or clear() of the decoder that gave it.
+struct FrameView {
+    qint32 route = -1;
+    quint8 type = 0;
+    QByteArrayView body;
+};
+
 class QZLINKWELL4_EXPORT FrameDecoder
 {
 public:
@@ -39,6 +47,8 @@ public:
     // LinkwellError (InvalidArgument) after it has been removed, so the bytes
     // after it are the next frame.
     bool takeFrame(RawFrame& frame);
+    // The same without copying the body out of the buffer.
+    bool takeFrame(FrameView& frame);
 
     // True when takeFrame would take a frame (or refuse a too short one).
     bool hasWholeFrame() const;
@@ -75,7 +85,15 @@ struct IncomingFrame {
 // frame cannot be acted on: a message or reply without a first field
 // (SubscriptOutOfRange), a first field (or the node number of message 22)
 // that is not a number (TypeMismatch).
-QZLINKWELL4_EXPORT IncomingFrame interpretFrame(const RawFrame& frame);
+QZLINKWELL4_EXPORT IncomingFrame interpretFrame(quint8 type, QByteArrayView body);
+inline IncomingFrame interpretFrame(const RawFrame& frame)
+{
+    return interpretFrame(frame.type, QByteArrayView(frame.body));
+}
+inline IncomingFrame interpretFrame(const FrameView& frame)
+{
+    return interpretFrame(frame.type, frame.body);
+}
 
 // A field read as a 32-bit number: optional blanks around an optional sign
 // and decimal digits. Returns false when the text is not such a number.

@@ -6,6 +6,7 @@
 #include <QTime>
 #include <QVariant>
 
+#include <algorithm>
 #include <cstring>
 
 namespace Linkwell {
@@ -81,6 +82,7 @@ QByteArray ArrayToPipe(const QVariantList& list)
 QStringList PipeToArray(QByteArrayView text)
 {
     QStringList fields;
+    fields.reserve(std::count(text.begin(), text.end(), '|'));
     const char* p = text.data();
     const char* const end = p + text.size();
     while (p < end) {

@@ -260,7 +260,7 @@ void qzlLinkwell::decodingPass()
             return;
     }
     try {
-        Linkwell::RawFrame raw;
+        Linkwell::FrameView raw;
         // Each frame leaves the buffer before it is acted on, so a pass that
         // runs nested inside a handler continues with the next frame and
         // every frame is acted on exactly once, in arrival order.
