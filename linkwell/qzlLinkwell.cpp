@@ -186,7 +186,10 @@ qint16 qzlLinkwell::ConnectToServer()
         return ConnectInvalidState;
     if (m_port < 0 || m_port > 65535 || m_server.trimmed().isEmpty())
         return ConnectFailed;
+    // A connection the host closed earlier left Connected as it was; a new
+    // attempt starts from not connected.
     m_closedByHost = false;
+    m_connected = false;
     m_socket->connectToHost(m_server.trimmed(), quint16(m_port));
 
     for (;;) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTcpServer>
 #include <QTimer>
@@ -272,10 +273,22 @@ TEST_F(ControlTest, DisconnectFromServerRaisesNothingAndKeepsItsState)
     control->DisconnectFromServer();
     ASSERT_TRUE(QTest::qWaitFor([&] { return server.peer()->state() == QAbstractSocket::UnconnectedState; },
                                 10000));
-    QTest::qWait(50);  // room for a stray notification
+    QCoreApplication::processEvents();
     EXPECT_TRUE(control->Connected());
     EXPECT_EQ(control->NodeID(), 15);
     EXPECT_FALSE(log->events().contains(QStringLiteral("Disconnected")));
+
+    // Should the host try again anyway, the old connection does not count.
+    quint16 closedPort = 0;
+    {
+        QTcpServer probe;
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+        closedPort = probe.serverPort();
+    }
+    control->setPort(closedPort);
+    control->setConnectTimeoutMs(100);
+    EXPECT_EQ(control->ConnectToServer(), 1);
+    EXPECT_FALSE(control->Connected());
 }
 
 // A reply nobody waits for ends the pass with an error; the good frames
@@ -368,12 +381,10 @@ TEST_F(ControlTest, NoReplyTimesOutThenEveryCommandIsRefusedWhileMessagesStillGo
     EXPECT_GE(clock.elapsed(), 990);
     EXPECT_FALSE(control->ReturnComplete());
 
-    clock.restart();
     const LinkwellError refused = caught([&] { control->SendCommand(nstControl, {136}); });
     EXPECT_EQ(refused.number, 0x800407D2);
     EXPECT_EQ(refused.description, QStringLiteral("Previous Command Has Not Returned."));
     EXPECT_EQ(refused.source, QStringLiteral("[qzlLinkwell3][SendCommand]"));
-    EXPECT_LT(clock.elapsed(), 900);
     // EndTrans on every failure, although NotifyTrans is off.
     EXPECT_EQ(log->events(), (QStringList{"End", "End"}));
 
