@@ -1,0 +1,76 @@
+#pragma once
+
+#include "Clock.h"
+#include "ModelTypes.h"
+#include "clsProjectSessions.h"
+
+// One agent: identity, current status and since when, team, line, secondary
+// campaign, ACD groups and the agent's campaign sessions. The same record
+// holds the logged-in supervisor's own user data (SecurityLevel to
+// SkillValue2, filled only by the security log-in).
+class clsAgent
+{
+public:
+    static constexpr const char* ClassName = "clsAgent";
+
+    // `clock` gives the server time for StatusStart and TimeInStatus; it must
+    // outlive the agent.
+    explicit clsAgent(const Clock& clock = Clock::shared()) : m_clock(&clock) {}
+    clsAgent(const clsAgent&) = delete;
+    clsAgent& operator=(const clsAgent&) = delete;
+
+    MODEL_I32(AgentID)          // agent ID; the collection key
+    MODEL_BYTE(SSID)            // sub-system of the agent
+    MODEL_TEXT(Login)           // log-in name
+    MODEL_TEXT(FirstName)       // first name
+    MODEL_TEXT(LastName)        // last name
+    MODEL_TEXT(StatusString)    // status text as sent by the server ("Ready", "Talking", ...)
+    MODEL_DATE(StatusStart)     // server time at which the current status began
+    MODEL_TEXT(Team)            // team name
+    MODEL_TEXT(Shift)           // shift name
+    MODEL_I32(RoomNum)          // room number
+    MODEL_I16(Line)             // telephone line of the agent
+    MODEL_I32(SecondaryID)      // secondary campaign's ID; 0 for none
+    MODEL_TEXT(SecondaryName)   // secondary campaign's name
+    MODEL_TEXT(Extension)       // telephone extension
+    MODEL_TEXT(ACDString)       // ACD group IDs the agent staffs, joined by ";"; empty for none
+    MODEL_I32(SessionID)        // log-in session of the user
+    MODEL_TEXT(VMBox)           // voice mail box
+    MODEL_BOOL(AllowDial)       // the user may dial
+    MODEL_BOOL(AllowMsg)        // the user may send messages
+    MODEL_BOOL(AllowRec)        // the user may record
+    MODEL_I32(SkillValue1)      // user skill value 1
+    MODEL_I32(SkillValue2)      // user skill value 2
+
+public:
+    // Status code: 0 logged off, 1 not ready, 2 ready, 3 talking, 7 wrapping
+    // up, 8 to 11 on a break. Assigning a different code also sets
+    // StatusStart to the server's current time; the same code changes nothing.
+    qint32 Status() const { return m_Status; }
+    void setStatus(qint64 status);
+
+    // User security level 0 to 3. Below 0 throws 0x800403E8, above 3 throws
+    // 0x800403E9; the old level stays in both cases.
+    qint32 SecurityLevel() const { return m_SecurityLevel; }
+    void setSecurityLevel(qint64 level);
+
+    // Seconds in the current status by the server clock: 0 when 24 or more
+    // calendar hour boundaries lie between StatusStart and now, and 0 when
+    // StatusStart is in the future. Never negative, never fails.
+    qint32 TimeInStatus() const { return TimeInStatusAt(m_clock->serverNow()); }
+    // The same for a given server time (one reading shared by a whole sort).
+    qint32 TimeInStatusAt(const QDateTime& serverNow) const;
+
+    // The agent's campaign sessions (created with the agent).
+    clsParentSessions& ParentSessions() { return m_ParentSessions; }
+    const clsParentSessions& ParentSessions() const { return m_ParentSessions; }
+
+    // The clock the agent reads.
+    const Clock& clock() const { return *m_clock; }
+
+private:
+    const Clock* m_clock;
+    qint32 m_Status = 0;
+    qint32 m_SecurityLevel = 0;
+    clsParentSessions m_ParentSessions;
+};
