@@ -1,0 +1,38 @@
+#include "ConsoleState.h"
+
+
+ConsoleState::ConsoleState(Clock& clock, QObject* parent)
+    : QObject(parent),
+      mobjActiveAgents(clock),
+      mobjInactiveAgents(clock),
+      m_clock(clock),
+      m_ownCallbacks(std::make_unique<clsCallBacks>()),
+      m_ownSupervisor(std::make_unique<clsAgent>(clock))
+{
+    // Until start-up hands over the process-wide objects, the state keeps its own.
+    m_callbacks = m_ownCallbacks.get();
+    m_supervisor = m_ownSupervisor.get();
+    logs.setClock(&m_clock);
+}
+
+ConsoleState::~ConsoleState() = default;
+
+void ConsoleState::setCallbacks(clsCallBacks* callbacks)
+{
+    m_callbacks = callbacks ? callbacks : m_ownCallbacks.get();
+}
+
+void ConsoleState::setSupervisor(clsAgent* supervisor)
+{
+    m_supervisor = supervisor ? supervisor : m_ownSupervisor.get();
+}
+
+void ConsoleState::setButtons(bool start, bool pause, bool stop)
+{
+    if (start == m_start && pause == m_pause && stop == m_stop)
+        return;
+    m_start = start;
+    m_pause = pause;
+    m_stop = stop;
+    emit buttonsChanged();
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <exception>
+
+// Every failure the console reports carries a number, a source and a
+// description. The model throws ModelError, the messaging library throws
+// LinkwellError, the view models throw std::out_of_range for a row or column
+// that is not there; ConsoleError is the console's own (session failures and
+// the like). errorInfo() turns any of them into the three parts, so a handler
+// can write "Error: " + number + "::" + description whatever failed.
+
+struct ConsoleError : std::exception
+{
+    // General failures, numbered as the console's runtime numbers them.
+    static constexpr qint64 InvalidArgument = 5;      // "Invalid procedure call or argument"
+    static constexpr qint64 Overflow = 6;             // "Overflow"
+    static constexpr qint64 SubscriptOutOfRange = 9;  // "Subscript out of range"
+    static constexpr qint64 TypeMismatch = 13;        // "Type mismatch"
+    static constexpr qint64 ObjectNotSet = 91;        // "Object variable or With block variable not set"
+
+    ConsoleError(qint64 number, QString source, QString description);
+
+    const char* what() const noexcept override { return m_what.constData(); }
+
+    qint64 number = 0;
+    QString source;
+    QString description;
+
+private:
+    QByteArray m_what;
+};
+
+struct ErrorInfo
+{
+    qint64 number = 0;
+    QString source;
+    QString description;
+
+    // "number::description", the second line of every error report.
+    QString numberAndDescription() const;
+};
+
+// The parts of a caught exception. Call inside a catch block with
+// std::current_exception(), or with any stored exception_ptr.
+ErrorInfo errorInfo(const std::exception_ptr& error);
+
+// Field readers for server texts: a field that is missing or does not convert
+// throws ConsoleError (SubscriptOutOfRange / TypeMismatch / Overflow), the way
+// the dispatcher reports a malformed message.
+namespace Fields {
+// The field at a 0-based index of a list, or SubscriptOutOfRange.
+const QString& at(const QStringList& fields, qsizetype index);
+qint32 toLong(const QString& text);      // 32-bit signed
+qint16 toInteger(const QString& text);   // 16-bit signed
+quint8 toByte(const QString& text);      // 0..255
+float toSingle(const QString& text);     // single precision, "." decimal separator
+bool toBoolean(const QString& text);     // "True"/"False" (any case), or a number (0 = false)
+}  // namespace Fields
