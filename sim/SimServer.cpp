@@ -107,7 +107,10 @@ void Server::onNewConnection()
         c->session.peer = QStringLiteral("%1:%2").arg(socket->peerAddress().toString()).arg(socket->peerPort());
         socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
-        connect(socket, &QTcpSocket::disconnected, this, [this, socket] { onDisconnected(socket); });
+        // Queued: a write that fails can report the disconnection at once, and the
+        // connection must outlive any loop over the connections that caused it.
+        connect(socket, &QTcpSocket::disconnected, this, [this, socket] { onDisconnected(socket); },
+                Qt::QueuedConnection);
         Connection& conn = *c;
         m_connections.emplace(socket, std::move(c));
         log(QStringLiteral("console %1 connected as node %2").arg(conn.session.peer).arg(conn.session.node));

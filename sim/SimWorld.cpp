@@ -640,20 +640,24 @@ QVariantList World::floodMessage(int ssid, QRandomGenerator& rng)
     if (roll < 50)
         return campaignStatsMessage(c);
     if (roll < 65) {
-        // A call event: the flood keeps its own short-lived calls so that every
-        // status change and end names a call that was added.
-        static int floodCall = 900000000;
-        const int kind = int(rng.bounded(3));
-        const int id = floodCall + int(rng.bounded(50));
+        // A call event: the flood keeps its own short-lived calls (apart from the
+        // simulation's), so that every status change and end names a call it added.
+        QList<int>& calls = m_floodCalls[ssid];
+        const int kind = calls.size() < 20 ? 0 : int(rng.bounded(3));
         if (kind == 0) {
+            const int id = m_nextFloodCall++;
+            calls.append(id);
             const QString text = QStringList{QString::number(c.id), QStringLiteral("OB"), dateText(now()),
                                              QStringLiteral("%1%2").arg(200 + rng.bounded(700)).arg(rng.bounded(10000000), 7, 10, QLatin1Char('0')),
                                              QStringLiteral("Dialing")}
                                      .join(QLatin1Char('\t'));
             return {int(FromServer::CallEvent), 0, id, text, 0, ssid};
         }
+        const int pick = int(rng.bounded(int(calls.size())));
+        const int id = calls.at(pick);
         if (kind == 1)
             return {int(FromServer::CallEvent), 1, id, QStringLiteral("Ringing")};
+        calls.removeAt(pick);
         return {int(FromServer::CallEvent), 2, id, 0};
     }
     if (roll < 75 && !m_lines.empty()) {

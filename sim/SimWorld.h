@@ -224,7 +224,7 @@ public:
     // date (campaign statistics and ACD figures of its sub-system).
     QList<QVariantList> snapshotFor(int ssid);
     // One realistic message for sub-system ssid, for the flood mode. It uses
-    // the real campaigns, agents and lines but changes no state.
+    // the real campaigns, agents and lines but changes none of them.
     QVariantList floodMessage(int ssid, QRandomGenerator& rng);
 
     // Read access, for the tests and the benchmarks.
@@ -367,7 +367,8 @@ private:
     int m_nextCallId = 1001;
     int m_nextCallbackId = 1;
     int m_nextSessionId = 70001;
-    int m_agentRecordCursor = 0;
+    QMap<int, QList<int>> m_floodCalls;  // per sub-system: calls the flood has added and not yet ended
+    int m_nextFloodCall = 900000000;
     qint64 m_nextStats = 0, m_nextDial = 0, m_nextHistory = 0, m_nextCrc = 0, m_nextAcd = 0, m_nextIvr = 0,
            m_nextAgentRecord = 0, m_nextBroken = 0, m_nextInstant = 0, m_nextOutage = 0;
 };
