@@ -81,7 +81,11 @@ TEST(Scenario, DefaultIsTheMidSizedCentreOfTheConsolesDefaultPin)
     EXPECT_EQ(agents, 80);
     EXPECT_EQ(lines, 96);
     EXPECT_GE(types.size(), 6);
-    EXPECT_FALSE(s->users.isEmpty());
+    // The demo users of sim/README.md log in with the passwords given there.
+    ASSERT_EQ(s->users.size(), 3);
+    EXPECT_TRUE(sim::verifyPassword(QStringLiteral("morvik-demo"), s->users.at(0).passwordHash));
+    EXPECT_TRUE(sim::verifyPassword(QStringLiteral("morvik-team"), s->users.at(1).passwordHash));
+    EXPECT_TRUE(sim::verifyPassword(QStringLiteral("morvik-view"), s->users.at(2).passwordHash));
 }
 
 TEST(Scenario, GeneratorScalesUpAndKeepsReferencesSound)
