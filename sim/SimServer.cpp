@@ -79,7 +79,12 @@ quint16 Server::port() const
 
 void Server::log(const QString& line)
 {
-    const QString text = m_context.isEmpty() ? line : m_context + QStringLiteral(": ") + line;
+    QString text = m_context.isEmpty() ? line : m_context + QStringLiteral(": ") + line;
+    // Fields from consoles end up in log lines: control characters would let
+    // them forge lines of their own.
+    for (QChar& ch : text)
+        if (ch.unicode() < 0x20 || ch.unicode() == 0x7f)
+            ch = QLatin1Char('?');
     if (m_opt.logger) {
         m_opt.logger(text);
         return;

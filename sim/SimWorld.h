@@ -234,6 +234,9 @@ public:
     const Line* line(int number) const;
     const Callback* callback(int id) const;
     int activeCalls() const { return int(m_calls.size()); }
+    const std::map<int, Call>& calls() const { return m_calls; }
+    const QList<Agent>& agents() const { return m_agents; }
+    const std::map<int, Line>& lines() const { return m_lines; }
     QList<int> campaignIds() const;
 
     // Texts of the server's packed layouts.

@@ -161,3 +161,72 @@ TEST(Scenario, ParsesServerDatesInBothForms)
 }
 
 }  // namespace
+
+namespace {
+
+// An hour of the default centre with a console meddling: every call sits on a
+// line that knows it, every agent in a call is in that call, no counter goes
+// negative, and every call the consoles were told of is ended exactly once.
+TEST(Simulation, KeepsItsBooksStraightForAnHour)
+{
+    QString error;
+    auto s = sim::loadScenario(QString(), &error);
+    ASSERT_TRUE(s && sim::finalizeScenario(*s, &error)) << error.toStdString();
+    sim::World world(*s);
+    Capture out;
+    world.setOutbox(&out);
+    sim::Session sup;
+    sup.node = 1;
+    sup.ssid = 1;
+    QList<QVariantList> direct;
+    for (int second = 1; second <= 3600; ++second) {
+        world.step();
+        if (second == 600) {  // stop the running parent, start the loaded campaign
+            world.command(sup, 3, wire({45, 1}));
+            world.command(sup, 3, wire({46, 1}));
+            world.command(sup, 3, wire({44, 8}));
+            world.command(sup, 3, wire({48, 8}));
+            world.message(sup, 3, wire({59, 8}), direct);
+        }
+        if (second == 1200)  // block an agent line in use and force a trunk line
+            for (const auto& [n, l] : world.lines())
+                if (l.type == sim::LineAgent && l.agent > 0) {
+                    world.message(sup, 5, wire({54, n, QStringLiteral("block")}), direct);
+                    break;
+                }
+        if (second % 300 != 0)
+            continue;
+        for (const auto& [id, call] : world.calls()) {
+            const auto* line = world.line(call.line);
+            ASSERT_NE(line, nullptr);
+            EXPECT_EQ(line->call, id) << "call " << id << " at " << second;
+            if (call.agent != 0)
+                EXPECT_EQ(world.agent(call.agent)->call, id) << "call " << id << " at " << second;
+        }
+        for (const auto& a : world.agents()) {
+            if (a.call != 0)
+                EXPECT_EQ(world.calls().count(a.call), 1u) << "agent " << a.id << " at " << second;
+            EXPECT_EQ(a.campaign == 0, a.status == 0) << "agent " << a.id << " at " << second;
+        }
+        for (int id : world.campaignIds()) {
+            const auto* c = world.campaign(id);
+            for (int v : {c->notCalled, c->calling, c->called, c->inQueue, c->linkQueue, c->withAgent, c->onHold, c->inIvr})
+                EXPECT_GE(v, 0) << "campaign " << id << " at " << second;
+        }
+    }
+    QMap<QString, int> added, ended;
+    for (const auto& m : out.withCode(7)) {
+        if (m.value(1) == QLatin1String("0"))
+            ++added[m.value(2)];
+        if (m.value(1) == QLatin1String("2"))
+            ++ended[m.value(2)];
+    }
+    EXPECT_GT(added.size(), 500);
+    for (auto it = ended.begin(); it != ended.end(); ++it) {
+        EXPECT_EQ(it.value(), 1) << "call " << it.key().toStdString() << " ended twice";
+        EXPECT_EQ(added.value(it.key()), 1) << "call " << it.key().toStdString() << " ended without being added";
+    }
+    EXPECT_EQ(added.size() - ended.size(), world.activeCalls());
+}
+
+}  // namespace

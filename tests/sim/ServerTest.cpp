@@ -162,6 +162,12 @@ TEST_F(ServerTest, CommandNamingAnotherNodeIsLoggedAndAnsweredToItsSender)
     c->send(8, 1, "999|77|135|");
     EXPECT_TRUE(c->reply(77).has_value());
     EXPECT_TRUE(logged(QStringLiteral("names node '999'")));
+    // A field with a line break cannot forge a log line.
+    c->send(8, 1, "1\nconsole 10.0.0.9 connected|78|135|");
+    EXPECT_TRUE(c->reply(78).has_value());
+    EXPECT_TRUE(logged(QStringLiteral("names node '1?console 10.0.0.9 connected'")));
+    for (const QString& line : logs)
+        EXPECT_FALSE(line.contains(QLatin1Char('\n')));
 }
 
 TEST_F(ServerTest, NoRepliesModeLeavesCommandsUnanswered)
