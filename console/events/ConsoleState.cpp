@@ -1,4 +1,5 @@
 #include "ConsoleState.h"
+#include "views/CampaignGrids.h"
 
 
 ConsoleState::ConsoleState(Clock& clock, QObject* parent)
@@ -13,6 +14,9 @@ ConsoleState::ConsoleState(Clock& clock, QObject* parent)
     m_callbacks = m_ownCallbacks.get();
     m_supervisor = m_ownSupervisor.get();
     logs.setClock(&m_clock);
+    CampaignGrids::setup(grdProjects);
+    grdActiveAgents.bind(&mobjActiveAgents);
+    grdInactiveAgents.bind(&mobjInactiveAgents);
 }
 
 ConsoleState::~ConsoleState() = default;

@@ -8,6 +8,7 @@
 #include "model/clsLines.h"
 #include "model/clsProjects.h"
 #include "shell/ConsoleSettings.h"
+#include "views/AgentGridModel.h"
 #include "views/GridModel.h"
 #include "views/ListModel.h"
 #include "views/LogList.h"
@@ -99,6 +100,8 @@ public:
     std::array<GridModel, 2> grdCRCs;           // 0 by campaign, 1 by agent
     GridModel grdIVRs;                          // grdIVRs(0)
     GridModel grdGDs;                           // IVR digits
+    AgentGridModel grdActiveAgents;             // bound to mobjActiveAgents
+    AgentGridModel grdInactiveAgents;           // bound to mobjInactiveAgents
     QStringList campaignCrcNames;               // CRC columns seen so far, in column order
     QStringList agentCrcNames;
 
@@ -113,6 +116,21 @@ public:
     bool stopEnabled() const { return m_stop; }
     void setButtons(bool start, bool pause, bool stop);
 
+    // Campaign views: the current-row change of the campaign grids is being
+    // handled (it selects rows in the other grids), and ShowProjects has
+    // already reported a failure in the life of the window.
+    bool projectRowChanging = false;
+    bool showProjectsFailed = false;
+
+    // The broken callback this supervisor has taken over in the callback
+    // window (0: none); the server's removal of it waits until it is acted on.
+    qint32 callbackTakenOver = 0;
+
+    // View numbers (picDisplay) the core asks for.
+    static constexpr int SystemErrorLogView = 12;
+    // Icons of messageBoxRequested.
+    enum MessageBoxIcon : int { MessageBoxPlain = 0, MessageBoxCritical = 16, MessageBoxWarning = 48 };
+
 signals:
     // One-way requests the main window fulfils.
     void noticeRequested(const QString& text, bool okVisible);  // frmMessage
@@ -123,6 +141,8 @@ signals:
     void shutdownRequested();                                   // messages 110 and 145
     void buttonsChanged();
     void callbacksChanged();                                    // the broken-callback collection changed
+    void callbackRemoved(qint32 callbackID);                    // the callback window drops its item
+    void messageBoxRequested(const QString& text, const QString& title, int icon);  // OK only
 
 private:
     Clock& m_clock;

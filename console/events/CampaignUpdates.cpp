@@ -1,0 +1,663 @@
+#include "CampaignUpdates.h"
+
+#include "ConsoleState.h"
+#include "ErrorInfo.h"
+#include "model/ModelError.h"
+#include "shell/TextHelpers.h"
+#include "shell/Texts.h"
+#include "shell/Trace.h"
+#include "views/CampaignGrids.h"
+#include "views/ViewFormats.h"
+
+#include <functional>
+
+using namespace CampaignGrids;
+
+namespace {
+
+// Runs one step of a procedure that skips what fails.
+void step(const std::function<void()>& work)
+{
+    try {
+        work();
+    } catch (...) {
+    }
+}
+
+QString id(qint64 value)
+{
+    return QString::number(value);
+}
+
+// The first row from `start` whose cell in `col` holds `value`, or -1 (also
+// when the grid has no such column).
+int findRow(const GridModel& grid, const QString& value, int col, int start = 1)
+{
+    if (col < 0 || col >= grid.Cols())
+        return -1;
+    return grid.findRow(value, col, start);
+}
+
+clsProject& existing(const ConsoleState& state, qint32 projectID)
+{
+    clsProject* campaign = state.mobjProjects.Find(projectID);
+    if (!campaign)
+        throw ModelError(ModelError::ObjectNotSet, QStringLiteral("clsProjects.Item"),
+                         QStringLiteral("Object variable or With block variable not set (campaign %1)").arg(projectID));
+    return *campaign;
+}
+
+}  // namespace
+
+QString CampaignUpdates::StatePicture(qint32 state)
+{
+    switch (state) {
+    case 1:
+    case 3: return QStringLiteral("Red");
+    case 4: return QStringLiteral("Green");
+    case 5: return QStringLiteral("Flash");
+    case 6: return QStringLiteral("Yellow");
+    default: return {};
+    }
+}
+
+bool CampaignUpdates::CanDisplayCampaign(qint32 projectID) const
+{
+    const clsProject* campaign = m_state.mobjProjects.Find(projectID);
+    if (!campaign || !campaign->Active())
+        return false;
+    if (m_state.settings.securityMode != 1)
+        return true;
+    return !m_state.settings.filterAuthenticateCampaign || campaign->Authorized();
+}
+
+// --- building the views ------------------------------------------------------------------------
+
+int CampaignUpdates::insertTopLevelRows(const clsProject& campaign)
+{
+    const QString name = campaign.ProjectName();
+    const QString key = id(campaign.ProjectID());
+
+    GridModel& g0 = m_state.grdProjects[0];
+    GridModel& g1 = m_state.grdProjects[1];
+    const int row = g0.Rows() - 1;
+    for (GridModel* grid : {&g0, &g1}) {
+        RedrawGuard redraw(*grid);
+        grid->insertRow(row);
+        grid->setText(row, NameCol, name);
+        grid->setText(row, KeyCol, key);
+        grid->setText(row, IdCol, key);
+        grid->setOutlineNode(row, true);
+        grid->setRowBold(row, true);
+    }
+    g0.setPicture(row, StateCol, StatePicture(campaign.State()));
+
+    GridModel& g2 = m_state.grdProjects[2];
+    {
+        RedrawGuard redraw(g2);
+        const int r = g2.insertRow(g2.Rows() - 1);
+        g2.setText(r, NameCol, name);
+        g2.setText(r, KeyCol, key);
+        g2.setText(r, IdCol, key);
+        g2.setRowBold(r, true);
+    }
+    GridModel& g3 = m_state.grdProjects[3];
+    {
+        RedrawGuard redraw(g3);
+        const int r = g3.insertRow(g3.Rows() - 1);
+        g3.setText(r, NameCol, name);
+        g3.setText(r, KeyCol, key);
+        g3.setText(r, IdCol, key);
+        g3.setText(r, AcdMarkCol, QStringLiteral("P"));
+        g3.setOutlineNode(r, true);
+        g3.setRowBold(r, true);
+    }
+    return row;
+}
+
+void CampaignUpdates::insertChildRow(int row, const clsProject& child)
+{
+    for (int index : {0, 1}) {
+        GridModel& grid = m_state.grdProjects[size_t(index)];
+        RedrawGuard redraw(grid);
+        grid.insertRow(row);
+        grid.setText(row, NameCol, child.ProjectName());
+        grid.setText(row, KeyCol, QStringLiteral("0"));
+        grid.setText(row, IdCol, id(child.ProjectID()));
+        grid.setOutlineLevel(row, 1);
+    }
+}
+
+bool CampaignUpdates::insertChildren(const clsProject& parent, int parentRow)
+{
+    int row = parentRow + 1;
+    if (parent.NextChildID() == 0) {
+        for (qint32 childID : parent.Children().IDs())
+            insertChildRow(row++, existing(m_state, childID));
+        return true;
+    }
+    // The display order chain; a list of the IDs met so far detects a loop.
+    QString met;
+    for (qint32 next = parent.NextChildID(); next != 0;) {
+        const QString token = QLatin1Char(',') + id(next) + QLatin1Char(',');
+        if (met.contains(token)) {
+            m_state.AddSysMsg(parent.ProjectName() + QStringLiteral(" has serious recurrance problems with child campaigns."));
+            m_state.AddSysMsg(QStringLiteral("Recommend stopping ") + parent.ProjectName()
+                              + QStringLiteral(" and moving over to list and starting again."));
+            emit m_state.viewRequested(ConsoleState::SystemErrorLogView);
+            return false;
+        }
+        met += token;
+        const clsProject& child = existing(m_state, next);
+        insertChildRow(row++, child);
+        next = child.NextChildID();
+    }
+    return true;
+}
+
+void CampaignUpdates::ShowProjects()
+{
+    bool chainLooped = false;
+    try {
+        for (const clsProject& campaign : m_state.mobjProjects) {
+            if (campaign.SubSystemID() != m_state.subSystemId || !CanDisplayCampaign(campaign.ProjectID()))
+                continue;
+            switch (campaign.State()) {
+            case 0:
+                if (campaign.Active())
+                    m_state.lstCampaigns.addItem(campaign.ProjectName(), campaign.ProjectID());
+                break;
+            case 2:
+                break;  // shown under its parent
+            case 1:
+            case 3:
+            case 4:
+            case 5:
+            case 6: {
+                const int row = insertTopLevelRows(campaign);
+                if (!insertChildren(campaign, row))
+                    chainLooped = true;
+                UpdateProjectStats({campaign.ProjectName(), id(campaign.ProjectID())});
+                break;
+            }
+            default:
+                emit m_state.messageBoxRequested(text(6246) + id(campaign.State()), QString(),
+                                                 ConsoleState::MessageBoxPlain);
+                break;
+            }
+        }
+    } catch (...) {
+        const ErrorInfo error = errorInfo(std::current_exception());
+        if (!m_state.showProjectsFailed) {
+            m_state.showProjectsFailed = true;
+            trace(QStringLiteral("frmControl::ShowProjects - ") + QString::number(error.number) + QLatin1Char(':')
+                  + error.description);
+            emit m_state.messageBoxRequested(error.description + QLatin1Char(' ') + QString::number(error.number),
+                                             QStringLiteral("[frmControl][ShowProjects]"),
+                                             ConsoleState::MessageBoxCritical);
+        }
+        return;
+    }
+    trace(chainLooped ? QStringLiteral("frmControl::ShowProjects - Error with project child campaigns.")
+                      : QStringLiteral("Calling frmControl.ShowProjects..."));
+}
+
+// --- messages ---------------------------------------------------------------------------------------
+
+void CampaignUpdates::UpdateProject(const QStringList& message)
+{
+    try {
+        const qint32 projectID = Fields::toLong(Fields::at(message, 1));
+        const QString name = Fields::at(message, 2);
+        clsProject& campaign = existing(m_state, projectID);
+        if (name == campaign.ProjectName())
+            return;
+        const QString oldName = campaign.ProjectName();
+        campaign.setProjectName(name);
+        const QString key = id(projectID);
+
+        const int item = m_state.lstCampaigns.findData(projectID);
+        if (item >= 0)
+            m_state.lstCampaigns.setItemText(item, name);
+
+        for (int index : {0, 1}) {
+            GridModel& grid = m_state.grdProjects[size_t(index)];
+            const int row = findRow(grid, key, IdCol);
+            if (row > 0)
+                grid.setText(row, NameCol, name);
+        }
+
+        const auto renameIn = [&](GridModel& grid, int idCaption, int nameCaption) {
+            const int row = findRow(grid, key, grid.colIndex(text(idCaption)), 2);
+            const int nameCol = grid.colIndex(text(nameCaption));
+            if (row >= 2 && nameCol >= 0)
+                grid.setText(row, nameCol, name);
+        };
+        renameIn(m_state.grdDialFiles, 6501, 6500);
+        renameIn(m_state.grdHistory, 6600, 6601);
+
+        // Lines of the campaign that show its old name.
+        for (const clsLine& line : m_state.lines) {
+            if ((line.LineType() != 0 && line.LineType() != 1) || line.ProjectID() != projectID || line.State() != 2
+                || line.Line() <= 0)
+                continue;
+            const int gridIndex = (line.Line() - 1) / 24;
+            const int row = line.Line() - 24 * gridIndex;
+            if (gridIndex >= int(m_state.grdLines.size()) || !m_state.grdLines[size_t(gridIndex)])
+                continue;
+            GridModel& grid = *m_state.grdLines[size_t(gridIndex)];
+            if (row < grid.Rows() && grid.Cols() > 1 && grid.text(row, 1) == oldName)
+                grid.setText(row, 1, name);
+        }
+    } catch (...) {
+        const ErrorInfo error = errorInfo(std::current_exception());
+        m_state.AddSysMsg(QStringLiteral("Error: [UpdateProject]::") + QString::number(error.number)
+                          + QStringLiteral("::") + error.description);
+    }
+}
+
+void CampaignUpdates::UpdateProjectStats(const QStringList& list)
+{
+    clsProject* found = nullptr;
+    try {
+        found = m_state.mobjProjects.Find(Fields::toLong(Fields::at(list, 1)));
+    } catch (...) {
+        return;
+    }
+    if (!found)
+        return;
+    clsProject& c = *found;
+    const QString key = id(c.ProjectID());
+    const bool is564 = m_state.settings.is564Server;
+    const auto f = [&list](int n) -> const QString& { return Fields::at(list, n - 1); };
+
+    // The Calling count of the dial table.
+    if (list.size() >= 25) {
+        step([&] {
+            GridModel& dial = m_state.grdDialFiles;
+            const int row = findRow(dial, key, dial.colIndex(text(6501)), 2);
+            const int col = dial.colIndex(text(6504));
+            if (row >= 2 && col >= 0)
+                dial.setText(row, col, f(25));
+        });
+        step([&] { c.setCalling(Fields::toLong(f(25))); });
+    }
+
+    // The statistics, laid out as message 11.
+    if (list.size() > 2) {
+        step([&] { c.setConnects(Fields::toLong(f(3))); });
+        step([&] { c.setOPM(Fields::toSingle(f(4))); });
+        step([&] { c.setInIVR(Fields::toLong(f(5))); });
+        step([&] { c.setWithAgent(Fields::toLong(f(6))); });
+        step([&] { c.setDrops(Fields::toLong(f(7))); });
+        step([&] { c.setInbounds(Fields::toLong(f(8))); });
+        step([&] { c.setIPM(Fields::toSingle(f(9))); });
+        if (is564) {
+            step([&] { c.setInQueue(Fields::toInteger(f(10))); });
+            step([&] { c.setAvgQueue(Fields::toLong(f(11))); });
+            step([&] { c.setMaxQueue(Fields::toLong(f(12))); });
+            step([&] { c.setAbandons(Fields::toLong(f(13))); });
+        }
+        step([&] { c.setManHours(Fields::toSingle(f(14))); });
+        step([&] { c.setContacts(Fields::toLong(f(15))); });
+        step([&] { c.setSuccesses(Fields::toLong(f(16))); });
+        step([&] { c.setQuota(f(17)); });
+        step([&] { c.setQuotaAchieved(f(18)); });
+        step([&] { c.setQuotaGoalPct(f(19)); });
+        step([&] { c.setRevenue(f(20)); });
+        step([&] { c.setOutbounds(Fields::toLong(f(21))); });
+        if (is564)
+            step([&] { c.setServiceLevel(Fields::toLong(f(21))); });
+        step([&] { c.setBridged(Fields::toLong(f(23))); });
+        if (list.size() >= 24)
+            step([&] { c.setOnHold(Fields::toLong(f(24))); });
+    }
+
+    writeStatistics(c);
+}
+
+void CampaignUpdates::writeStatistics(const clsProject& c)
+{
+    const QString key = id(c.ProjectID());
+    const auto cell = [](GridModel& grid, int row, int col, const std::function<QString()>& value) {
+        step([&] { grid.setText(row, col, value()); });
+    };
+
+    GridModel& g0 = m_state.grdProjects[0];
+    if (const int row = findRow(g0, key, IdCol); row > 0) {
+        RedrawGuard redraw(g0);
+        cell(g0, row, 3, [&] { return id(c.Outbounds()); });
+        cell(g0, row, 4, [&] { return ViewFormat::fixed(c.OPM(), 1); });
+        cell(g0, row, 5, [&] { return id(c.Connects()); });
+        cell(g0, row, 6, [&] { return ViewFormat::percent(c.ConnectionRate(), 1); });
+        cell(g0, row, 7, [&] { return id(c.InIVR()); });
+        cell(g0, row, 8, [&] { return id(c.WithAgent()); });
+        cell(g0, row, 9, [&] { return id(c.OnHold()); });
+        cell(g0, row, 10, [&] { return id(c.Bridged()); });
+        cell(g0, row, 11, [&] { return id(c.Drops()); });
+        cell(g0, row, 12, [&] { return ViewFormat::percent(c.DropPct(), 1); });
+        cell(g0, row, 13, [&] {
+            return c.EligibleAlt() != 0 ? id(c.Eligible()) + QLatin1Char('/') + id(c.EligibleAlt()) : id(c.Eligible());
+        });
+        cell(g0, row, 14, [&] {
+            return c.TotalDialRecords() == 0 ? QStringLiteral("-") : ViewFormat::percent(c.Penetration(), 0);
+        });
+        step([&] { g0.setPicture(row, StateCol, StatePicture(c.State())); });
+    }
+
+    GridModel& g1 = m_state.grdProjects[1];
+    if (const int row = findRow(g1, key, IdCol); row > 0) {
+        RedrawGuard redraw(g1);
+        cell(g1, row, 3, [&] { return id(c.Inbounds()); });
+        cell(g1, row, 4, [&] { return ViewFormat::fixed(c.IPM(), 1); });
+        cell(g1, row, 5, [&] { return id(c.TotalCalls()); });
+        cell(g1, row, 6, [&] { return id(c.Contacts()); });
+        cell(g1, row, 7, [&] { return ViewFormat::percent(c.ContactRate(), 1); });
+        cell(g1, row, 8, [&] { return id(c.Successes()); });
+        cell(g1, row, 9, [&] { return ViewFormat::percent(c.ConversionRate(), 1); });
+        cell(g1, row, 10, [&] { return ViewFormat::fixed(c.ManHours(), 1); });
+        cell(g1, row, 11, [&] { return ViewFormat::fixed(c.CPH(), 1); });
+        cell(g1, row, 12, [&] { return ViewFormat::fixed(c.SPH(), 1); });
+        cell(g1, row, 13, [&] { return ViewFormat::currency(Currency::fromText(c.Revenue(), "clsProject.Revenue")); });
+        cell(g1, row, 14, [&] { return ViewFormat::currency(c.AvgRevenue()); });
+        cell(g1, row, 15, [&] { return ViewFormat::currency(c.RPH()); });
+        cell(g1, row, 16, [&] { return c.Quota(); });
+        cell(g1, row, 17, [&] { return c.QuotaAchieved(); });
+        cell(g1, row, 18, [&] { return c.QuotaGoalPct(); });
+    }
+
+    GridModel& g2 = m_state.grdProjects[2];
+    {
+        RedrawGuard redraw(g2);
+        for (int row = findRow(g2, key, IdCol); row > 0; row = findRow(g2, key, IdCol, row + 1))
+            cell(g2, row, 3, [&] { return id(qint64(c.InQueue()) + c.InLinkQueue()); });
+    }
+
+    if (m_state.settings.is564Server) {
+        // The campaign's own rows; its ACD group rows belong to UpdateACDGroup.
+        GridModel& g3 = m_state.grdProjects[3];
+        RedrawGuard redraw(g3);
+        const QString na = QStringLiteral("N/A");
+        for (int row = findRow(g3, key, IdCol); row > 0; row = findRow(g3, key, IdCol, row + 1)) {
+            if (g3.text(row, AcdMarkCol) != QLatin1String("P"))
+                continue;
+            cell(g3, row, 4, [&] { return na; });
+            cell(g3, row, 6, [&] { return id(c.InQueue()); });
+            cell(g3, row, 7, [&] { return FormatMinSec(c.AvgQueue()); });
+            cell(g3, row, 8, [&] { return FormatMinSec(c.MaxQueue()); });
+            cell(g3, row, 9, [&] { return na; });
+            cell(g3, row, 10, [&] { return id(c.ServiceLevel()); });
+            for (int col = 12; col <= 18; ++col)
+                cell(g3, row, col, [&] { return na; });
+            cell(g3, row, 19, [&] { return id(c.Abandons()); });
+            cell(g3, row, 20, [&] { return ViewFormat::percent(c.AbandonedPct(), 0); });
+            cell(g3, row, 21, [&] { return na; });
+        }
+    }
+}
+
+void CampaignUpdates::SetProjectState(qint32 projectID, qint32 state)
+{
+    clsProject& campaign = existing(m_state, projectID);
+    campaign.setState(state);
+    if (campaign.SubSystemID() != m_state.subSystemId)
+        return;
+    const QString key = id(projectID);
+
+    switch (state) {
+    case 0: {
+        QString noted;
+        for (int index : {0, 1, 2}) {
+            GridModel& grid = m_state.grdProjects[size_t(index)];
+            const int row = findRow(grid, key, IdCol);
+            if (row > 0) {
+                noted = grid.text(row, NameCol);
+                grid.removeRow(row);
+            }
+        }
+        GridModel& g3 = m_state.grdProjects[3];
+        {
+            RedrawGuard redraw(g3);
+            for (int row = g3.Rows() - 1; row >= 1; --row) {
+                if (g3.text(row, IdCol) == key)
+                    g3.removeRow(row);
+            }
+        }
+        // A campaign is listed once, however often it is reported unloaded.
+        if (m_state.lstCampaigns.findData(projectID) < 0)
+            m_state.lstCampaigns.addItem(noted, projectID);
+        emit m_state.mousePointerRestored();
+        ProjectRowChanged(0);
+        break;
+    }
+    case 1: {
+        // A campaign already in the grids keeps its rows.
+        if (CanDisplayCampaign(projectID) && findRow(m_state.grdProjects[0], key, KeyCol) < 0) {
+            insertTopLevelRows(campaign);
+            UpdateProjectStats({campaign.ProjectName(), key});
+        }
+        const int item = m_state.lstCampaigns.findData(projectID);
+        if (item >= 0)
+            m_state.lstCampaigns.removeItem(item);
+        emit m_state.mousePointerRestored();
+        break;
+    }
+    case 3:
+    case 4:
+    case 5:
+    case 6: {
+        GridModel& g0 = m_state.grdProjects[0];
+        const int row = findRow(g0, key, KeyCol);
+        if (row > 0)
+            g0.setPicture(row, StateCol, StatePicture(state));
+        ProjectRowChanged(0);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void CampaignUpdates::LinkChildProject(qint32 parentID, qint32 childID)
+{
+    const clsProject& child = existing(m_state, childID);
+    const QString parentKey = id(parentID);
+    for (int index : {0, 1}) {
+        GridModel& grid = m_state.grdProjects[size_t(index)];
+        const int row = findRow(grid, parentKey, KeyCol);
+        if (row <= 0)
+            continue;
+        RedrawGuard redraw(grid);
+        grid.setCollapsed(row, false);
+        grid.insertRow(row + 1);
+        grid.setText(row + 1, NameCol, child.ProjectName());
+        grid.setText(row + 1, KeyCol, QStringLiteral("0"));
+        grid.setText(row + 1, IdCol, id(childID));
+        grid.setOutlineLevel(row + 1, 1);
+    }
+    const int item = m_state.lstCampaigns.findData(childID);
+    if (item >= 0)
+        m_state.lstCampaigns.removeItem(item);
+}
+
+void CampaignUpdates::ArrangeNextChildID(qint32 afterID, qint32 childID)
+{
+    trace(QStringLiteral("Begin [frmControl][ArrangeNextChildID](") + id(afterID) + QLatin1Char(',') + id(childID)
+          + QLatin1Char(')'));
+    GridModel& g0 = m_state.grdProjects[0];
+    GridModel& g1 = m_state.grdProjects[1];
+    const clsProject& child = existing(m_state, childID);
+
+    const int old = findRow(g0, id(childID), IdCol);
+    if (old > 0) {
+        g0.removeRow(old);
+        if (old < g1.Rows())
+            g1.removeRow(old);
+    }
+    const int after = findRow(g0, id(afterID), IdCol);
+    if (after > 0)
+        insertChildRow(after + 1, child);
+}
+
+void CampaignUpdates::UpdateACDGroup(qint32 projectID, const QString& text, bool isCampaignTotal)
+{
+    clsProject* campaign = m_state.mobjProjects.Find(projectID);
+    if (!campaign)
+        return;
+    const QStringList f = text.split(QLatin1Char('\t'));
+    const auto at = [&f](int n) -> const QString& { return Fields::at(f, n); };
+
+    const qint32 groupID = Fields::toLong(at(0));
+    clsACDGroup* group = campaign->ACDGroups().Find(groupID);
+    if (!group) {
+        auto created = std::make_unique<clsACDGroup>();
+        created->setACDGroupID(groupID);
+        created->setName(groupID < 0 ? at(1) : QString(10, QLatin1Char(' ')) + at(1));
+        group = &campaign->ACDGroups().Add(std::move(created));
+    }
+    group->setOffered(Fields::toLong(at(2)));
+    group->setTransferred(Fields::toLong(at(3)));
+    group->setTimedOut(Fields::toLong(at(4)));
+    group->setOptedOut(Fields::toLong(at(5)));
+    group->setAbandoned(Fields::toLong(at(6)));
+    group->setDiverted(Fields::toLong(at(7)));
+    group->setOverServiceTime(Fields::toLong(at(8)));
+    group->setInQueue(Fields::toInteger(at(9)));
+    group->setAllQueueTime(Fields::toLong(at(10)));
+    group->setMaxTimeInQueue(Fields::toInteger(at(11)));
+    group->setServiceTime(Fields::toInteger(at(12)));
+    group->setTransferredQueueTime(Fields::toLong(at(13)));
+    group->setExcessQueueTime(Fields::toLong(at(14)));
+
+    if (isCampaignTotal) {
+        campaign->setOffered(group->Offered());
+        campaign->setStaffed(group->StaffedAgents());
+        campaign->setAvgQueue(group->AvgTimeInQueue());
+        campaign->setMaxQueue(group->MaxTimeInQueue());
+        campaign->setServiceLevelString(group->ComposeServiceLevelString());
+        campaign->setInQueue(group->InQueue());
+        campaign->setDelayed(group->OverServiceTime());
+        campaign->setASA(group->ASA());
+        campaign->setAET(group->AET());
+        campaign->setAnswered(group->Transferred());
+        campaign->setTimedOut(group->TimedOut());
+        campaign->setOptedOut(group->OptedOut());
+        campaign->setAbandons(group->Abandoned());
+        campaign->setDiverted(group->Diverted());
+    }
+    group->setServiceLevelString(group->ComposeServiceLevelString());
+
+    // The group's row of grdProjects(3).
+    GridModel& g3 = m_state.grdProjects[3];
+    const QString key = id(projectID);
+    const QString groupKey = id(groupID);
+    const QString mark = isCampaignTotal ? QStringLiteral("P") : QString();
+    int row = -1;
+    for (int r = findRow(g3, key, IdCol); r > 0; r = findRow(g3, key, IdCol, r + 1)) {
+        if (g3.text(r, KeyCol) == groupKey && g3.text(r, AcdMarkCol) == mark) {
+            row = r;
+            break;
+        }
+    }
+    RedrawGuard redraw(g3);
+    if (row < 0) {
+        const int last = g3.Cols() > IdCol ? g3.findRowUp(key, IdCol) : -1;
+        if (last < 1)
+            return;
+        row = g3.insertRow(last + 1);
+        g3.setText(row, KeyCol, groupKey);
+        g3.setText(row, IdCol, key);
+        g3.setText(row, NameCol, group->Name());
+        g3.setOutlineLevel(row, 1);
+    }
+    g3.setText(row, 4, id(group->Offered()));
+    g3.setText(row, 6, id(group->InQueue()));
+    g3.setText(row, 7, FormatMinSec(group->AvgTimeInQueue()));
+    g3.setText(row, 8, FormatMinSec(group->MaxTimeInQueue()));
+    g3.setText(row, 9, FormatMinSec(group->ASA()));
+    g3.setText(row, 10, group->ServiceLevelString());
+    g3.setText(row, 11, id(group->MetServiceLevel()));
+    g3.setText(row, 12, ViewFormat::percent(group->MetServiceLevelRate(), 0));
+    g3.setText(row, 13, id(group->OverServiceTime()));
+    g3.setText(row, 14, ViewFormat::percent(group->DelayedRate(), 0));
+    g3.setText(row, 15, FormatMinSec(group->AET()));
+    g3.setText(row, 16, id(group->Transferred()));
+    g3.setText(row, 17, id(group->TimedOut()));
+    g3.setText(row, 18, id(group->OptedOut()));
+    g3.setText(row, 19, id(group->Abandoned()));
+    g3.setText(row, 20, ViewFormat::percent(group->AbandonedRate(), 0));
+    g3.setText(row, 21, id(group->Diverted()));
+}
+
+void CampaignUpdates::ShowQueue(qint32 projectID)
+{
+    const clsProject& campaign = existing(m_state, projectID);
+    GridModel& g2 = m_state.grdProjects[2];
+    const QString key = id(projectID);
+    const QString queue = id(qint64(campaign.InQueue()) + campaign.InLinkQueue());
+    RedrawGuard redraw(g2);
+    for (int row = findRow(g2, key, IdCol); row > 0; row = findRow(g2, key, IdCol, row + 1))
+        g2.setText(row, 3, queue);
+}
+
+// --- selection --------------------------------------------------------------------------------------
+
+void CampaignUpdates::ProjectRowChanged(int index)
+{
+    if (m_state.projectRowChanging || index < 0 || index > 3 || index == 2)
+        return;
+    GridModel& grid = m_state.grdProjects[size_t(index)];
+    const int current = grid.currentRow();
+    QString key;
+    QString idText;
+    if (current >= 0 && current < grid.Rows() && grid.Cols() > IdCol) {
+        key = grid.text(current, KeyCol);
+        idText = grid.text(current, IdCol);
+    }
+
+    if (key.isEmpty() || key == QLatin1String("0") || idText.isEmpty()) {
+        m_state.setButtons(false, false, false);
+    } else {
+        bool ok = false;
+        const clsProject* campaign = m_state.mobjProjects.Find(key.toInt(&ok));
+        if (!ok || !campaign) {
+            m_state.setButtons(false, false, false);
+        } else {
+            switch (campaign->State()) {
+            case 1:
+            case 3: m_state.setButtons(true, false, false); break;
+            case 4:
+            case 5: m_state.setButtons(false, true, true); break;
+            case 6: m_state.setButtons(true, false, true); break;
+            default: break;
+            }
+        }
+    }
+
+    m_state.projectRowChanging = true;
+    try {
+        const bool selectable = !key.isEmpty() && key != QLatin1String("0");
+        if (selectable) {
+            const auto selectIn = [&](int other, int col, const QString& value, const QString& mark, bool useMark) {
+                GridModel& g = m_state.grdProjects[size_t(other)];
+                for (int r = findRow(g, value, col); r > 0; r = findRow(g, value, col, r + 1)) {
+                    if (!useMark || g.text(r, AcdMarkCol) == mark) {
+                        g.setCurrentRow(r);
+                        return;
+                    }
+                }
+            };
+            if (index == 0 || index == 1) {
+                GridModel& other = m_state.grdProjects[index == 0 ? 1 : 0];
+                if (current < other.Rows())
+                    other.setCurrentRow(current);
+                selectIn(3, KeyCol, key, QStringLiteral("P"), true);
+            } else {
+                selectIn(0, KeyCol, key, {}, false);
+                selectIn(1, KeyCol, key, {}, false);
+            }
+        }
+    } catch (...) {
+    }
+    m_state.projectRowChanging = false;
+}

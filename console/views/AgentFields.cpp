@@ -1,0 +1,135 @@
+#include "AgentFields.h"
+
+#include "ViewFormats.h"
+#include "model/ModelTypes.h"
+#include "model/clsAgent.h"
+#include "model/clsProjectSession.h"
+#include "shell/TextHelpers.h"
+#include "shell/Texts.h"
+
+namespace AgentFields {
+
+namespace {
+
+// Durations kept as singles are shown as whole seconds, halves to even.
+QString duration(float seconds)
+{
+    return ConvSecsToHrsMinSec(qint64(Model::roundHalfEven(double(seconds))));
+}
+
+bool fills(int field, RowKind kind, View view)
+{
+    if (field <= Spacer)
+        return false;
+    switch (kind) {
+    case RowKind::Agent:
+        if (view == View::List)
+            return field < ListFieldCount;
+        return field < DetailsFieldCount && field != TimeInStatus && field != Status;
+    case RowKind::Parent:
+        return field == SessionID || (field >= ProjectID && field <= LastSessionField);
+    case RowKind::Campaign:
+        return field >= ProjectID && field <= LastSessionField;
+    }
+    return false;
+}
+
+QString sessionText(int field, const clsProjectSession& s, View view)
+{
+    const clsGoal& g = s.Goal();
+    switch (field) {
+    case 7: return QString::number(s.ProjectID());
+    case 8: return s.ProjectName();
+    case 9: return view == View::List ? ViewFormat::timeOfDay(s.SessionStart()) : ViewFormat::generalDate(s.SessionStart());
+    case 10: return QString::number(s.NumCalls());
+    case 11: return QString::number(s.NumContacts());
+    case 12: return QString::number(s.NumSuccess());
+    case 13: return QString::number(s.NumIB());
+    case 14: return QString::number(s.NumOB());
+    case 15: return QString::number(s.NumPV());
+    case 16: return QString::number(s.NumAG());
+    case 17: return QString::number(s.NumCB());
+    case 18: return QString::number(s.NumEIN());
+    case 19: return QString::number(s.NumEOUT());
+    case 20: return QString::number(s.NumFaxIN());
+    case 21: return QString::number(s.NumFaxOUT());
+    case 22: return ViewFormat::fixed(s.CallsPH(), 0);
+    case 23: return ViewFormat::fixed(s.ContactsPH(), 0);
+    case 24: return ViewFormat::fixed(g.ContactsPerHour(), 0);
+    case 25: return ViewFormat::fixed(s.SuccessesPH(), 0);
+    case 26: return ViewFormat::fixed(g.SuccessPerHour(), 0);
+    case 27: return ViewFormat::percent(s.ContactRate(), 0);
+    case 28: return ViewFormat::percent(g.ContactRate(), 0);
+    case 29: return ViewFormat::percent(s.ConvRate(), 1);
+    case 30: return ViewFormat::percent(g.ConversionRate(), 1);
+    case 31: return ConvSecsToHrsMinSec(s.ManSeconds());
+    case 32: return ViewFormat::fixed(s.ManHours(), 1);
+    case 33: return duration(s.TalkTime());
+    case 34: return duration(s.AvgTalk());
+    case 35: return duration(g.AvgTalkTime());
+    case 36: return duration(s.WrapTime());
+    case 37: return duration(s.AvgWrap());
+    case 38: return duration(g.AvgWrapTime());
+    case 39: return duration(s.WaitTime());
+    case 40: return duration(s.AvgWait());
+    case 41: return duration(s.DeadTime());
+    case 42: return duration(s.AvgDead());
+    case 43: return duration(s.PreviewTime());
+    case 44: return duration(s.AvgPreview());
+    case 45: return duration(s.ComposeTime());
+    case 46: return duration(s.HoldTime());
+    case 47: return duration(s.CombinedBreakTime());
+    case 48: return duration(s.BreakTime());
+    case 49: return duration(s.MealTime());
+    case 50: return duration(s.MeetingTime());
+    case 51: return duration(s.OtherTime());
+    case 52: return ViewFormat::currency(s.Revenue());
+    case 53: return ViewFormat::currency(s.AvgRevenue());
+    case 54: return ViewFormat::currency(g.AvgRevenue());
+    case 55: return ViewFormat::currency(s.RevenuePH());
+    case 56: return ViewFormat::currency(g.RevenuePerHour());
+    default: return {};
+    }
+}
+
+}  // namespace
+
+QString caption(int field)
+{
+    return text(CaptionBase + field);
+}
+
+QString cellText(int field, const clsAgent& agent, const clsProjectSession& session, RowKind kind, View view)
+{
+    if (!fills(field, kind, view))
+        return {};
+    switch (field) {
+    case AgentID: return QString::number(agent.AgentID());
+    case Login: return agent.Login();
+    case Name: return agent.LastName() + QStringLiteral(", ") + agent.FirstName();
+    case SessionID: return kind == RowKind::Agent ? QStringLiteral("X") : kind == RowKind::Parent ? QStringLiteral("P") : QString();
+    case TimeInStatus: return ConvSecsToHrsMinSec(agent.TimeInStatus());
+    case Status: return agent.StatusString();
+    case Line: return QString::number(agent.Line());
+    case Team: return agent.Team();
+    case Shift: return agent.Shift();
+    case Room: return QString::number(agent.RoomNum());
+    case SecondaryID: return QString::number(agent.SecondaryID());
+    case SecondaryCampaign: return agent.SecondaryName();
+    case SessionType: return QStringLiteral("0");
+    case HiddenTIS: return QString::number(agent.TimeInStatus());
+    default: return sessionText(field, session, view);
+    }
+}
+
+QString safeCellText(int field, const clsAgent& agent, const clsProjectSession& session, RowKind kind,
+                     View view) noexcept
+{
+    try {
+        return cellText(field, agent, session, kind, view);
+    } catch (...) {
+        return {};
+    }
+}
+
+}  // namespace AgentFields

@@ -1,0 +1,308 @@
+#include "AgentGridModel.h"
+
+#include "AgentFields.h"
+#include "GridModel.h"
+#include "model/clsAgents.h"
+
+#include <stdexcept>
+
+AgentGridModel::AgentGridModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+void AgentGridModel::bind(const clsAgents* source)
+{
+    beginResetModel();
+    m_source = source;
+    m_fields.clear();
+    m_records = 0;
+    if (source) {
+        const QStringList& format = source->FormatString();
+        m_fields.reserve(AgentFields::ListFieldCount);
+        for (int col = 0; col < AgentFields::ListFieldCount; ++col) {
+            if (format.isEmpty()) {
+                m_fields.push_back(col);
+                continue;
+            }
+            bool ok = false;
+            const int field = col < format.size() ? format[col].trimmed().toInt(&ok) : -1;
+            m_fields.push_back(ok && field >= 0 && field < AgentFields::ListFieldCount ? field : -1);
+        }
+        m_records = int(source->Count());
+    }
+    if (m_currentRow >= Rows())
+        m_currentRow = -1;
+    endResetModel();
+    emit columnsChanged();
+    emit rowAttributesChanged();
+}
+
+void AgentGridModel::checkCell(int row, int col) const
+{
+    if (row < 0 || row >= Rows() || col < 0 || col >= Cols())
+        throw std::out_of_range("agent grid cell outside the grid");
+}
+
+int AgentGridModel::fieldAt(int col) const
+{
+    if (col < 0 || col >= Cols())
+        throw std::out_of_range("agent grid column outside the grid");
+    return m_fields[size_t(col)];
+}
+
+int AgentGridModel::colOfField(int field) const
+{
+    for (int col = 0; col < Cols(); ++col) {
+        if (m_fields[size_t(col)] == field)
+            return col;
+    }
+    return -1;
+}
+
+int AgentGridModel::colIndex(const QString& caption) const
+{
+    for (int col = 0; col < Cols(); ++col) {
+        const int field = m_fields[size_t(col)];
+        if (field >= 0 && AgentFields::caption(field) == caption)
+            return col;
+    }
+    return -1;
+}
+
+const clsAgent* AgentGridModel::agentAt(int row) const
+{
+    if (!m_source || row < FirstAgentRow || row >= Rows())
+        return nullptr;
+    return m_source->At(row - FirstAgentRow);
+}
+
+QString AgentGridModel::text(int row, int col) const
+{
+    checkCell(row, col);
+    const int field = m_fields[size_t(col)];
+    if (row == 0)
+        return field >= 0 ? AgentFields::caption(field) : QString();
+    if (row == 1)
+        return field >= 0 ? QString::number(field) : QString();
+    const clsAgent* agent = agentAt(row);
+    if (!agent || field < 0)
+        return {};
+    return AgentFields::safeCellText(field, *agent, agent->ParentSessions().MasterParentSession(),
+                                     AgentFields::RowKind::Agent, AgentFields::View::List);
+}
+
+bool AgentGridModel::rowHidden(int row) const
+{
+    if (row == 1)
+        return true;
+    const clsAgent* agent = agentAt(row);
+    return agent && m_hiddenAgents.contains(agent->AgentID());
+}
+
+void AgentGridModel::setRowHidden(int row, bool hidden)
+{
+    if (row < 0 || row >= Rows())
+        throw std::out_of_range("agent grid row outside the grid");
+    if (const clsAgent* agent = agentAt(row))
+        setAgentHidden(agent->AgentID(), hidden);
+}
+
+void AgentGridModel::setAgentHidden(qint32 agentID, bool hidden)
+{
+    const bool was = m_hiddenAgents.contains(agentID);
+    if (was == hidden)
+        return;
+    if (hidden)
+        m_hiddenAgents.insert(agentID);
+    else
+        m_hiddenAgents.remove(agentID);
+    attributesChanged(false);
+}
+
+std::optional<quint32> AgentGridModel::foreColor(int row, int col) const
+{
+    checkCell(row, col);
+    const clsAgent* agent = agentAt(row);
+    const int field = m_fields[size_t(col)];
+    if (!agent || field < 0)
+        return std::nullopt;
+    const auto found = m_fore.constFind(colorKey(agent->AgentID(), field));
+    if (found == m_fore.constEnd())
+        return std::nullopt;
+    return *found;
+}
+
+void AgentGridModel::setForeColor(int row, int col, std::optional<quint32> rgb)
+{
+    checkCell(row, col);
+    const clsAgent* agent = agentAt(row);
+    const int field = m_fields[size_t(col)];
+    if (!agent || field < 0)
+        return;
+    const quint64 key = colorKey(agent->AgentID(), field);
+    if (rgb)
+        m_fore.insert(key, *rgb);
+    else
+        m_fore.remove(key);
+    cellsChanged(row, col, row, col);
+}
+
+void AgentGridModel::clearForeColors()
+{
+    if (m_fore.isEmpty())
+        return;
+    m_fore.clear();
+    if (Rows() > FixedRows && Cols() > 0)
+        cellsChanged(FirstAgentRow, 0, Rows() - 1, Cols() - 1);
+}
+
+bool AgentGridModel::colHidden(int col) const
+{
+    const int field = fieldAt(col);
+    return field >= 0 && m_hiddenFields.contains(field);
+}
+
+void AgentGridModel::setColHidden(int col, bool hidden)
+{
+    const int field = fieldAt(col);
+    if (field >= 0)
+        setFieldHidden(field, hidden);
+}
+
+void AgentGridModel::setFieldHidden(int field, bool hidden)
+{
+    if (m_hiddenFields.contains(field) == hidden)
+        return;
+    if (hidden)
+        m_hiddenFields.insert(field);
+    else
+        m_hiddenFields.remove(field);
+    attributesChanged(true);
+}
+
+int AgentGridModel::colWidth(int col) const
+{
+    const int field = fieldAt(col);
+    return field >= 0 ? m_widths.value(field, -1) : -1;
+}
+
+void AgentGridModel::setColWidth(int col, int twips)
+{
+    const int field = fieldAt(col);
+    if (field >= 0)
+        setFieldWidth(field, twips);
+}
+
+void AgentGridModel::setFieldWidth(int field, int twips)
+{
+    if (m_widths.value(field, -1) == twips)
+        return;
+    m_widths.insert(field, twips);
+    attributesChanged(true);
+}
+
+void AgentGridModel::moveColumn(int from, int to)
+{
+    if (from < 0 || from >= Cols() || to < 0 || to >= Cols())
+        throw std::out_of_range("agent grid column outside the grid");
+    if (from == to)
+        return;
+    beginResetModel();
+    const int field = m_fields[size_t(from)];
+    m_fields.erase(m_fields.begin() + from);
+    m_fields.insert(m_fields.begin() + to, field);
+    endResetModel();
+    emit columnsChanged();
+}
+
+QStringList AgentGridModel::columnOrder() const
+{
+    QStringList order;
+    order.reserve(Cols());
+    for (int col = 0; col < Cols(); ++col)
+        order << text(1, col);
+    return order;
+}
+
+void AgentGridModel::setCurrentRow(int row)
+{
+    if (row < -1 || row >= Rows())
+        throw std::out_of_range("agent grid row outside the grid");
+    if (row == m_currentRow)
+        return;
+    m_currentRow = row;
+    emit currentRowChanged(row);
+}
+
+void AgentGridModel::cellsChanged(int row1, int col1, int row2, int col2)
+{
+    if (m_suspend > 0) {
+        m_dirtyCells = true;
+        return;
+    }
+    if (row2 < FirstAgentRow)
+        return;
+    emit dataChanged(indexOf(std::max(row1, FirstAgentRow), col1), indexOf(row2, col2));
+}
+
+void AgentGridModel::attributesChanged(bool columns)
+{
+    if (m_suspend > 0) {
+        (columns ? m_dirtyColumns : m_dirtyRows) = true;
+        return;
+    }
+    if (columns)
+        emit columnsChanged();
+    else
+        emit rowAttributesChanged();
+}
+
+void AgentGridModel::resumeRedraw()
+{
+    if (m_suspend == 0 || --m_suspend > 0)
+        return;
+    if (m_dirtyCells && Rows() > FixedRows && Cols() > 0)
+        emit dataChanged(indexOf(FirstAgentRow, 0), indexOf(Rows() - 1, Cols() - 1));
+    if (m_dirtyRows)
+        emit rowAttributesChanged();
+    if (m_dirtyColumns)
+        emit columnsChanged();
+    m_dirtyCells = m_dirtyRows = m_dirtyColumns = false;
+}
+
+int AgentGridModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : m_records;
+}
+
+int AgentGridModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : Cols();
+}
+
+QVariant AgentGridModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_records || index.column() >= Cols())
+        return {};
+    const int row = gridRow(index);
+    const int col = index.column();
+    switch (role) {
+    case Qt::DisplayRole:
+        return text(row, col);
+    case GridModel::ForeColorRole: {
+        const auto color = foreColor(row, col);
+        return color ? QVariant::fromValue(*color) : QVariant();
+    }
+    case GridModel::RowHiddenRole:
+        return rowHidden(row);
+    case GridModel::GridRowRole:
+        return row;
+    default:
+        return {};
+    }
+}
+
+QVariant AgentGridModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= Cols())
+        return {};
+    return text(0, section);
+}

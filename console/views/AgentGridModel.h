@@ -1,0 +1,160 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QHash>
+#include <QSet>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+class clsAgent;
+class clsAgents;
+
+// An agent list grid (grdActiveAgents, grdInactiveAgents) bound to an agent
+// list as its data source. The grid holds no agent data: it asks the list for
+// the record count when it is bound, and for every cell text when the cell is
+// read, so binding is a cheap model reset however many agents there are.
+//
+// Grid rows: row 0 holds the captions (the data source's field names), row 1
+// (always hidden) holds each column's field number as text, and the agents
+// start at row 2 in the list's order. Columns: one per field of the data
+// source (65), in the order of the list's FormatString; a column is found by
+// its caption, never by its position.
+//
+// Beside the data source the grid keeps what the views set on it: per-agent
+// hidden rows (the agent view filter) and per-cell fore colours (the agent
+// warnings), both keyed by the agent ID and the field so that they stay with
+// their agent when the list is re-sorted and the grid bound again; and
+// per-field column attributes (hidden, width), which follow a column when it
+// is moved.
+//
+// The Qt model exposes the agent rows (grid rows from 2) and the captions as
+// the horizontal header. Colours go out as 0x00BBGGRR numbers under the same
+// custom roles as GridModel.
+class AgentGridModel : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    static constexpr int FixedRows = 2;  // captions and field numbers
+    static constexpr int FirstAgentRow = 2;
+
+    explicit AgentGridModel(QObject* parent = nullptr);
+
+    // --- Binding ---------------------------------------------------------------
+    // Binds the grid to a list (or to none): re-reads the list's column order
+    // (FormatString; the identity order when it is empty) and its record
+    // count, and resets the model.
+    void bind(const clsAgents* source);
+    // Binds again to the current source.
+    void rebind() { bind(m_source); }
+    const clsAgents* dataSource() const { return m_source; }
+
+    // --- Shape ---------------------------------------------------------------------
+    // 2 + the number of records read at the last binding.
+    int Rows() const { return FixedRows + m_records; }
+    // The data source's field count (65) while bound, 0 otherwise.
+    int Cols() const { return int(m_fields.size()); }
+
+    // --- Cells -----------------------------------------------------------------------
+    // Row 0: the caption of the column; row 1: the column's field number;
+    // agent rows: the cell text of the column's field (empty when the record
+    // or the value cannot be produced). Throws std::out_of_range for a row or
+    // column outside the grid.
+    QString text(int row, int col) const;
+    // The field a column shows (-1 when its FormatString entry is no field).
+    int fieldAt(int col) const;
+    // The column showing a field, or -1.
+    int colOfField(int field) const;
+    // The first column whose caption equals `caption`, or -1.
+    int colIndex(const QString& caption) const;
+    // The agent of a grid row, or nullptr (fixed rows, rows past the list).
+    const clsAgent* agentAt(int row) const;
+
+    // --- Row attributes ----------------------------------------------------------------
+    // Row 1 is always hidden and row 0 never; agent rows by their agent.
+    bool rowHidden(int row) const;
+    void setRowHidden(int row, bool hidden);
+    bool agentHidden(qint32 agentID) const { return m_hiddenAgents.contains(agentID); }
+    void setAgentHidden(qint32 agentID, bool hidden);
+
+    // --- Cell colours ---------------------------------------------------------------------
+    std::optional<quint32> foreColor(int row, int col) const;
+    void setForeColor(int row, int col, std::optional<quint32> rgb);
+    void clearForeColors();
+
+    // --- Column attributes ------------------------------------------------------------------
+    bool colHidden(int col) const;
+    void setColHidden(int col, bool hidden);
+    // Width in twips; -1 when never set.
+    int colWidth(int col) const;
+    void setColWidth(int col, int twips);
+    bool fieldHidden(int field) const { return m_hiddenFields.contains(field); }
+    void setFieldHidden(int field, bool hidden);
+    int fieldWidth(int field) const { return m_widths.value(field, -1); }
+    void setFieldWidth(int field, int twips);
+    // Moves a column as the user drags it. The list's FormatString is not
+    // changed: the caller rebuilds it from columnOrder() and binds again.
+    void moveColumn(int from, int to);
+    // Row 1 of every column, in column order (the column order to store).
+    QStringList columnOrder() const;
+
+    // --- Selection --------------------------------------------------------------------------------
+    int currentRow() const { return m_currentRow; }
+    void setCurrentRow(int row);
+
+    // --- Redraw ---------------------------------------------------------------------------------
+    // While suspended (nestable) cell and attribute changes send nothing; the
+    // resume sends one batched notification. Binding always resets at once.
+    void suspendRedraw() { ++m_suspend; }
+    void resumeRedraw();
+    bool redrawSuspended() const { return m_suspend > 0; }
+
+    // --- QAbstractTableModel -----------------------------------------------------------------------
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    int gridRow(const QModelIndex& index) const { return index.row() + FixedRows; }
+    QModelIndex indexOf(int row, int col) const { return index(row - FixedRows, col); }
+
+signals:
+    void currentRowChanged(int row);
+    // Column attributes (width, hidden, order) changed.
+    void columnsChanged();
+    // Hidden rows changed.
+    void rowAttributesChanged();
+
+private:
+    static quint64 colorKey(qint32 agentID, int field) { return (quint64(quint32(agentID)) << 8) | quint8(field); }
+    void checkCell(int row, int col) const;
+    void cellsChanged(int row1, int col1, int row2, int col2);
+    void attributesChanged(bool columns);
+
+    const clsAgents* m_source = nullptr;
+    int m_records = 0;
+    std::vector<int> m_fields;  // field per column
+    QSet<qint32> m_hiddenAgents;
+    QHash<quint64, quint32> m_fore;
+    QSet<int> m_hiddenFields;
+    QHash<int, int> m_widths;  // by field
+    int m_currentRow = -1;
+
+    int m_suspend = 0;
+    bool m_dirtyCells = false;
+    bool m_dirtyRows = false;
+    bool m_dirtyColumns = false;
+};
+
+// Suspends an agent grid's redraw for the life of a scope.
+class AgentRedrawGuard
+{
+public:
+    explicit AgentRedrawGuard(AgentGridModel& grid) : m_grid(grid) { m_grid.suspendRedraw(); }
+    ~AgentRedrawGuard() { m_grid.resumeRedraw(); }
+    AgentRedrawGuard(const AgentRedrawGuard&) = delete;
+    AgentRedrawGuard& operator=(const AgentRedrawGuard&) = delete;
+
+private:
+    AgentGridModel& m_grid;
+};
