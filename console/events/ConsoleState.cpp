@@ -1,4 +1,5 @@
 #include "ConsoleState.h"
+#include "shell/Settings.h"
 #include "views/CampaignGrids.h"
 
 
@@ -39,4 +40,32 @@ void ConsoleState::setButtons(bool start, bool pause, bool stop)
     m_pause = pause;
     m_stop = stop;
     emit buttonsChanged();
+}
+
+GridColorTables GridColorTables::defaults()
+{
+    GridColorTables t;
+    for (int i = 0; i < int(t.callFore.size()); ++i) {
+        t.callFore[size_t(i)] = Settings::defaultCallForeColor(i);
+        t.callBack[size_t(i)] = Settings::defaultCallBackColor(i);
+    }
+    for (int i = 0; i < int(t.lineFore.size()); ++i) {
+        t.lineFore[size_t(i)] = Settings::defaultLineForeColor(i);
+        t.lineBack[size_t(i)] = Settings::defaultLineBackColor(i);
+    }
+    return t;
+}
+
+GridColorTables GridColorTables::stored()
+{
+    GridColorTables t;
+    for (int i = 0; i < int(t.callFore.size()); ++i) {
+        t.callFore[size_t(i)] = Settings::callForeColor(i);
+        t.callBack[size_t(i)] = Settings::callBackColor(i);
+    }
+    for (int i = 0; i < int(t.lineFore.size()); ++i) {
+        t.lineFore[size_t(i)] = Settings::lineForeColor(i);
+        t.lineBack[size_t(i)] = Settings::lineBackColor(i);
+    }
+    return t;
 }

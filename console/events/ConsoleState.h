@@ -24,6 +24,18 @@
 #include <memory>
 #include <vector>
 
+class SoundPlayer;
+
+// The colour tables of the call and line grids (0x00BBGGRR), held for the run.
+struct GridColorTables
+{
+    std::array<quint32, 5> callFore{}, callBack{};  // call types IB, OB, PV, AG, CB
+    std::array<quint32, 3> lineFore{}, lineBack{};  // line types 0 to 2
+    // The factory colours.
+    static GridColorTables defaults();
+    // The colours of the settings store.
+    static GridColorTables stored();
+};
 
 // One queued server message (the intake always stores MsgType 0).
 struct clsCmdMsg
@@ -109,6 +121,10 @@ public:
     bool hideZeroHistory = true;
     bool hideZeroCallRecords = true;
     bool hideZeroCRCs = true;
+
+    // Colours of the call and line grids, and the wave player (null: silent).
+    GridColorTables gridColors = GridColorTables::defaults();
+    SoundPlayer* soundPlayer = nullptr;
 
     // Start, Pause and Stop buttons of the Campaigns view.
     bool startEnabled() const { return m_start; }

@@ -1,0 +1,652 @@
+#include "DialHistoryCrc.h"
+
+#include "AgentViews.h"
+#include "CampaignUpdates.h"
+#include "ConsoleState.h"
+#include "ErrorInfo.h"
+#include "LinkwellEnums.h"
+#include "ServerDate.h"
+#include "model/NumberText.h"
+#include "qzlLinkwell.h"
+#include "shell/Texts.h"
+#include "shell/Trace.h"
+#include "views/GridModel.h"
+#include "views/ViewFormats.h"
+
+#include <QSet>
+#include <QVariantList>
+
+#include <cmath>
+
+namespace {
+
+QString num(qint64 v) { return QString::number(v); }
+
+constexpr int kDialLastImport = 8;    // logical number of "Last Import"
+constexpr int kCampaignCrcFirst = 3;  // first CRC column of grdCRCs(0)
+constexpr int kAgentCrcFirst = 4;     // first CRC column of grdCRCs(1)
+
+const int kHistoryWidths[DialHistoryCrc::HistoryColumns] = {1560, 1560, 595, 775, 685, 760, 625, 805,
+                                                            670,  865,  775, 345, 700, 700, 700, 700};
+
+// The column whose key is text n, or a failure naming it.
+int keyColumn(const GridModel& grid, int textNumber)
+{
+    const int col = grid.colIndex(text(textNumber));
+    if (col < 0)
+        throw ConsoleError(ConsoleError::SubscriptOutOfRange, QStringLiteral("[frmControl]"),
+                           QStringLiteral("Subscript out of range (column \"%1\")").arg(text(textNumber)));
+    return col;
+}
+
+// A cell read as a number, as the grids' totals read them.
+bool cellNumber(const QString& cell, double& value)
+{
+    const QString t = cell.trimmed();
+    if (t.isEmpty())
+        return false;
+    bool ok = false;
+    value = t.toDouble(&ok);
+    if (!ok) {
+        value = QLocale().toDouble(t, &ok);
+    }
+    return ok && std::isfinite(value);
+}
+
+QString wholeText(double v)
+{
+    return QString::number(std::llround(v));
+}
+
+// The order list as logical numbers, or the identity when it is not an
+// arrangement of 0..count-1.
+QList<int> validOrder(const QStringList& order, int count)
+{
+    QList<int> result;
+    QSet<int> seen;
+    for (const QString& entry : order) {
+        bool ok = false;
+        const int n = entry.trimmed().toInt(&ok);
+        if (!ok || n < 0 || n >= count || seen.contains(n))
+            break;
+        seen.insert(n);
+        result << n;
+    }
+    if (result.size() != count) {
+        result.clear();
+        for (int i = 0; i < count; ++i)
+            result << i;
+    }
+    return result;
+}
+
+}  // namespace
+
+DialHistoryCrc::DialHistoryCrc(ConsoleState& state) : m_state(state) {}
+
+// ---------------------------------------------------------------------------------------------
+// Filters shared by the updaters
+
+bool DialHistoryCrc::displayable(qint32 campaignID) const
+{
+    return CampaignUpdates(m_state).CanDisplayCampaign(campaignID);
+}
+
+bool DialHistoryCrc::ourDisplayable(qint32 campaignID) const
+{
+    const clsProject* campaign = m_state.mobjProjects.Find(campaignID);
+    return campaign && campaign->SubSystemID() == m_state.subSystemId && displayable(campaignID);
+}
+
+bool DialHistoryCrc::agentHidden(qint32 agentID) const
+{
+    return AgentViews(m_state).AgentIsHidden(agentID);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Set-up
+
+void DialHistoryCrc::arrangeColumns(GridModel& grid, int textBase, int count, const QStringList& orderList,
+                                    int dateColumn)
+{
+    const QList<int> order = validOrder(orderList, count);
+    RedrawGuard guard(grid);
+    if (grid.Rows() < 2)
+        grid.setRows(2);
+    grid.setFixedRows(2);
+
+    // Columns that already carry their logical numbers are moved with their cells.
+    bool arranged = grid.Cols() == count;
+    if (arranged) {
+        QSet<int> present;
+        for (int c = 0; c < count; ++c) {
+            bool ok = false;
+            const int n = grid.text(1, c).toInt(&ok);
+            if (!ok || n < 0 || n >= count)
+                break;
+            present.insert(n);
+        }
+        arranged = present.size() == count;
+    }
+    if (arranged) {
+        for (int i = 0; i < count; ++i) {
+            const QString wanted = num(order[i]);
+            for (int c = i; c < count; ++c) {
+                if (grid.text(1, c) == wanted) {
+                    grid.moveColumn(c, i);
+                    break;
+                }
+            }
+        }
+    } else {
+        grid.setCols(count);
+        for (int i = 0; i < count; ++i)
+            grid.setText(1, i, num(order[i]));
+    }
+    for (int i = 0; i < count; ++i) {
+        const int n = order[i];
+        grid.setText(0, i, text(textBase + n));
+        grid.setColKey(i, text(textBase + n));
+        grid.setColDataType(i, n == dateColumn ? GridModel::DataType::Date : GridModel::DataType::Text);
+    }
+    grid.setRowHidden(1, true);
+}
+
+void DialHistoryCrc::InitDialGrid(const QStringList& order)
+{
+    GridModel& grid = m_state.grdDialFiles;
+    const bool fresh = grid.Cols() != DialColumns;
+    arrangeColumns(grid, DialTextBase, DialColumns, order, kDialLastImport);
+    if (fresh) {
+        for (int c = 0; c < DialColumns; ++c) {
+            const int n = grid.text(1, c).toInt();
+            grid.setColWidth(c, n == 0 ? 1600 : n == 1 ? 400 : 900);
+        }
+    }
+}
+
+void DialHistoryCrc::InitHistoryGrid(const QStringList& order)
+{
+    GridModel& grid = m_state.grdHistory;
+    const bool fresh = grid.Cols() != HistoryColumns;
+    arrangeColumns(grid, HistoryTextBase, HistoryColumns, order, -1);
+    if (fresh) {
+        for (int c = 0; c < HistoryColumns; ++c)
+            grid.setColWidth(c, kHistoryWidths[c]);
+    }
+    // The campaign ID column only serves to find rows.
+    grid.setColHidden(keyColumn(grid, HistoryTextBase), true);
+}
+
+QStringList DialHistoryCrc::dialColumnOrder() const
+{
+    QStringList order;
+    for (int c = 0; c < m_state.grdDialFiles.Cols(); ++c)
+        order << m_state.grdDialFiles.text(1, c);
+    return order;
+}
+
+QStringList DialHistoryCrc::historyColumnOrder() const
+{
+    QStringList order;
+    for (int c = 0; c < m_state.grdHistory.Cols(); ++c)
+        order << m_state.grdHistory.text(1, c);
+    return order;
+}
+
+void DialHistoryCrc::InitCRCGrids(const QStringList& campaignOrder, const QStringList& agentOrder)
+{
+    struct Layout
+    {
+        GridModel& grid;
+        int first;
+        QStringList& names;
+        const QStringList& order;
+        int nameWidth;
+    };
+    Layout layouts[2] = {{m_state.grdCRCs[0], kCampaignCrcFirst, m_state.campaignCrcNames, campaignOrder, 2000},
+                         {m_state.grdCRCs[1], kAgentCrcFirst, m_state.agentCrcNames, agentOrder, 3000}};
+    for (Layout& l : layouts) {
+        GridModel& grid = l.grid;
+        RedrawGuard guard(grid);
+        if (grid.Rows() < 1)
+            grid.setRows(1);
+        if (grid.Cols() < l.first) {
+            grid.setCols(l.first);
+            grid.setText(0, 2, text(&l.grid == &m_state.grdCRCs[0] ? 6078 : 6079));
+            if (l.first == kAgentCrcFirst) {
+                grid.setText(0, 3, text(6080));
+                grid.setColHidden(3, true);
+            }
+            grid.setColWidth(0, 0);
+            grid.setColWidth(1, 0);
+            grid.setColWidth(2, l.nameWidth);
+        }
+        // The stored order first, then the names not in it.
+        QStringList names;
+        for (const QString& name : l.order)
+            if (l.names.contains(name) && !names.contains(name))
+                names << name;
+        for (const QString& name : l.names)
+            if (!names.contains(name))
+                names << name;
+        for (const QString& name : names)
+            crcColumn(grid, l.first, name, l.names);
+    }
+}
+
+void DialHistoryCrc::InitIVRGrids()
+{
+    GridModel& ivrs = m_state.grdIVRs;
+    {
+        RedrawGuard guard(ivrs);
+        if (ivrs.Rows() < 1)
+            ivrs.setRows(1);
+        ivrs.setCols(3);
+        ivrs.setText(0, 1, text(6086));
+        ivrs.setText(0, 2, text(6087));
+        ivrs.setColHidden(0, true);
+        ivrs.setColWidth(0, 90);
+        ivrs.setColWidth(1, 3210);
+        ivrs.setColWidth(2, 510);
+    }
+    GridModel& gds = m_state.grdGDs;
+    RedrawGuard guard(gds);
+    gds.setCols(GdsColumns);
+    if (gds.Rows() < GdsRows + 1)
+        gds.setRows(GdsRows + 1);
+    for (int row = 1; row <= GdsRows; ++row)
+        gds.setText(row, 0, num(row));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Dial table
+
+void DialHistoryCrc::UpdateDialGrid(qint32 campaignID, const QString& dialText)
+{
+    clsProject* campaign = m_state.mobjProjects.Find(campaignID);
+    if (!campaign || campaign->SubSystemID() != m_state.subSystemId || !displayable(campaignID))
+        return;
+
+    // Reading the text: failures go to the dispatcher.
+    const QStringList f = dialText.split(QLatin1Char('\t'));
+    campaign->setNotCalled(Fields::toLong(Fields::at(f, 2)));
+    campaign->setCalling(Fields::toLong(Fields::at(f, 3)));
+    campaign->setCalled(Fields::toLong(Fields::at(f, 4)));
+    campaign->setCBToday(Fields::toLong(Fields::at(f, 5)));
+    campaign->setCBBeyond(Fields::toLong(Fields::at(f, 6)));
+    campaign->setLastImported(ServerDate::parse(Fields::at(f, 7)));
+    campaign->setEligible(Fields::toLong(Fields::at(f, 8)));
+    if (f.size() > 13) {
+        campaign->setNotCalledAlt(Fields::toLong(f[9]));
+        campaign->setCalledAlt(Fields::toLong(f[10]));
+        campaign->setCBTodayAlt(Fields::toLong(f[11]));
+        campaign->setCBBeyondAlt(Fields::toLong(f[12]));
+        campaign->setEligibleAlt(Fields::toLong(f[13]));
+    }
+
+    // Writing the grid: failures are logged here.
+    GridModel& grid = m_state.grdDialFiles;
+    try {
+        RedrawGuard guard(grid);
+        const int idCol = keyColumn(grid, 6501);
+        int row = grid.findRow(num(campaignID), idCol, 2);
+        if (row < 0) {
+            row = grid.insertRow(grid.Rows());
+            grid.setText(row, idCol, num(campaignID));
+        }
+        const clsProject& p = *campaign;
+        const std::pair<int, qint64> counts[] = {
+            {6502, p.Eligible()},  {6509, p.EligibleAlt()}, {6503, p.NotCalled()},  {6510, p.NotCalledAlt()},
+            {6504, p.Calling()},   {6505, p.Called()},      {6511, p.CalledAlt()},  {6506, p.CBToday()},
+            {6512, p.CBTodayAlt()}, {6507, p.CBBeyond()},   {6513, p.CBBeyondAlt()},
+        };
+        grid.setText(row, keyColumn(grid, 6500), p.ProjectName());
+        for (const auto& [key, value] : counts)
+            grid.setText(row, keyColumn(grid, key), num(value));
+        const QDateTime imported = p.LastImported();
+        const bool neverImported = imported == QDateTime(QDate(2000, 1, 1), QTime(0, 0));
+        grid.setText(row, keyColumn(grid, 6508), neverImported ? QString() : ViewFormat::generalDate(imported));
+        grid.setRowHidden(row, m_state.hideZeroCallRecords && p.TotalDialRecords() == 0);
+    } catch (...) {
+        m_state.AddSysMsg(QStringLiteral("Error: [frmControl][UpdateDialGrid]")
+                          + errorInfo(std::current_exception()).description);
+    }
+}
+
+void DialHistoryCrc::RefreshDialGrid()
+{
+    trace(QStringLiteral("Begin [frmControl][RefreshDialGrid]()"));
+    GridModel& grid = m_state.grdDialFiles;
+    if (grid.Cols() == 0)
+        return;
+    RedrawGuard guard(grid);
+    const int cols[] = {keyColumn(grid, 6502), keyColumn(grid, 6503), keyColumn(grid, 6504),
+                        keyColumn(grid, 6505), keyColumn(grid, 6506)};
+    for (int row = 2; row < grid.Rows(); ++row) {
+        bool zero = true;
+        for (int c : cols)
+            zero = zero && grid.text(row, c) == QLatin1String("0");
+        grid.setRowHidden(row, m_state.hideZeroCallRecords && zero);
+    }
+}
+
+void DialHistoryCrc::RequestDialStats(bool initial)
+{
+    qzlLinkwell* link = m_state.link();
+    if (!link)
+        throw ConsoleError(ConsoleError::ObjectNotSet, QStringLiteral("[frmControl][RequestDialStats]"),
+                           QStringLiteral("Not connected to the server"));
+    link->SendMessage(nstControl, QVariantList{50, initial});
+}
+
+// ---------------------------------------------------------------------------------------------
+// History
+
+QString DialHistoryCrc::ArrangeHistoryFields(const QString& historyText) const
+{
+    const QStringList fields = historyText.split(QLatin1Char('\t'));
+    const GridModel& grid = m_state.grdHistory;
+    QStringList arranged;
+    for (int c = 0; c < grid.Cols(); ++c)
+        arranged << Fields::at(fields, Fields::toLong(grid.text(1, c)));
+    return arranged.join(QLatin1Char('\t'));
+}
+
+void DialHistoryCrc::UpdateHistoryGrid(qint32 campaignID, const QString& historyText)
+{
+    if (!ourDisplayable(campaignID))
+        return;
+    GridModel& grid = m_state.grdHistory;
+    const QString arranged = ArrangeHistoryFields(historyText);
+    const int idCol = keyColumn(grid, 6600);
+    const int totalCol = keyColumn(grid, 6602);
+    const QString id = num(campaignID);
+
+    RedrawGuard guard(grid);
+    bool matched = false;
+    for (int row = 2; row < grid.Rows(); ++row) {
+        if (grid.text(row, idCol) != id)
+            continue;
+        matched = true;
+        grid.setRowText(row, arranged);
+        grid.setRowHidden(row, m_state.hideZeroHistory && grid.text(row, totalCol) == QLatin1String("0"));
+    }
+    if (!matched) {
+        const int row = grid.addItem(arranged);
+        grid.setRowHidden(row, m_state.hideZeroHistory && grid.text(row, totalCol) == QLatin1String("0"));
+    }
+}
+
+void DialHistoryCrc::RefreshHistoryGrid()
+{
+    trace(QStringLiteral("Begin [frmControl][RefreshHistoryGrid]()"));
+    GridModel& grid = m_state.grdHistory;
+    if (grid.Cols() == 0)
+        return;
+    const int totalCol = keyColumn(grid, 6602);
+    RedrawGuard guard(grid);
+    for (int row = 2; row < grid.Rows(); ++row)
+        grid.setRowHidden(row, m_state.hideZeroHistory && grid.text(row, totalCol) == QLatin1String("0"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// CRCs
+
+int DialHistoryCrc::crcColumnWidth(const QString& name)
+{
+    return qMax(600, 150 * int(name.size()));
+}
+
+bool DialHistoryCrc::isTotalRow(const GridModel& grid, int row)
+{
+    // Data rows carry the group key "1" in column 0; the total row does not.
+    return row >= 1 && row == grid.Rows() - 1 && grid.Cols() > 0 && grid.text(row, 0) != QLatin1String("1");
+}
+
+int DialHistoryCrc::crcColumn(GridModel& grid, int first, const QString& name, QStringList& names)
+{
+    for (int c = first; c < grid.Cols(); ++c) {
+        if (grid.text(0, c) == name) {
+            grid.setColHidden(c, false);
+            return c;
+        }
+    }
+    const int col = grid.addColumn(name, name);
+    grid.setColWidth(col, crcColumnWidth(name));
+    grid.setColAlign(col, GridModel::Align::Center);
+    for (int row = 1; row < grid.Rows(); ++row) {
+        grid.setText(row, col, QStringLiteral("0"));
+        grid.setCellAlign(row, col, GridModel::Align::Center);
+    }
+    if (!names.contains(name))
+        names << name;
+    return col;
+}
+
+int DialHistoryCrc::insertCrcRow(GridModel& grid, const QStringList& leading, int first)
+{
+    const int last = grid.Rows() - 1;
+    const int row = grid.insertRow(isTotalRow(grid, last) ? last : grid.Rows());
+    for (int c = 0; c < leading.size() && c < grid.Cols(); ++c)
+        grid.setText(row, c, leading[c]);
+    for (int c = first; c < grid.Cols(); ++c) {
+        grid.setText(row, c, QStringLiteral("0"));
+        grid.setCellAlign(row, c, GridModel::Align::Center);
+    }
+    return row;
+}
+
+void DialHistoryCrc::buildTotalRow(GridModel& grid, int first)
+{
+    if (isTotalRow(grid, grid.Rows() - 1))
+        grid.removeRow(grid.Rows() - 1);
+    if (grid.Rows() < 2)
+        return;  // no data rows, no totals
+    const int dataRows = grid.Rows();
+    const int row = grid.insertRow(dataRows);
+    for (int c = first; c < grid.Cols(); ++c) {
+        double sum = 0;
+        for (int r = 1; r < dataRows; ++r) {
+            double v = 0;
+            if (cellNumber(grid.text(r, c), v))
+                sum += v;
+        }
+        grid.setText(row, c, wholeText(sum));
+    }
+    grid.setText(row, 2, text(6275));
+    grid.setRowBold(row, true);
+    grid.setRowAlign(row, GridModel::Align::Center);
+}
+
+void DialHistoryCrc::UpdateCRCGrid(const QStringList& fields)
+{
+    trace(QStringLiteral("Begin [frmControl][UpdateCRCGrid]()"));
+    if (m_crcRunning)
+        return;
+    m_crcRunning = true;
+    GridModel& grid = m_state.grdCRCs[0];
+    try {
+        const qint32 campaignID = Fields::toLong(Fields::at(fields, 0));
+        const QString name = Fields::at(fields, 1);
+        if (ourDisplayable(campaignID)) {
+            RedrawGuard guard(grid);
+            if (grid.Cols() < kCampaignCrcFirst)
+                InitCRCGrids();
+            const QString id = num(campaignID);
+            int row = -1;
+            for (int r = 1; r < grid.Rows() && row < 0; ++r)
+                if (!isTotalRow(grid, r) && grid.text(r, 1) == id)
+                    row = r;
+            if (row < 0)
+                row = insertCrcRow(grid, {QStringLiteral("1"), id, name}, kCampaignCrcFirst);
+            for (qsizetype i = 2; i + 1 < fields.size(); i += 2) {
+                const QString crc = fields[i];
+                const qint32 count = Fields::toLong(fields[i + 1]);
+                const int col = crcColumn(grid, kCampaignCrcFirst, crc, m_state.campaignCrcNames);
+                grid.setText(row, col, num(count));
+            }
+            m_state.crcChangedFlag = true;
+        }
+    } catch (...) {
+        m_state.AddSysMsg(QStringLiteral("Error: UpdateCRCGrid"));
+        m_state.AddSysMsg(errorInfo(std::current_exception()).numberAndDescription());
+    }
+    m_crcRunning = false;
+}
+
+void DialHistoryCrc::UpdateAgentCRCGrid(const QStringList& fields)
+{
+    trace(QStringLiteral("Begin [frmControl][UpdateAgentCRCGrid](") + fields.value(0) + QLatin1Char(',')
+          + fields.value(1) + QLatin1Char(',') + fields.value(2) + QLatin1Char(')'));
+    if (m_agentCrcRunning)
+        return;
+    m_agentCrcRunning = true;
+    GridModel& grid = m_state.grdCRCs[1];
+    try {
+        const qint32 agentID = Fields::toLong(Fields::at(fields, 0));
+        const QString agentName = Fields::at(fields, 1);
+        const QString campaignName = Fields::at(fields, 2);
+        bool known = false;
+        for (const clsProject& campaign : m_state.mobjProjects) {
+            if (campaign.ProjectName() == campaignName && displayable(campaign.ProjectID())) {
+                known = true;
+                break;
+            }
+        }
+        if (known) {
+            RedrawGuard guard(grid);
+            if (grid.Cols() < kAgentCrcFirst)
+                InitCRCGrids();
+            const QString id = num(agentID);
+            int row = -1;
+            for (int r = 1; r < grid.Rows() && row < 0; ++r)
+                if (!isTotalRow(grid, r) && grid.text(r, 1) == id)
+                    row = r;
+            const bool added = row < 0;
+            if (added)
+                row = insertCrcRow(grid, {QStringLiteral("1"), id, agentName, campaignName}, kAgentCrcFirst);
+            for (qsizetype i = 3; i + 1 < fields.size(); i += 2) {
+                const QString crc = fields[i];
+                const qint32 count = Fields::toLong(fields[i + 1]);
+                const int col = crcColumn(grid, kAgentCrcFirst, crc, m_state.agentCrcNames);
+                grid.setText(row, col, num(count));
+            }
+            if (added && agentHidden(agentID))
+                grid.setRowHidden(row, true);
+            buildTotalRow(grid, kAgentCrcFirst);
+        }
+    } catch (...) {
+        m_state.AddSysMsg(QStringLiteral("Error: UpdateAgentCRCGrid"));
+        m_state.AddSysMsg(errorInfo(std::current_exception()).numberAndDescription());
+    }
+    m_agentCrcRunning = false;
+}
+
+void DialHistoryCrc::RefreshCRCGrid(int index)
+{
+    trace(QStringLiteral("Begin [frmControl][RefreshCRCGrid](") + num(index) + QLatin1Char(')'));
+    if (index != 0 && index != 1)
+        return;
+    GridModel& grid = m_state.grdCRCs[size_t(index)];
+    const int first = index == 0 ? kCampaignCrcFirst : kAgentCrcFirst;
+    const bool hideZero = m_state.hideZeroCRCs;
+    {
+        RedrawGuard guard(grid);
+        const int dataEnd = isTotalRow(grid, grid.Rows() - 1) ? grid.Rows() - 1 : grid.Rows();
+
+        // Rows: the sum of the numeric cells from column 3 on (a cell that is
+        // not a number starts the sum again).
+        for (int row = 1; row < dataEnd; ++row) {
+            double sum = 0;
+            if (grid.Cols() >= 4) {
+                for (int c = 3; c < grid.Cols(); ++c) {
+                    double v = 0;
+                    sum = cellNumber(grid.text(row, c), v) ? sum + v : 0;
+                }
+            }
+            bool hidden = hideZero && sum == 0;
+            // Agents hidden by the agent view filter stay hidden.
+            if (index == 1 && !hidden)
+                hidden = agentHidden(grid.text(row, 1).toInt());
+            grid.setRowHidden(row, hidden);
+        }
+
+        // Columns, then the total row.
+        if (grid.Cols() > first) {
+            for (int c = first; c < grid.Cols(); ++c) {
+                double sum = 0;
+                for (int row = 1; row < dataEnd; ++row) {
+                    double v = 0;
+                    if (cellNumber(grid.text(row, c), v))
+                        sum += v;
+                }
+                grid.setColHidden(c, hideZero && sum == 0);
+            }
+            buildTotalRow(grid, first);
+        }
+    }
+    m_state.crcChangedFlag = false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// IVRs
+
+void DialHistoryCrc::UpdateIVRs(qint32 ivrID, const QString& name, const QString& count)
+{
+    try {
+        GridModel& grid = m_state.grdIVRs;
+        if (grid.Cols() < 3)
+            InitIVRGrids();
+        const double value = Model::parseDecimal(count, "UpdateIVRs");
+        const int row = grid.findRow(num(ivrID), 0, 0);
+        if (row >= 0) {
+            if (value != 0) {
+                grid.setText(row, 1, name);
+                grid.setText(row, 2, count);
+            } else {
+                grid.removeRow(row);
+            }
+        } else if (value > 0) {
+            grid.addItem(num(ivrID) + QLatin1Char('\t') + name + QLatin1Char('\t') + count);
+        }
+    } catch (...) {
+        m_state.AddSysMsg(QStringLiteral("Error: UpdateIVRs"));
+        m_state.AddSysMsg(errorInfo(std::current_exception()).numberAndDescription());
+    }
+}
+
+void DialHistoryCrc::ShowIVRDigits(const QString& digitText)
+{
+    GridModel& grid = m_state.grdGDs;
+    if (grid.Cols() < GdsColumns)
+        InitIVRGrids();
+    const QStringList lines = digitText.split(QStringLiteral("\r\n"));
+    RedrawGuard guard(grid);
+    if (grid.Rows() < int(lines.size()) + 1)
+        grid.setRows(int(lines.size()) + 1);
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        grid.setRowText(int(i) + 1, lines[i]);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Hide-zero options
+
+void DialHistoryCrc::setHideZeroCallRecords(bool on)
+{
+    m_state.hideZeroCallRecords = on;
+    RefreshDialGrid();
+}
+
+void DialHistoryCrc::setHideZeroHistory(bool on)
+{
+    m_state.hideZeroHistory = on;
+    RefreshHistoryGrid();
+}
+
+void DialHistoryCrc::setHideZeroCRCs(bool on)
+{
+    m_state.hideZeroCRCs = on;
+    RefreshCRCGrid(0);
+    RefreshCRCGrid(1);
+}
