@@ -157,6 +157,13 @@ bool CampaignUpdates::insertChildren(const clsProject& parent, int parentRow)
 
 void CampaignUpdates::ShowProjects()
 {
+    // The views are built afresh: the caption rows and an empty last row.
+    m_state.lstCampaigns.clear();
+    for (GridModel& grid : m_state.grdProjects) {
+        RedrawGuard redraw(grid);
+        grid.setRows(1);
+        grid.insertRow(1);
+    }
     bool chainLooped = false;
     try {
         for (const clsProject& campaign : m_state.mobjProjects) {

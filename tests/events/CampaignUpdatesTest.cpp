@@ -39,6 +39,7 @@ TEST_F(CampaignUpdatesTest, ShowProjectsListsAndShowsByState)
     addCampaign(8, QStringLiteral("Inactive"), 0, 1, false);
 
     updates().ShowProjects();
+    updates().ShowProjects();  // built afresh, not twice
 
     ASSERT_EQ(state->lstCampaigns.count(), 1);
     EXPECT_EQ(state->lstCampaigns.itemText(0), "Idle");
@@ -55,6 +56,7 @@ TEST_F(CampaignUpdatesTest, ShowProjectsListsAndShowsByState)
         EXPECT_EQ(cell(3, id, AcdMarkCol), "P");
     }
     EXPECT_EQ(rowOf(0, 7), -1);
+    EXPECT_EQ(state->grdProjects[0].Rows(), 1 + 5 + 1);
     // Every grid still ends with its last row, which is not a campaign.
     for (auto& grid : state->grdProjects)
         EXPECT_EQ(grid.text(grid.Rows() - 1, KeyCol), "");

@@ -6,6 +6,8 @@
 #include "../linkwell/FakeServer.h"
 
 #include "LinkwellEnums.h"
+#include "views/AgentDetailsModel.h"
+#include "views/AgentFields.h"
 
 #include <QTest>
 
@@ -105,6 +107,42 @@ TEST_F(OrderingTest, AgentOfAnotherSubSystemIsNotFetched)
     server.sendMessage({26, 7, 0, 0, 2});
     ASSERT_TRUE(drained());
     EXPECT_EQ(commands, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(OrderingTest, ShowDetailsFetchesAFreshRecordThenOpensTheAgent)
+{
+    AgentUpdates(*state).UpdateAgent3(AgentRecord{7}.text());
+    AgentViews views(*state);
+    views.InitAgentGrids();
+    QStringList command;
+    QString reply = [] {
+        AgentRecord fresh{7};
+        fresh.statusText = QStringLiteral("Fresh");
+        return fresh.text();
+    }();
+    server.onFrame = [&](const Linkwell::RawFrame& frame) {
+        if (frame.type != Linkwell::FrameCommand)
+            return;
+        command = Linkwell::PipeToArray(frame.body).mid(2);
+        server.sendReply(FakeServer::trackIdOf(frame), {reply});
+    };
+
+    state->grdActiveAgents.setCurrentRow(2);
+    std::unique_ptr<AgentDetailsModel> details = views.ShowDetails(AgentViews::Grid::Active);
+    ASSERT_TRUE(details);
+    EXPECT_EQ(command, (QStringList{"185", "7", "1", "1"}));
+    EXPECT_EQ(state->mobjActiveAgents.Find(7)->StatusString(), "Fresh");
+    EXPECT_EQ(details->caption(), "Agent Project Session Details for Ames, Ann");
+    EXPECT_TRUE(details->colHidden(AgentFields::AgentID));
+
+    reply = QStringLiteral("-1");  // no fresh record: the window still opens
+    EXPECT_TRUE(views.DoubleClicked(AgentViews::Grid::Active, 2));
+    EXPECT_FALSE(views.DoubleClicked(AgentViews::Grid::Active, 1)) << "not an agent row";
+    EXPECT_TRUE(errors().isEmpty());
 }
 
 }  // namespace
