@@ -137,6 +137,16 @@ void Dispatcher::ProcessMessage(const QStringList& message)
         CampaignUpdates campaigns(m_state);
         AgentUpdates agents(m_state);
         switch (longField(message, 1)) {
+        case FromServer::HistoryStats:
+            m_dialHistoryCrc.UpdateHistoryGrid(longField(message, 2), field(message, 3));
+            break;
+        case FromServer::DialStats:
+            m_dialHistoryCrc.UpdateDialGrid(longField(message, 2), field(message, 3));
+            break;
+        case FromServer::CallEvent:
+            if (m_state.callEvents)
+                callEvent(message);
+            break;
         case FromServer::CampaignStats:
             if (!m_state.loadComplete)
                 break;
@@ -193,6 +203,11 @@ void Dispatcher::ProcessMessage(const QStringList& message)
         case FromServer::CampaignState:
             campaignState(message);
             break;
+        case FromServer::LineState:
+            if (fieldIsOurs(message, 5, 0))
+                m_linesCalls.ShowLineRow(Fields::toInteger(field(message, 2)), longField(message, 3),
+                                         longField(message, 4));
+            break;
         case FromServer::PleaseWait:
             if (!fieldIsOurs(message, 3, -1))
                 break;
@@ -237,6 +252,10 @@ void Dispatcher::ProcessMessage(const QStringList& message)
         case FromServer::ShutdownForced:
             emit m_state.shutdownRequested();
             break;
+        case FromServer::IvrCount:
+            if (fieldIsOurs(message, 5, 0))
+                m_dialHistoryCrc.UpdateIVRs(longField(message, 2), field(message, 3), field(message, 4));
+            break;
         case FromServer::ServerTime: {
             const qint64 offset = m_state.clock().localNow().secsTo(ServerDate::parse(field(message, 2)));
             if (offset < std::numeric_limits<qint32>::min() || offset > std::numeric_limits<qint32>::max())
@@ -246,6 +265,17 @@ void Dispatcher::ProcessMessage(const QStringList& message)
         }
         case FromServer::AgentRecord:
             agents.UpdateAgent3(field(message, 2));
+            break;
+        case FromServer::AgentOnLine:
+            if (fieldIsOurs(message, 7, 0))
+                agentOnLine(message);
+            break;
+        case FromServer::CampaignCrcCounts:
+            m_dialHistoryCrc.UpdateCRCGrid(message.mid(1));
+            break;
+        case FromServer::AgentCrcCounts:
+            if (fieldIsOurs(message, 2, -1))
+                m_dialHistoryCrc.UpdateAgentCRCGrid(message.mid(2));
             break;
         case FromServer::ChildPosition:
             if (campaignIsOurs(message, 2)) {
@@ -271,6 +301,13 @@ void Dispatcher::ProcessMessage(const QStringList& message)
         }
         case FromServer::AgentStatus:
             agents.UpdateAgentStatus(field(message, 2));
+            break;
+        case FromServer::IvrDigits:
+            m_dialHistoryCrc.ShowIVRDigits(field(message, 3));
+            break;
+        case FromServer::LineType:
+            if (fieldIsOurs(message, 3, -1))
+                lineType(message);
             break;
         case FromServer::AcdGroupStats: {
             const QString& kind = field(message, 2);
@@ -424,6 +461,80 @@ void Dispatcher::childLinked(const QStringList& message)
     child.setState(2);
     existing(m_state, parentID).Children().Add(childID);
     emit m_state.mousePointerRestored();
+}
+
+// --- lines and calls ----------------------------------------------------------------------------
+
+void Dispatcher::callEvent(const QStringList& message)
+{
+    const qint32 action = longField(message, 2);
+    switch (action) {
+    case 0: {
+        if (!fieldIsOurs(message, 6, 65))
+            return;
+        const qint32 callID = longField(message, 3);
+        const QString& text = field(message, 4);
+        m_linesCalls.AddToCallGrid(callID, text, Fields::toInteger(field(message, 5)));
+        auto call = std::make_unique<clsCall>();
+        call->setCallID(callID);
+        const QString type = text.section(QLatin1Char('\t'), 1, 1);
+        static const QStringList types{QStringLiteral("IB"), QStringLiteral("OB"), QStringLiteral("PV"),
+                                       QStringLiteral("AG"), QStringLiteral("CB")};
+        if (types.contains(type))
+            call->setCallType(types.indexOf(type));
+        m_state.calls.Add(std::move(call));
+        break;
+    }
+    case 1:
+        m_linesCalls.UpdateCallStatus(longField(message, 3), field(message, 4));
+        break;
+    case 2: {
+        const qint32 callID = longField(message, 3);
+        m_linesCalls.RemoveFromCallGrid(callID, Fields::toInteger(field(message, 4)));
+        m_state.calls.Remove(QString::number(callID));
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void Dispatcher::agentOnLine(const QStringList& message)
+{
+    const qint32 number = longField(message, 2);
+    clsLine* line = m_state.lines.Find(number);
+    if (!line) {
+        m_state.AddSysMsg(QStringLiteral("Agent assigned to invalid line. Agent: ") + field(message, 4)
+                          + QStringLiteral(" Line: ") + field(message, 2));
+        return;
+    }
+    line->setAgentID(longField(message, 3));
+    line->setAgentName(field(message, 4));
+    m_linesCalls.ShowLineRow(line->Line(), 0, 2);
+}
+
+void Dispatcher::lineType(const QStringList& message)
+{
+    const QString& kind = field(message, 2);
+    const qint16 number = Fields::toInteger(field(message, 4));
+    clsLine* line = m_state.lines.Find(number);
+    if (kind == QLatin1String("7") || kind == QLatin1String("9")) {
+        const qint32 type = kind == QLatin1String("7") ? longField(message, 5) : 2;
+        if (!line) {
+            auto created = std::make_unique<clsLine>();
+            created->setLine(number);
+            created->setLineType(type);
+            m_state.lines.Add(std::move(created));
+        } else {
+            line->setLineType(type);
+        }
+        m_linesCalls.ShowLineRow(number, 0, 0);
+    } else if (kind == QLatin1String("8") || kind == QLatin1String("10")) {
+        if (line) {
+            line->setLineType(3);
+            m_linesCalls.ShowLineRow(number, 0, 0);
+        }
+    }
 }
 
 // --- callbacks ---------------------------------------------------------------------------------------

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "DialHistoryCrc.h"
+#include "LinesCalls.h"
+
 #include <QStringList>
 
 class ConsoleState;
@@ -15,7 +18,13 @@ class qzlLinkwell;
 class Dispatcher
 {
 public:
-    explicit Dispatcher(ConsoleState& state) : m_state(state) {}
+    explicit Dispatcher(ConsoleState& state) : m_state(state), m_linesCalls(state), m_dialHistoryCrc(state) {}
+
+    // The updaters of the lines and calls and of the dial, history, CRC and
+    // IVR views that the dispatcher hands messages to (one of each, so that
+    // their running marks hold across messages).
+    LinesCalls& linesCalls() { return m_linesCalls; }
+    DialHistoryCrc& dialHistoryCrc() { return m_dialHistoryCrc; }
 
     // Connects a control's IncomingMessage to the intake. The control is
     // replaced at every reconnection: attach each new one.
@@ -54,6 +63,11 @@ private:
     void callbackAdded(const QStringList& message);
     void callbackRemoved(qint32 callbackID);
     void agentRemoved(const QString& agentID);
+    void callEvent(const QStringList& message);
+    void agentOnLine(const QStringList& message);
+    void lineType(const QStringList& message);
 
     ConsoleState& m_state;
+    LinesCalls m_linesCalls;
+    DialHistoryCrc m_dialHistoryCrc;
 };

@@ -10,6 +10,8 @@
 #include "events/AgentViews.h"
 #include "events/CampaignUpdates.h"
 #include "events/ConsoleState.h"
+#include "events/DialHistoryCrc.h"
+#include "events/LinesCalls.h"
 #include "events/ErrorInfo.h"
 #include "events/MessageCodes.h"
 
@@ -35,6 +37,13 @@ struct Totals
 inline Totals load(ConsoleState& state, const Command& send, const QString& pin = QStringLiteral("4739"))
 {
     Totals totals;
+    DialHistoryCrc grids(state);
+    grids.InitDialGrid();
+    grids.InitHistoryGrid();
+    grids.InitCRCGrids();
+    grids.InitIVRGrids();
+    LinesCalls lines(state);
+    lines.InitCallGrids();
     send(nstAgentLogon, {int(ToServer::LogOn), 0, 4, QStringLiteral("Supervisor")});
     const QStringList validated = send(nstControl, {int(ToServer::ValidatePin), 4, pin, 1, 0, QString()});
     if (validated.value(0) != QLatin1String("0"))
@@ -91,6 +100,8 @@ inline Totals load(ConsoleState& state, const Command& send, const QString& pin 
         agentLines = agentLines.mid(3);
         ++totals.lines;
     }
+
+    lines.ShowLines();
 
     const QStringList ids = send(nstAgentServer, {int(ToServer::Agents), 0, state.subSystemId, QStringLiteral("2")});
     if (ids.value(0) != QLatin1String("-1")) {

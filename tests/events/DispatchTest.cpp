@@ -19,6 +19,13 @@ protected:
         addCampaign(11, QStringLiteral("Idle"), 0);
         addCampaign(20, QStringLiteral("Other"), 4, 2);
         CampaignUpdates(*state).ShowProjects();
+        for (auto [number, type] : {std::pair{3, 0}, std::pair{25, 2}}) {
+            auto line = std::make_unique<clsLine>();
+            line->setLine(number);
+            line->setLineType(type);
+            state->lines.Add(std::move(line));
+        }
+        dispatcher->linesCalls().ShowLines();
     }
     void addAgent(qint32 id, int status = 2)
     {
@@ -42,6 +49,8 @@ struct Case
 class Codes : public DispatchTest, public ::testing::WithParamInterface<Case>
 {
 };
+
+QStringList errorsOf(ConsoleState& s);
 
 TEST_P(Codes, ApplyTheirEffect)
 {
@@ -142,7 +151,91 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"ChildPosition", msg({215, 10, 11}), nullptr,
              [](ConsoleState& s) { EXPECT_EQ(s.mobjProjects.Find(10)->NextChildID(), 11); }},
         Case{"ChildPositionOtherSubSystem", msg({215, 20, 11}), nullptr,
-             [](ConsoleState& s) { EXPECT_EQ(s.mobjProjects.Find(20)->NextChildID(), 0); }}),
+             [](ConsoleState& s) { EXPECT_EQ(s.mobjProjects.Find(20)->NextChildID(), 0); }},
+        Case{"HistoryStats", msg({3, 10, "10\tSales\t12\t1\t2\t3\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0"}), nullptr,
+             [](ConsoleState& s) {
+                 const GridModel& g = s.grdHistory;
+                 const int row = g.findRow("10", g.colIndex(text(6600)), 2);
+                 ASSERT_GE(row, 2);
+                 EXPECT_EQ(g.text(row, g.colIndex(text(6602))), "12");
+             }},
+        Case{"DialStats", msg({5, 10, "x\tx\t40\t2\t7\t1\t0\t2024-03-01T08:00:00\t50"}), nullptr,
+             [](ConsoleState& s) {
+                 EXPECT_EQ(s.mobjProjects.Find(10)->NotCalled(), 40);
+                 EXPECT_EQ(s.mobjProjects.Find(10)->Eligible(), 50);
+             }},
+        Case{"CallAddedForSubSystem65Only", msg({7, 0, 1001, "10\tOB\t9:00:00\t6175550100\tDialing", 0}), nullptr,
+             [](ConsoleState& s) { EXPECT_EQ(s.calls.Count(), 0); }},
+        Case{"CallAddedOnSubSystem65", msg({7, 0, 1001, "10\tOB\t9:00:00\t6175550100\tDialing", 0}),
+             [](ConsoleState& s) { s.subSystemId = 65; },
+             [](ConsoleState& s) { EXPECT_EQ(s.calls.Count(), 1); }},
+        Case{"CallAdded", msg({7, 0, 1001, "10\tPV\t9:00:00\t6175550100\tDialing", 0, 1}), nullptr,
+             [](ConsoleState& s) {
+                 ASSERT_NE(s.calls.Find(1001), nullptr);
+                 EXPECT_EQ(s.calls.Find(1001)->CallType(), 2);
+                 EXPECT_EQ(s.grdActiveCalls[0].findRow("1001", 0, 1), 1);
+             }},
+        Case{"CallStatusAndEnd", msg({7, 2, 1001, 0}),
+             [](ConsoleState& s) {
+                 Dispatcher d(s);
+                 d.ProcessMessage(msg({7, 0, 1001, "10\tIB\t9:00:00\t6175550100\tDialing", 0, 1}));
+                 d.ProcessMessage(msg({7, 1, 1001, "Talking"}));
+                 EXPECT_EQ(s.grdActiveCalls[0].text(1, 5), "Talking");
+             },
+             [](ConsoleState& s) {
+                 EXPECT_EQ(s.calls.Count(), 0);
+                 EXPECT_EQ(s.grdActiveCalls[0].findRow("1001", 0, 1), -1);
+             }},
+        Case{"CallEventsBeforeTheFlagDropped", msg({7, 0, 1001, "10\tOB\t9:00\t1\tDialing", 0, 1}),
+             [](ConsoleState& s) { s.callEvents = false; },
+             [](ConsoleState& s) { EXPECT_EQ(s.calls.Count(), 0); }},
+        Case{"LineState", msg({54, 3, 10, 2, 1}), nullptr,
+             [](ConsoleState& s) {
+                 EXPECT_EQ(s.lines.Find(3)->State(), 2);
+                 EXPECT_EQ(s.grdLines[0]->text(3, 1), "Sales");
+             }},
+        Case{"LineStateOtherSubSystem", msg({54, 3, 10, 2, 2}), nullptr,
+             [](ConsoleState& s) { EXPECT_EQ(s.lines.Find(3)->State(), 0); }},
+        Case{"IvrCount", msg({117, 4, "Main Menu", "6", 1}), nullptr,
+             [](ConsoleState& s) { EXPECT_EQ(s.grdIVRs.text(s.grdIVRs.findRow("4", 0, 0), 2), "6"); }},
+        Case{"AgentOnLine", msg({157, 25, 7, "Ann Ames", "", "", 1}), nullptr,
+             [](ConsoleState& s) {
+                 EXPECT_EQ(s.lines.Find(25)->AgentID(), 7);
+                 EXPECT_EQ(s.grdLines[1]->text(1, 1), "Ann Ames");
+             }},
+        Case{"AgentOnInvalidLine", msg({157, 75, 7, "Ann", "", "", 1}), nullptr,
+             [](ConsoleState& s) {
+                 EXPECT_EQ(errorsOf(s), QStringList{"Agent assigned to invalid line. Agent: Ann Line: 75"});
+             }},
+        Case{"CampaignCrcCounts", msg({183, 10, "Sales", "SALE", 4, "NA", 2}), nullptr,
+             [](ConsoleState& s) {
+                 const GridModel& g = s.grdCRCs[0];
+                 const int row = g.findRow("10", 1, 1);
+                 ASSERT_GE(row, 1);
+                 EXPECT_EQ(g.text(row, g.colIndex("SALE")), "4");
+             }},
+        Case{"AgentCrcCounts", msg({190, 1, 7, "Ames, Ann", "Sales", "SALE", 3}), nullptr,
+             [](ConsoleState& s) { EXPECT_GE(s.grdCRCs[1].findRow("7", 1, 1), 1); }},
+        Case{"AgentCrcCountsOtherSubSystem", msg({190, 2, 7, "Ames, Ann", "Sales", "SALE", 3}), nullptr,
+             [](ConsoleState& s) { EXPECT_EQ(s.grdCRCs[1].findRow("7", 1, 1), -1); }},
+        Case{"IvrDigits", msg({226, 4, "1\tSales\r\n2\tBilling"}), nullptr,
+             [](ConsoleState& s) { EXPECT_EQ(s.grdGDs.text(2, 1), "Billing"); }},
+        Case{"LineTypeKind7NewLine", msg({227, "7", 1, 30, 1}), nullptr,
+             [](ConsoleState& s) {
+                 ASSERT_NE(s.lines.Find(30), nullptr);
+                 EXPECT_EQ(s.lines.Find(30)->LineType(), 1);
+             }},
+        Case{"LineTypeKind9", msg({227, "9", 1, 3}), nullptr,
+             [](ConsoleState& s) { EXPECT_EQ(s.lines.Find(3)->LineType(), 2); }},
+        Case{"LineTypeKind8", msg({227, "8", 1, 3}), nullptr,
+             [](ConsoleState& s) { EXPECT_EQ(s.lines.Find(3)->LineType(), 3); }},
+        Case{"LineTypeKind10UnknownLine", msg({227, "10", 1, 31}), nullptr,
+             [](ConsoleState& s) {
+                 EXPECT_EQ(s.lines.Find(31), nullptr);
+                 EXPECT_TRUE(errorsOf(s).isEmpty());
+             }},
+        Case{"LineTypeOtherSubSystem", msg({227, "9", 2, 3}), nullptr,
+             [](ConsoleState& s) { EXPECT_EQ(s.lines.Find(3)->LineType(), 0); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --- failures ---------------------------------------------------------------------------------------
@@ -183,7 +276,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{"ChildLinkedToUnknownParent", msg({58, 99, 11})},
                       FailureCase{"ServerTimeNotADate", msg({135, "tomorrow"})},
                       FailureCase{"AgentChangedWithoutConnection", msg({24, 7})},
-                      FailureCase{"LinkQueueUnknownCampaign", msg({223, "7", 99, 1, 1})}),
+                      FailureCase{"LinkQueueUnknownCampaign", msg({223, "7", 99, 1, 1})},
+                      FailureCase{"LineStateOfUnknownLine", msg({54, 99, 10, 2, 1})}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DispatchTest, FailedMessageKeepsWhatItChangedBefore)

@@ -6,7 +6,9 @@
 #include "events/AgentViews.h"
 #include "events/CampaignUpdates.h"
 #include "events/ConsoleState.h"
+#include "events/DialHistoryCrc.h"
 #include "events/Dispatch.h"
+#include "events/LinesCalls.h"
 #include "events/MessageCodes.h"
 #include "model/Clock.h"
 #include "shell/Texts.h"
@@ -113,24 +115,13 @@ protected:
         state->subSystemId = 1;
         state->loadComplete = true;
         state->callEvents = true;
-        setUpKeyedGrid(state->grdDialFiles, 6500, 14);
-        setUpKeyedGrid(state->grdHistory, 6600, 16);
+        DialHistoryCrc grids(*state);
+        grids.InitDialGrid();
+        grids.InitHistoryGrid();
+        grids.InitCRCGrids();
+        grids.InitIVRGrids();
+        LinesCalls(*state).InitCallGrids();
         dispatcher = std::make_unique<Dispatcher>(*state);
-    }
-
-    // A grid whose columns carry the captions text base + i as keys, with
-    // the hidden row 1 of logical numbers.
-    static void setUpKeyedGrid(GridModel& grid, int base, int count)
-    {
-        grid.setRows(0);
-        grid.setCols(0);
-        grid.setFixedRows(2);
-        grid.setRows(2);
-        for (int i = 0; i < count; ++i) {
-            const int col = grid.addColumn(text(base + i), text(base + i));
-            grid.setText(1, col, QString::number(i));
-        }
-        grid.setRowHidden(1, true);
     }
 
     clsProject& addCampaign(qint32 id, const QString& name, qint32 state_ = 0, int ssid = 1, bool active = true)
