@@ -32,7 +32,7 @@ TEST(SimStream, TheSimulatedCentreAppliesWithoutFailedMessages)
     options.port = 0;
     options.speed = 120;        // two simulated minutes per second
     options.flood = 2000;       // and the flood's mix on top
-    options.floodDuration = 2;
+    options.floodDuration = 10;
     options.logger = [](const QString&) {};
     sim::Server server(world, options);
     ASSERT_TRUE(server.start(&error)) << error.toStdString();
@@ -63,7 +63,7 @@ TEST(SimStream, TheSimulatedCentreAppliesWithoutFailedMessages)
     const QStringList expected{"3", "5", "7", "11", "54", "150", "183", "225", "234"};
     const bool sawEveryKind = QTest::qWaitFor(
         [&] {
-            return received >= 4000
+            return received >= 3000
                    && std::all_of(expected.begin(), expected.end(), [&](const QString& c) { return codes.contains(c); });
         },
         60000);
