@@ -69,3 +69,9 @@ GridColorTables GridColorTables::stored()
     }
     return t;
 }
+
+void ConsoleState::toggleCallBackPanelAlignment()
+{
+    callBackPanelAlign = callBackPanelAlign == PanelAlign::Left ? PanelAlign::Right : PanelAlign::Left;
+    emit callBackPanelAlignChanged();
+}

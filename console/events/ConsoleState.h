@@ -7,6 +7,7 @@
 #include "model/clsCalls.h"
 #include "model/clsLines.h"
 #include "model/clsProjects.h"
+#include "alerts/Warnings.h"
 #include "shell/ConsoleSettings.h"
 #include "views/AgentGridModel.h"
 #include "views/GridModel.h"
@@ -126,6 +127,16 @@ public:
     GridColorTables gridColors = GridColorTables::defaults();
     SoundPlayer* soundPlayer = nullptr;
 
+    // The warning items (InitializeWarnings); the refresh tick does nothing
+    // while there are none.
+    clsWarnings mcolWarnings;
+
+    // Text alignment of the status bar's "Call Back" panel: it changes sides
+    // on every status tick (left becomes right, anything else left).
+    enum class PanelAlign { Left, Center, Right };
+    PanelAlign callBackPanelAlign = PanelAlign::Left;
+    void toggleCallBackPanelAlignment();
+
     // Start, Pause and Stop buttons of the Campaigns view.
     bool startEnabled() const { return m_start; }
     bool pauseEnabled() const { return m_pause; }
@@ -159,6 +170,9 @@ signals:
     void callbacksChanged();                                    // the broken-callback collection changed
     void callbackRemoved(qint32 callbackID);                    // the callback window drops its item
     void messageBoxRequested(const QString& text, const QString& title, int icon);  // OK only
+    void reconnectRequested();          // the statistics watchdog: Refresh Connection
+    void callBackPanelAlignChanged();   // the "Call Back" panel's text changed sides
+    void layoutCheckRequested();        // the status timer: lay out again if the status bar moved
 
 private:
     Clock& m_clock;

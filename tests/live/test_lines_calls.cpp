@@ -53,7 +53,8 @@ TEST_P(LinePlacement, TwentyFourLinesPerGrid)
 }
 INSTANTIATE_TEST_SUITE_P(Lines, LinePlacement,
                          ::testing::Values(LinePlace{1, 0, 1}, LinePlace{24, 0, 24}, LinePlace{25, 1, 1},
-                                           LinePlace{48, 1, 24}, LinePlace{49, 2, 1}));
+                                           LinePlace{48, 1, 24}, LinePlace{49, 2, 1}),
+                         [](const auto& info) { return "Line" + std::to_string(info.param.line); });
 
 TEST_F(LinesCallsTest, ShowLinesCreatesEnoughGridsAndDrawsEveryLine)
 {

@@ -1,0 +1,223 @@
+// The refresh tick of a large call centre: 5,000 active agents in 200
+// running campaigns (each with ACD groups), every warning item switched on,
+// the agent grid bound and sorted by name. Measured twice: with the agent list
+// re-sorted over a key snapshot, and with the literal insertion sort. Also the
+// wallboard block of the same centre. At the end the program prints the
+// milliseconds per tick of both and their ratio.
+#include "alerts/Wallboard.h"
+#include "alerts/Warnings.h"
+#include "events/AgentViews.h"
+#include "events/CampaignUpdates.h"
+#include "events/ConsoleState.h"
+#include "events/DialHistoryCrc.h"
+#include "events/Refresh.h"
+#include "shell/Texts.h"
+#include "views/CampaignGrids.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+
+namespace {
+
+constexpr int kCampaigns = 200;
+constexpr int kAgents = 5000;
+constexpr int kGroupsPerCampaign = 3;
+
+struct Centre
+{
+    Centre()
+    {
+        clock.setFixedLocalNow(QDateTime(QDate(2026, 12, 13), QTime(10, 0)));
+        state.subSystemId = 1;
+        state.settings.wallboardOutput = 2;
+        std::mt19937 rng(20261213u);
+        auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+
+        for (int c = 0; c < kCampaigns; ++c) {
+            auto p = std::make_unique<clsProject>();
+            const qint32 id = 100 + c;
+            p->setProjectID(id);
+            p->setProjectName(QStringLiteral("Campaign %1").arg(id));
+            p->setState(4);
+            p->setSubSystemID(1);
+            p->setActive(true);
+            p->setOutbounds(pick(5000));
+            p->setConnects(pick(2000) + 1);
+            p->setDrops(pick(100));
+            p->setOPM(float(pick(400)) / 10.0f);
+            p->setIPM(float(pick(100)) / 10.0f);
+            p->setManHours(float(pick(800)) / 10.0f);
+            p->setContacts(pick(900) + 1);
+            p->setSuccesses(pick(300));
+            p->setRevenue(QString::number(pick(100000)));
+            p->setInQueue(pick(20));
+            p->setAvgQueue(pick(300));
+            p->setMaxQueue(pick(900));
+            p->setAbandons(pick(40));
+            p->setOffered(pick(500) + 1);
+            for (int g = 0; g < kGroupsPerCampaign; ++g) {
+                auto group = std::make_unique<clsACDGroup>();
+                group->setACDGroupID(g == 0 ? -(id + 1000) : id * 10 + g);
+                group->setName(QStringLiteral("Group %1").arg(g));
+                group->setOffered(pick(200) + 1);
+                group->setAllQueueTime(pick(20000));
+                group->setTransferred(pick(150) + 1);
+                group->setTransferredQueueTime(pick(10000));
+                p->ACDGroups().Add(std::move(group));
+            }
+            state.mobjProjects.Add(std::move(p));
+        }
+        CampaignGrids::setup(state.grdProjects);
+        CampaignUpdates(state).ShowProjects();
+
+        const char* last[] = {"Adams", "Baker", "Clark", "Davis", "Evans", "Flores", "Garcia", "Hughes", "Ito", "Jones"};
+        const char* first[] = {"Amy", "Ben", "Carla", "Dan", "Eve", "Finn", "Gus", "Hana"};
+        const char* statusText[] = {"Not Ready", "Ready", "Talking", "Wrapping Up", "On Break"};
+        const qint32 statusCode[] = {1, 2, 3, 7, 9};
+        const QDateTime now = clock.serverNow();
+        for (int i = 0; i < kAgents; ++i) {
+            auto a = std::make_unique<clsAgent>(clock);
+            a->setAgentID(10000 + i);
+            a->setLastName(QString::fromLatin1(last[pick(10)]) + QString::number(pick(50)));
+            a->setFirstName(QString::fromLatin1(first[pick(8)]));
+            const int s = pick(5);
+            a->setStatus(statusCode[s]);
+            a->setStatusString(QString::fromLatin1(statusText[s]));
+            a->setStatusStart(now.addSecs(-pick(3600)));
+            a->setRoomNum(100 + pick(10));
+            const qint32 campaign = 100 + i % kCampaigns;
+            if (i % 7 == 0)
+                a->setSecondaryID(100 + (i + 1) % kCampaigns);
+            a->setACDString(QStringLiteral("%1;%2").arg(campaign * 10 + 1).arg(campaign * 10 + 2));
+            clsProjectSession& session = a->ParentSessions().MasterParentSession();
+            session.setParentID(campaign);
+            session.setProjectName(QStringLiteral("Campaign %1").arg(campaign));
+            session.setAvgTalk(float(pick(600)));
+            session.setAvgWrap(float(pick(120)));
+            session.setAvgWait(float(pick(300)));
+            session.setAvgDead(float(pick(300)));
+            state.mobjActiveAgents.Add(std::move(a));
+        }
+        state.mobjActiveAgents.setSortField(text(6403));  // Name
+        AgentViews(state).InitAgentGrids();
+        state.settings.hideAgentProjects = QStringLiteral("0;Campaign 101;");
+        state.settings.hideAgentRooms = QStringLiteral(";109;");
+
+        // Every warning item on.
+        Warnings::InitializeWarnings(state.mcolWarnings, false);
+        for (int i = 0; i < state.mcolWarnings.Count(); ++i) {
+            clsWarning* w = state.mcolWarnings.At(i);
+            const bool low = w->WarningName().endsWith(QLatin1String("_Under"));
+            w->setFirstWarning(low ? 5 : 60);
+            w->setSecondWarning(low ? 10 : 120);
+        }
+        state.campaignStatsFlag = true;
+    }
+
+    Clock clock;
+    ConsoleState state{clock};
+    DialHistoryCrc views{state};
+    Refresh refresh{state, views};
+};
+
+Centre& centre()
+{
+    static Centre c;
+    return c;
+}
+
+// The list is shuffled between ticks (by setting the agents' names apart) so
+// that every tick finds it out of order, as a changing centre does.
+void disorder(clsAgents& agents, std::mt19937& rng)
+{
+    for (int i = 0; i < 50; ++i) {
+        clsAgent* a = agents.At(qsizetype(rng() % unsigned(agents.Count())));
+        a->setFirstName(QStringLiteral("Z%1").arg(rng() % 1000));
+    }
+}
+
+void runTick(benchmark::State& bench, Refresh::AgentSortMethod method)
+{
+    Centre& c = centre();
+    c.refresh.setAgentSortMethod(method);
+    std::mt19937 rng(7u);
+    for (auto _ : bench) {
+        bench.PauseTiming();
+        disorder(c.state.mobjActiveAgents, rng);
+        bench.ResumeTiming();
+        c.refresh.tick();
+    }
+    bench.counters["agents"] = kAgents;
+    bench.counters["campaigns"] = kCampaigns;
+    bench.counters["errors"] = double(c.state.logs.lstErrors()->lines().size());
+}
+
+void runWallboardBlock(benchmark::State& bench)
+{
+    Centre& c = centre();
+    Wallboard board(c.state);
+    qsizetype size = 0;
+    for (auto _ : bench) {
+        const QString block = board.BuildBlock();
+        size = block.size();
+        benchmark::DoNotOptimize(block.constData());
+    }
+    bench.counters["bytes"] = double(size);
+}
+
+class TimesReporter : public benchmark::ConsoleReporter
+{
+public:
+    TimesReporter() : ConsoleReporter(OO_Tabular) {}
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
+                times[run.run_name.function_name] = run.real_accumulated_time / double(run.iterations);
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> times;
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    // A private settings folder: the warnings and grid widths are read from it.
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    QCoreApplication app(argc, argv);
+
+    benchmark::RegisterBenchmark("RefreshTick/snapshot-sort", runTick, Refresh::AgentSortMethod::KeySnapshot)
+        ->Unit(benchmark::kMillisecond)
+        ->MinTime(1.0)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("RefreshTick/insertion-sort", runTick, Refresh::AgentSortMethod::Insertion)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(3)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("Wallboard/block", runWallboardBlock)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+    benchmark::Initialize(&argc, argv);
+    TimesReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+
+    const auto fast = reporter.times.find("RefreshTick/snapshot-sort");
+    const auto slow = reporter.times.find("RefreshTick/insertion-sort");
+    if (fast != reporter.times.end() && slow != reporter.times.end() && fast->second > 0) {
+        std::printf("\nRefresh tick, %d agents in %d campaigns, warnings on:\n", kAgents, kCampaigns);
+        std::printf("  with the key-snapshot sort   %9.2f ms per tick\n", fast->second * 1e3);
+        std::printf("  with the literal insertion   %9.2f ms per tick  (%.1fx)\n", slow->second * 1e3,
+                    slow->second / fast->second);
+    }
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,309 @@
+#include "Warnings.h"
+
+#include "events/ConsoleState.h"
+#include "events/Refresh.h"
+#include "model/NumberText.h"
+#include "shell/Settings.h"
+#include "shell/Texts.h"
+#include "views/AgentGridModel.h"
+#include "views/GridModel.h"
+
+#include <exception>
+
+// ---------------------------------------------------------------------------------------------
+// clsWarnings
+
+clsWarning* clsWarnings::Add(std::unique_ptr<clsWarning> item)
+{
+    if (!item)
+        return nullptr;
+    const QString key = item->WarningName().toLower();
+    if (m_index.contains(key))
+        return nullptr;
+    clsWarning* raw = item.get();
+    m_items.push_back(std::move(item));
+    m_index.insert(key, raw);
+    return raw;
+}
+
+clsWarning* clsWarnings::Item(const QString& name) const
+{
+    return m_index.value(name.toLower(), nullptr);
+}
+
+void clsWarnings::Clear()
+{
+    m_index.clear();
+    m_items.clear();
+}
+
+namespace Warnings {
+
+QStringList itemNames(bool halberd)
+{
+    static const QStringList all = {
+        QStringLiteral("OB_PerMinute_Over"),
+        QStringLiteral("OB_PerMinute_Under"),
+        QStringLiteral("IB_PerMinute_Over"),
+        QStringLiteral("IB_PerMinute_Under"),
+        QStringLiteral("Percent_Drop"),
+        QStringLiteral("In_Queue"),
+        QStringLiteral("Avg_Queue"),
+        QStringLiteral("Max_Queue"),
+        QStringLiteral("Abandoned"),
+        QStringLiteral("Agent_Avg_Talk"),
+        QStringLiteral("Agent_Avg_Wrap"),
+        QStringLiteral("Agent_Avg_Wait"),
+        QStringLiteral("Agent_Avg_NotReady"),
+        QStringLiteral("Agent_Status_Ready"),
+        QStringLiteral("Agent_Status_Not Ready"),
+        QStringLiteral("Agent_Status_Talking"),
+        QStringLiteral("Agent_Status_Wrapping Up"),
+        QStringLiteral("Agent_Status_On Hold"),
+        QStringLiteral("Agent_Status_On Break"),
+        QStringLiteral("Agent_Status_At Meal"),
+        QStringLiteral("Agent_Status_At Meeting"),
+        QStringLiteral("Agent_Status_At Other"),
+        QStringLiteral("Agent_Status_Previewing"),
+        QStringLiteral("Agent_Status_Linking"),
+    };
+    return halberd ? all.mid(0, CampaignItemCount) : all;
+}
+
+void InitializeWarnings(clsWarnings& warnings, bool halberd)
+{
+    warnings.Clear();
+    for (const QString& name : itemNames(halberd)) {
+        auto item = std::make_unique<clsWarning>();
+        item->setWarningName(name);
+        // The settings store answers the defaults for whatever is not stored.
+        const Settings::WarningValues stored = Settings::warning(name);
+        item->setFirstWarning(stored.firstWarning);
+        item->setFirstColor(stored.firstColor);
+        item->setSecondWarning(stored.secondWarning);
+        item->setSecondColor(stored.secondColor);
+        warnings.Add(std::move(item));
+    }
+}
+
+quint32 GetWarningColor(const clsWarning& item, const QString& value, bool high)
+{
+    if (item.FirstWarning() == 0)
+        return 0;
+    // The cells hold plain numbers; the locale's own forms are read as well.
+    bool plain = false;
+    double v = value.toDouble(&plain);
+    if (!plain) {
+        try {
+            v = Model::parseDecimal(value, "GetWarningColor");
+        } catch (const std::exception&) {
+            return 0;
+        }
+    }
+    if (v == 0 || v != v)
+        return 0;
+    if (high) {
+        if (v > item.SecondWarning())
+            return item.SecondColor();
+        if (v > item.FirstWarning())
+            return item.FirstColor();
+        return 0;
+    }
+    if (v < item.FirstWarning())
+        return item.FirstColor();
+    if (v < item.SecondWarning())
+        return item.SecondColor();
+    return 0;
+}
+
+QString queueTimeValue(const QString& cell)
+{
+    return cell.isEmpty() ? cell : QStringLiteral("00:") + cell;
+}
+
+bool listed(const QString& list, const QString& item)
+{
+    return list.contains(QLatin1Char(';') + item + QLatin1Char(';'), Qt::CaseInsensitive);
+}
+
+namespace {
+
+QString secondsText(const QString& timeText)
+{
+    return QString::number(TimeTextToSeconds(timeText));
+}
+
+struct Rule
+{
+    const char* item;
+    bool high;
+    const char* action;
+};
+
+// Colours one cell by one or two items. A missing item leaves the colour to
+// the other one (or the cell's own); the second item's colour wins only when
+// it is not 0.
+void colorCell(const clsWarnings& warnings, GridModel& grid, int row, int col, const QString& value,
+               const Rule& first, const Rule* second, QString& action)
+{
+    std::optional<quint32> color;
+    action = QStringLiteral("Coloring Cell for ") + QLatin1String(first.action);
+    if (const clsWarning* item = warnings.Item(QLatin1String(first.item)))
+        color = GetWarningColor(*item, value, first.high);
+    if (second) {
+        action = QStringLiteral("Coloring Cell for ") + QLatin1String(second->action);
+        if (const clsWarning* item = warnings.Item(QLatin1String(second->item))) {
+            const quint32 c = GetWarningColor(*item, value, second->high);
+            if (c != 0 || !color)
+                color = c;
+        }
+    }
+    if (color)
+        grid.setForeColor(row, col, *color);
+}
+
+// The campaign rows of a grid: column 1 holds a number other than 0.
+bool campaignRow(const GridModel& grid, int row)
+{
+    bool ok = false;
+    const qint64 id = grid.text(row, 1).toLongLong(&ok);
+    return ok && id != 0;
+}
+
+}  // namespace
+
+void ColorCampaignGrids(ConsoleState& state, QString& action)
+{
+    const clsWarnings& w = state.mcolWarnings;
+    static const Rule obOver{"OB_PerMinute_Over", true, "OB_PERMIN_OVER"};
+    static const Rule obUnder{"OB_PerMinute_Under", false, "OB_PERMIN_UNDER"};
+    static const Rule drop{"Percent_Drop", true, "Percent_Drop"};
+    static const Rule ibOver{"IB_PerMinute_Over", true, "IB_PERMIN_OVER"};
+    static const Rule ibUnder{"IB_PerMinute_Under", false, "IB_PerMinute_Under"};
+    static const Rule sumQueue{"In_Queue", true, "Summary In_Queue."};
+    static const Rule sumTalk{"Agent_Avg_Talk", true, "Summary Agent_Avg_Talk"};
+    static const Rule sumWait{"Agent_Avg_Wait", true, "Summary Agent_Avg_Wait"};
+    static const Rule sumMaxWait{"Agent_Avg_Wait", true, "Summary Max_Wait"};
+    static const Rule inQueue{"In_Queue", true, "In_Queue"};
+    static const Rule avgQueue{"Avg_Queue", true, "Avg_Queue"};
+    static const Rule maxQueue{"Max_Queue", true, "Max_Queue"};
+    static const Rule abandoned{"Abandoned", true, "Abandoned"};
+
+    {
+        GridModel& g = state.grdProjects[0];
+        RedrawGuard guard(g);
+        for (int row = 1; row < g.Rows(); ++row) {
+            if (!campaignRow(g, row))
+                continue;
+            colorCell(w, g, row, 4, g.text(row, 4), obOver, &obUnder, action);
+            colorCell(w, g, row, 12, QString(g.text(row, 12)).remove(QLatin1Char('%')), drop, nullptr, action);
+        }
+    }
+    {
+        GridModel& g = state.grdProjects[1];
+        RedrawGuard guard(g);
+        for (int row = 1; row < g.Rows(); ++row) {
+            if (campaignRow(g, row))
+                colorCell(w, g, row, 4, g.text(row, 4), ibOver, &ibUnder, action);
+        }
+    }
+    {
+        GridModel& g = state.grdProjects[2];
+        RedrawGuard guard(g);
+        for (int row = 1; row < g.Rows(); ++row) {
+            if (!campaignRow(g, row))
+                continue;
+            colorCell(w, g, row, 3, g.text(row, 3), sumQueue, nullptr, action);
+            colorCell(w, g, row, 9, secondsText(g.text(row, 9)), sumTalk, nullptr, action);
+            colorCell(w, g, row, 10, secondsText(g.text(row, 10)), sumWait, nullptr, action);
+            colorCell(w, g, row, 11, secondsText(g.text(row, 11)), sumMaxWait, nullptr, action);
+        }
+    }
+    {
+        GridModel& g = state.grdProjects[3];
+        RedrawGuard guard(g);
+        for (int row = 1; row < g.Rows(); ++row) {
+            if (!campaignRow(g, row))
+                continue;
+            colorCell(w, g, row, 6, g.text(row, 6), inQueue, nullptr, action);
+            colorCell(w, g, row, 7, secondsText(queueTimeValue(g.text(row, 7))), avgQueue, nullptr, action);
+            colorCell(w, g, row, 8, secondsText(queueTimeValue(g.text(row, 8))), maxQueue, nullptr, action);
+            colorCell(w, g, row, 19, g.text(row, 19), abandoned, nullptr, action);
+        }
+    }
+}
+
+void FilterAndColorAgents(ConsoleState& state, QString& action)
+{
+    AgentGridModel& grid = state.grdActiveAgents;
+    if (grid.Rows() <= AgentGridModel::FirstAgentRow)
+        return;
+    const clsWarnings& w = state.mcolWarnings;
+    const QString& hideProjects = state.settings.hideAgentProjects;
+    const QString& hideRooms = state.settings.hideAgentRooms;
+
+    auto column = [&grid](int textNumber) {
+        const int col = grid.colIndex(text(textNumber));
+        if (col < 0)
+            throw std::out_of_range("agent grid column missing");
+        return col;
+    };
+    const int campaignCol = column(6408);
+    const int roomCol = column(6460);
+    const int sessionCol = column(6404);
+    const int hiddenTisCol = column(6464);
+    const int statusCol = column(6406);
+    const int tisCol = column(6405);
+    struct Average
+    {
+        int col;
+        const clsWarning* item;
+        const char* action;
+    };
+    const Average averages[] = {
+        {column(6434), w.Item(QStringLiteral("Agent_Avg_Talk")), "Coloring Cell for Agent_Avg_Talk"},
+        {column(6437), w.Item(QStringLiteral("Agent_Avg_Wrap")), "Coloring Cell for Agent_Avg_Wrap"},
+        {column(6440), w.Item(QStringLiteral("Agent_Avg_Wait")), "Coloring Cell for Agent_Avg_Wait"},
+        {column(6442), w.Item(QStringLiteral("Agent_Avg_NotReady")), "Coloring Cell for Agent_Avg_NotReady"},
+    };
+    // Status items by status text, looked up once per tick.
+    QHash<QString, const clsWarning*> statusItems;
+
+    grid.suspendRedraw();
+    struct Resume
+    {
+        AgentGridModel& g;
+        ~Resume() { g.resumeRedraw(); }
+    } resume{grid};
+
+    for (int row = AgentGridModel::FirstAgentRow; row < grid.Rows(); ++row) {
+        const bool hide = listed(hideProjects, grid.text(row, campaignCol))
+                       || listed(hideRooms, grid.text(row, roomCol));
+        grid.setRowHidden(row, hide);
+        if (hide || grid.text(row, sessionCol) != QLatin1String("X"))
+            continue;
+
+        const QString status = grid.text(row, statusCol);
+        action = QStringLiteral("Calculating Time In Status. Status: ") + status;
+        auto found = statusItems.constFind(status);
+        if (found == statusItems.cend())
+            found = statusItems.insert(status, w.Item(StatusPrefix + status));
+        // An item that is off colours black without reading its cell.
+        if (const clsWarning* item = found.value()) {
+            grid.setForeColor(row, tisCol,
+                              item->FirstWarning() == 0 ? 0 : GetWarningColor(*item, grid.text(row, hiddenTisCol), true));
+        }
+        for (const Average& a : averages) {
+            if (!a.item)
+                continue;
+            action = QLatin1String(a.action);
+            const quint32 color = a.item->FirstWarning() == 0
+                                      ? 0
+                                      : GetWarningColor(*a.item, QString::number(TimeTextToSeconds(grid.text(row, a.col))),
+                                                        true);
+            grid.setForeColor(row, a.col, color);
+        }
+    }
+}
+
+}  // namespace Warnings

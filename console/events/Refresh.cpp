@@ -1,0 +1,383 @@
+#include "Refresh.h"
+
+#include "ConsoleState.h"
+#include "DialHistoryCrc.h"
+#include "ErrorInfo.h"
+#include "LinkwellEnums.h"
+#include "ServerDate.h"
+#include "alerts/Wallboard.h"
+#include "alerts/Warnings.h"
+#include "model/ModelTypes.h"
+#include "qzlLinkwell.h"
+#include "shell/TextHelpers.h"
+#include "shell/Trace.h"
+#include "views/ViewFormats.h"
+
+#include <QSet>
+#include <QVariantList>
+
+#include <cmath>
+
+namespace {
+
+QString num(qint64 v) { return QString::number(v); }
+
+// Adds a session average to a campaign sum, rounded to a whole number as the
+// 32-bit figure is stored.
+qint64 addRounded(qint64 sum, float average, const char* what)
+{
+    const double total = Model::roundHalfEven(double(sum) + double(average));
+    if (!std::isfinite(total) || std::fabs(total) > 9.0e15)
+        throw ModelError::overflow(QString::fromLatin1(what));
+    return qint64(total);
+}
+
+}  // namespace
+
+qint64 TimeTextToSeconds(const QString& input)
+{
+    // h:m or h:m:s (each part 1 to 9 digits), optionally followed by AM or PM.
+    const QStringView text = QStringView(input).trimmed();
+    qint64 parts[3] = {0, 0, 0};
+    int count = 0;
+    int digits = 0;
+    qsizetype i = 0;
+    for (; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.isDigit() && c.unicode() < 128) {
+            if (++digits > 9)
+                return 0;
+            parts[count] = parts[count] * 10 + (c.unicode() - '0');
+        } else if (c == QLatin1Char(':')) {
+            if (digits == 0 || ++count > 2)
+                return 0;
+            digits = 0;
+        } else {
+            break;
+        }
+    }
+    if (digits == 0 || count == 0)
+        return 0;
+    qint64 hours = parts[0];
+    const qint64 minutes = parts[1];
+    const qint64 seconds = count == 2 ? parts[2] : 0;
+    const QStringView suffix = text.mid(i).trimmed();
+    if (!suffix.isEmpty()) {
+        const bool am = suffix.compare(QLatin1String("AM"), Qt::CaseInsensitive) == 0;
+        const bool pm = suffix.compare(QLatin1String("PM"), Qt::CaseInsensitive) == 0;
+        // A time of day on the 12-hour clock.
+        if ((!am && !pm) || hours < 1 || hours > 12 || minutes > 59 || seconds > 59)
+            return 0;
+        hours = hours % 12 + (pm ? 12 : 0);
+    }
+    return hours * 3600 + minutes * 60 + seconds;
+}
+
+Refresh::Refresh(ConsoleState& state, DialHistoryCrc& dialHistoryCrc, Wallboard* wallboard, QObject* parent)
+    : QObject(parent), m_state(state), m_dialHistoryCrc(dialHistoryCrc), m_wallboard(wallboard)
+{
+    m_tickTimer.setInterval(TickIntervalMs);
+    m_statusTimer.setInterval(StatusFirstIntervalMs);
+    connect(&m_tickTimer, &QTimer::timeout, this, &Refresh::tick);
+    connect(&m_statusTimer, &QTimer::timeout, this, &Refresh::statusTick);
+}
+
+Refresh::~Refresh() = default;
+
+void Refresh::startRefreshTimer()
+{
+    m_tickTimer.start(TickIntervalMs);
+}
+
+void Refresh::startStatusTimer(int intervalMs)
+{
+    m_statusTimer.start(intervalMs);
+}
+
+void Refresh::stopTimers()
+{
+    m_tickTimer.stop();
+    m_statusTimer.stop();
+}
+
+// ---------------------------------------------------------------------------------------------
+// ServerNow
+
+QDateTime Refresh::ServerNow()
+{
+    trace(QStringLiteral("Begin [frmControl][ServerNow]()"));
+    QDateTime now;
+    QString replyField;
+    qzlLinkwell* link = m_state.link();
+    if (link && link->Connected()) {
+        const QStringList reply = link->SendCommand(nstAgentLogon, QVariantList{135});
+        replyField = Fields::at(reply, 0);
+        now = ServerDate::parse(replyField);
+    } else {
+        now = m_state.clock().localNow();
+    }
+    trace(QStringLiteral("End [frmControl][ServerNow] ") + ViewFormat::generalDate(now) + QStringLiteral(" (")
+          + replyField + QLatin1Char(')'));
+    return now;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Status timer
+
+void Refresh::statusTick()
+{
+    try {
+        const bool wasActive = m_statusTimer.isActive();
+        m_statusTimer.stop();
+        m_state.toggleCallBackPanelAlignment();
+        emit m_state.layoutCheckRequested();
+        if (wasActive)
+            m_statusTimer.start();
+    } catch (...) {
+        // The status bar's animation never reports.
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Refresh tick
+
+void Refresh::tick()
+{
+    if (m_state.mcolWarnings.isEmpty() || m_inTick)
+        return;
+    m_inTick = true;
+    m_running = false;
+    m_action.clear();
+    m_lastAgent.clear();
+    m_agentRedrawSuspended = false;
+
+    runStep(&Refresh::resetCampaignFigures);
+    runStep(&Refresh::sortAgentGrid);
+    runStep(&Refresh::countAgents);
+    runStep(&Refresh::writeAgentSummary);
+    runStep(&Refresh::writeStaffing);
+    if (!m_state.settings.skipCampaignWarnings)
+        runStep(&Refresh::campaignWarnings);
+    runStep(&Refresh::agentWarnings);
+    if (m_agentRedrawSuspended) {
+        m_agentRedrawSuspended = false;
+        m_state.grdActiveAgents.resumeRedraw();
+    }
+    runStep(&Refresh::crcTotals);
+    runStep(&Refresh::watchdog);
+    runStep(&Refresh::wallboard);
+    m_inTick = false;
+}
+
+void Refresh::runStep(Step step)
+{
+    try {
+        (this->*step)();
+    } catch (...) {
+        const ErrorInfo error = errorInfo(std::current_exception());
+        m_state.AddSysMsg(QStringLiteral("Error: [tmrAgentUpdate][Timer]"));
+        m_state.AddSysMsg(QStringLiteral("Error: ") + error.numberAndDescription());
+        QString serverTime;
+        try {
+            serverTime = ViewFormat::generalDate(ServerNow());
+        } catch (...) {
+            serverTime = ViewFormat::generalDate(m_state.clock().localNow());
+        }
+        m_state.AddSysMsg(QStringLiteral("Error: Action: ") + m_action + QStringLiteral(" Server time ") + serverTime
+                          + QStringLiteral(" Now:") + ViewFormat::generalDate(m_state.clock().localNow())
+                          + QStringLiteral(" Agent: ") + m_lastAgent);
+    }
+}
+
+// Step 1: every campaign's agent figures from zero.
+void Refresh::resetCampaignFigures()
+{
+    for (clsProject& campaign : m_state.mobjProjects) {
+        campaign.ReInitAgentStats();
+        if (campaign.State() == 4)
+            m_running = true;
+    }
+}
+
+// Step 2: the agent list in sort order and the grid bound to it again.
+void Refresh::sortAgentGrid()
+{
+    auto& grid = m_state.grdActiveAgents;
+    if (grid.Rows() < 2)
+        return;
+    grid.suspendRedraw();
+    m_agentRedrawSuspended = true;
+    if (m_sortMethod == AgentSortMethod::Insertion)
+        m_state.mobjActiveAgents.ResortCollectionByInsertion();
+    else
+        m_state.mobjActiveAgents.ResortCollection();
+    grid.rebind();
+}
+
+// Step 3: each active agent counts in its primary and its secondary campaign.
+void Refresh::countAgents()
+{
+    const QDateTime serverNow = m_state.clock().serverNow();
+    for (const clsAgent& agent : m_state.mobjActiveAgents) {
+        m_lastAgent = agent.FirstName();
+        const clsProjectSession& master = agent.ParentSessions().MasterParentSession();
+        const qint32 tis = agent.TimeInStatusAt(serverNow);
+        countInCampaign(agent, master.ParentID(), master, tis, false);
+        countInCampaign(agent, agent.SecondaryID(), master, tis, true);
+    }
+}
+
+void Refresh::countInCampaign(const clsAgent& agent, qint32 campaignID, const clsProjectSession& master, qint32 tis,
+                              bool secondary)
+{
+    if (campaignID == 0)
+        return;
+    clsProject* campaign = m_state.mobjProjects.Find(campaignID);
+    if (!campaign)
+        return;
+    campaign->setAgents(qint64(campaign->Agents()) + 1);
+    const qint32 status = agent.Status();
+    const bool onBreak = status >= 8 && status <= 11;
+    switch (status) {
+    case 1:
+        campaign->setNotReady(qint64(campaign->NotReady()) + 1);
+        break;
+    case 2:
+        m_action = (secondary ? QStringLiteral("Suspicious MaxWait time calculation. time:")
+                              : QStringLiteral("Suspicious Maxwait time calculation. time:"))
+                 + num(tis);
+        campaign->setReady(qint64(campaign->Ready()) + 1);
+        if (tis > campaign->MaxWait())
+            campaign->setMaxWait(tis);
+        break;
+    case 3:
+        campaign->setTalking(qint64(campaign->Talking()) + 1);
+        break;
+    case 7:
+        campaign->setWrapping(qint64(campaign->Wrapping()) + 1);
+        break;
+    default:
+        if (onBreak)
+            campaign->setOnBreak(qint64(campaign->OnBreak()) + 1);
+        break;
+    }
+    campaign->setAvgTalk(addRounded(campaign->AvgTalk(), master.AvgTalk(), "clsProject.AvgTalk"));
+    campaign->setAvgWait(addRounded(campaign->AvgWait(), master.AvgWait(), "clsProject.AvgWait"));
+
+    const QString& groups = agent.ACDString();
+    if (onBreak || groups.isEmpty())
+        return;
+    for (QStringView id : QStringView(groups).split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        if (clsACDGroup* group = campaign->ACDGroups().Item(id.trimmed().toString()))
+            group->IncStaffedAgents();
+    }
+}
+
+// Step 4: the agent summary grid grdProjects(2).
+void Refresh::writeAgentSummary()
+{
+    GridModel& grid = m_state.grdProjects[2];
+    RedrawGuard guard(grid);
+    QSet<qint32> averaged;
+    for (int row = 1; row < grid.Rows(); ++row) {
+        bool ok = false;
+        const qint32 id = grid.text(row, 1).toInt(&ok);
+        if (!ok || id == 0)
+            continue;
+        const QString pid = num(id);
+        m_action = QStringLiteral("Getting the Project to update Projects(2). PID: ") + pid;
+        clsProject* campaign = m_state.mobjProjects.Find(id);
+        // A campaign that has left the model keeps its last figures.
+        if (!campaign || campaign->State() == 2)
+            continue;
+        if (!averaged.contains(id)) {
+            averaged.insert(id);
+            if (campaign->Agents() != 0) {
+                m_action = QStringLiteral("Calculating Project AvgTalk. PID: ") + pid;
+                campaign->setAvgTalk(campaign->AvgTalk() / campaign->Agents());
+                m_action = QStringLiteral("Calculating Project AvgWait. PID: ") + pid;
+                campaign->setAvgWait(campaign->AvgWait() / campaign->Agents());
+            } else {
+                campaign->setAvgTalk(0);
+                campaign->setAvgWait(0);
+            }
+        }
+        const clsProject& p = *campaign;
+        grid.setText(row, 3, num(qint64(p.InQueue()) + p.InLinkQueue()));
+        grid.setText(row, 4, num(qint64(p.Agents()) - p.OnBreak()));
+        grid.setText(row, 5, num(p.Ready()));
+        grid.setText(row, 6, num(p.Talking()));
+        grid.setText(row, 7, num(p.Wrapping()));
+        grid.setText(row, 8, num(p.NotReady()));
+        m_action = QStringLiteral("Converting AvgTalk to HrsMinSec. PID: ") + pid;
+        grid.setText(row, 9, ConvSecsToHrsMinSec(p.AvgTalk()));
+        m_action = QStringLiteral("Converting AvgWait to HrsMinSec. PID: ") + pid;
+        grid.setText(row, 10, ConvSecsToHrsMinSec(p.AvgWait()));
+        m_action = QStringLiteral("Converting MaxWait to HrsMinSec. PID: ") + pid + QStringLiteral(" Value: ")
+                 + num(p.MaxWait());
+        grid.setText(row, 11, ConvSecsToHrsMinSec(p.MaxWait()));
+        grid.setText(row, 12, ViewFormat::fixed(p.SPH(), 1));
+        grid.setText(row, 13, ViewFormat::percent(p.ConversionRate(), 1));
+    }
+}
+
+// Step 5: the Staffed column of the ACD grid grdProjects(3).
+void Refresh::writeStaffing()
+{
+    GridModel& grid = m_state.grdProjects[3];
+    RedrawGuard guard(grid);
+    for (int row = 1; row < grid.Rows(); ++row) {
+        bool ok = false;
+        const qint32 id = grid.text(row, 2).toInt(&ok);
+        if (!ok)
+            continue;
+        const clsProject* campaign = m_state.mobjProjects.Find(id);
+        if (!campaign)
+            continue;
+        if (grid.text(row, 3) == QLatin1String("P")) {
+            grid.setText(row, 5, num(qint64(campaign->Agents()) - campaign->OnBreak()));
+        } else if (const clsACDGroup* group = campaign->ACDGroups().Item(grid.text(row, 1))) {
+            grid.setText(row, 5, group->ACDGroupID() < 0 ? QString() : num(group->StaffedAgents()));
+        }
+    }
+}
+
+// Step 6.
+void Refresh::campaignWarnings()
+{
+    Warnings::ColorCampaignGrids(m_state, m_action);
+}
+
+// Step 7.
+void Refresh::agentWarnings()
+{
+    Warnings::FilterAndColorAgents(m_state, m_action);
+}
+
+// Step 8.
+void Refresh::crcTotals()
+{
+    if (m_state.crcChangedFlag)
+        m_dialHistoryCrc.RefreshCRCGrid(0);
+}
+
+// Step 9: reconnect when campaign statistics never arrived while a campaign runs.
+void Refresh::watchdog()
+{
+    m_seconds = qint16(m_seconds + 3);
+    if (m_seconds <= WatchdogSeconds)
+        return;
+    m_seconds = 0;
+    if (m_running && !m_state.campaignStatsFlag) {
+        m_action = QStringLiteral("RefreshBCConnection");
+        m_state.AddSysMsg(QStringLiteral("Campaign stats not updated, refreshing network connections..."));
+        emit m_state.reconnectRequested();
+    }
+}
+
+// Step 10.
+void Refresh::wallboard()
+{
+    if (m_wallboard)
+        m_wallboard->SendWallboardStats();
+}

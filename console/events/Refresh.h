@@ -1,0 +1,105 @@
+#pragma once
+
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+class ConsoleState;
+class DialHistoryCrc;
+class Wallboard;
+class clsAgent;
+class clsProject;
+class clsProjectSession;
+
+// Seconds of a time text: hours x 3600 + minutes x 60 + seconds. Reads a time
+// of day ("01:05:00", "1:05 PM") and the console's own duration texts, whose
+// hours may pass 23 ("25:01:01") and whose minutes may pass 59 when a short
+// duration is read after "00:" ("00:62:05"). Any other text gives 0.
+qint64 TimeTextToSeconds(const QString& text);
+
+// The periodic refresh of the main window: the 3-second tick tmrAgentUpdate
+// that recounts the agents of every campaign, re-sorts the agent grid, writes
+// the agent summary and ACD staffing columns, colours the warnings, finishes
+// the CRC totals, watches the campaign statistics and feeds the wallboard;
+// the status timer tmrCallBack; and ServerNow.
+//
+// The session starts the timers; tests call tick() and statusTick() directly.
+class Refresh : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int TickIntervalMs = 3000;
+    static constexpr int StatusFirstIntervalMs = 5000;
+    static constexpr int StatusIntervalMs = 500;
+    static constexpr int WatchdogSeconds = 59;
+
+    // How the tick re-sorts the agent list: by a key snapshot (n log n), or
+    // with the literal insertion sort (n^2), kept for measurements.
+    enum class AgentSortMethod { KeySnapshot, Insertion };
+
+    // `wallboard` may be null (no feed).
+    Refresh(ConsoleState& state, DialHistoryCrc& dialHistoryCrc, Wallboard* wallboard = nullptr,
+            QObject* parent = nullptr);
+    ~Refresh() override;
+
+    // --- Timers -------------------------------------------------------------------------
+    QTimer& tmrAgentUpdate() { return m_tickTimer; }
+    QTimer& tmrCallBack() { return m_statusTimer; }
+    // Starts the refresh timer (every 3000 ms).
+    void startRefreshTimer();
+    // Starts (or re-times) the status timer.
+    void startStatusTimer(int intervalMs = StatusFirstIntervalMs);
+    void stopTimers();
+
+    // --- Ticks --------------------------------------------------------------------------
+    // One tick of tmrAgentUpdate; nothing while the warning collection is
+    // empty. Every step is protected on its own: a failing step writes three
+    // lines to the System Error Log and the tick goes on.
+    void tick();
+    // One tick of tmrCallBack: the "Call Back" panel's text changes sides and
+    // the window is asked to check its layout.
+    void statusTick();
+
+    // The server's date and time (command 135 on route 8 while connected),
+    // else the local now.
+    QDateTime ServerNow();
+
+    // --- State ------------------------------------------------------------------------------
+    int secondsCounter() const { return m_seconds; }
+    const QString& currentAction() const { return m_action; }
+    void setAgentSortMethod(AgentSortMethod method) { m_sortMethod = method; }
+
+private:
+    using Step = void (Refresh::*)();
+    void runStep(Step step);
+    void resetCampaignFigures();
+    void sortAgentGrid();
+    void countAgents();
+    void countInCampaign(const clsAgent& agent, qint32 campaignID, const clsProjectSession& master, qint32 tis,
+                         bool secondary);
+    void writeAgentSummary();
+    void writeStaffing();
+    void campaignWarnings();
+    void agentWarnings();
+    void crcTotals();
+    void watchdog();
+    void wallboard();
+
+    ConsoleState& m_state;
+    DialHistoryCrc& m_dialHistoryCrc;
+    Wallboard* m_wallboard;
+    QTimer m_tickTimer;
+    QTimer m_statusTimer;
+    AgentSortMethod m_sortMethod = AgentSortMethod::KeySnapshot;
+
+    // Kept between ticks.
+    qint16 m_seconds = 0;
+    // Per tick.
+    bool m_running = false;       // a campaign is in State 4
+    bool m_agentRedrawSuspended = false;
+    bool m_inTick = false;
+    QString m_action;             // the step being worked on, for the error lines
+    QString m_lastAgent;          // FirstName of the agent last handled
+};
