@@ -180,12 +180,15 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                times[run.run_name.function_name] = run.real_accumulated_time / double(run.iterations);
+            if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
+                cpu[run.run_name.function_name] = run.cpu_accumulated_time / double(run.iterations);
+                real[run.run_name.function_name] = run.real_accumulated_time / double(run.iterations);
+            }
         }
         ConsoleReporter::ReportRuns(runs);
     }
-    std::map<std::string, double> times;
+    std::map<std::string, double> cpu;
+    std::map<std::string, double> real;
 };
 
 }  // namespace
@@ -210,13 +213,14 @@ int main(int argc, char** argv)
     TimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
-    const auto fast = reporter.times.find("RefreshTick/snapshot-sort");
-    const auto slow = reporter.times.find("RefreshTick/insertion-sort");
-    if (fast != reporter.times.end() && slow != reporter.times.end() && fast->second > 0) {
-        std::printf("\nRefresh tick, %d agents in %d campaigns, warnings on:\n", kAgents, kCampaigns);
-        std::printf("  with the key-snapshot sort   %9.2f ms per tick\n", fast->second * 1e3);
-        std::printf("  with the literal insertion   %9.2f ms per tick  (%.1fx)\n", slow->second * 1e3,
-                    slow->second / fast->second);
+    // CPU time is the figure to compare: the machine may be shared.
+    const std::string fast = "RefreshTick/snapshot-sort", slow = "RefreshTick/insertion-sort";
+    if (reporter.cpu.count(fast) && reporter.cpu.count(slow) && reporter.cpu[fast] > 0) {
+        std::printf("\nRefresh tick, %d agents in %d campaigns, warnings on (CPU, wall clock):\n", kAgents, kCampaigns);
+        std::printf("  with the key-snapshot sort   %9.2f ms  %9.2f ms per tick\n", reporter.cpu[fast] * 1e3,
+                    reporter.real[fast] * 1e3);
+        std::printf("  with the literal insertion   %9.2f ms  %9.2f ms per tick  (%.1fx CPU)\n", reporter.cpu[slow] * 1e3,
+                    reporter.real[slow] * 1e3, reporter.cpu[slow] / reporter.cpu[fast]);
     }
     benchmark::Shutdown();
     return 0;
