@@ -1,0 +1,93 @@
+#pragma once
+
+#include "views/GridModel.h"
+
+#include <QAbstractItemModel>
+#include <QMetaObject>
+#include <QPointer>
+#include <QSet>
+
+#include <functional>
+
+// What a GridView needs from the grid it shows beyond the item model: the
+// grid numbering (fixed rows above the model's rows), the column attributes,
+// the row attributes and the current row. One implementation per kind of
+// grid model of the core; the view never writes cell data.
+class GridSource
+{
+public:
+    virtual ~GridSource() = default;
+
+    virtual QAbstractItemModel* model() const = 0;
+    virtual int fixedRows() const = 0;
+
+    // Columns: width in twips (-1 when never set), hidden flag.
+    virtual int colWidth(int col) const = 0;
+    virtual bool colHidden(int col) const = 0;
+    // The user resized a column: the width is kept in the grid.
+    virtual void setColWidth(int col, int twips) = 0;
+
+    // Rows, by grid row number.
+    virtual bool rowHidden(int row) const = 0;
+    virtual int outlineLevel(int row) const { Q_UNUSED(row); return 0; }
+    virtual bool isOutlineNode(int row) const { Q_UNUSED(row); return false; }
+    // Grids that keep no folding state of their own fold in the view.
+    virtual bool isCollapsed(int row) const { return m_collapsed.contains(row); }
+    virtual void setCollapsed(int row, bool collapsed)
+    {
+        if (collapsed)
+            m_collapsed.insert(row);
+        else
+            m_collapsed.remove(row);
+    }
+    virtual bool keepsCollapsedState() const { return false; }
+
+    // Current row (-1 for none).
+    virtual int currentRow() const { return -1; }
+    virtual void setCurrentRow(int row) { Q_UNUSED(row); }
+
+    // Calls the functions when the grid says its column attributes, row
+    // attributes or current row changed. Returns the connections made.
+    struct Notify
+    {
+        std::function<void()> columns;
+        std::function<void()> rows;
+        std::function<void(int)> current;
+    };
+    virtual QList<QMetaObject::Connection> connectNotify(QObject* context, const Notify& notify) = 0;
+
+private:
+    QSet<int> m_collapsed;
+};
+
+// The usual grids (GridModel): every attribute is the grid's own.
+class GridModelSource : public GridSource
+{
+public:
+    explicit GridModelSource(GridModel* grid) : m_grid(grid) {}
+
+    GridModel* grid() const { return m_grid; }
+    QAbstractItemModel* model() const override { return m_grid; }
+    int fixedRows() const override { return m_grid->FixedRows(); }
+    int colWidth(int col) const override { return m_grid->colWidth(col); }
+    bool colHidden(int col) const override { return m_grid->colHidden(col); }
+    void setColWidth(int col, int twips) override { m_grid->setColWidth(col, twips); }
+    bool rowHidden(int row) const override { return m_grid->rowHidden(row); }
+    int outlineLevel(int row) const override { return m_grid->outlineLevel(row); }
+    bool isOutlineNode(int row) const override { return m_grid->isOutlineNode(row); }
+    bool isCollapsed(int row) const override { return m_grid->isCollapsed(row); }
+    void setCollapsed(int row, bool collapsed) override { m_grid->setCollapsed(row, collapsed); }
+    bool keepsCollapsedState() const override { return true; }
+    int currentRow() const override { return m_grid->currentRow(); }
+    void setCurrentRow(int row) override { m_grid->setCurrentRow(row); }
+
+    QList<QMetaObject::Connection> connectNotify(QObject* context, const Notify& n) override
+    {
+        return {QObject::connect(m_grid, &GridModel::columnsChanged, context, n.columns),
+                QObject::connect(m_grid, &GridModel::rowAttributesChanged, context, n.rows),
+                QObject::connect(m_grid, &GridModel::currentRowChanged, context, n.current)};
+    }
+
+private:
+    GridModel* m_grid;
+};

@@ -1,0 +1,444 @@
+#include "GridView.h"
+
+#include "StateIcons.h"
+#include "Twips.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+
+#include <climits>
+
+namespace {
+
+QColor fromBgr(quint32 bgr)
+{
+    return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
+}
+
+constexpr int TextPadding = 4;
+constexpr int DefaultColumnTwips = 900;
+
+}  // namespace
+
+// --- GridDelegate ------------------------------------------------------------------------
+
+GridDelegate::GridDelegate(GridView* view) : QStyledItemDelegate(view), m_view(view)
+{
+    fontChanged(view->font());
+}
+
+void GridDelegate::fontChanged(const QFont& font)
+{
+    m_plain = font;
+    m_bold = font;
+    m_bold.setBold(true);
+    m_indent = qMax(12, QFontMetrics(font).height());
+}
+
+QRect GridDelegate::foldBox(const QRect& cell, int level) const
+{
+    const int side = qMin(9, cell.height() - 4);
+    const int x = cell.left() + level * m_indent + (m_indent - side) / 2;
+    const int y = cell.top() + (cell.height() - side) / 2;
+    return QRect(x, y, side, side);
+}
+
+QSize GridDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const QString text = index.data(Qt::DisplayRole).toString();
+    const QFontMetrics fm(m_bold);
+    return QSize(fm.horizontalAdvance(text) + 2 * TextPadding, fm.height() + 6);
+}
+
+void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const QRect cell = option.rect;
+    const bool selected = option.state & QStyle::State_Selected;
+    const QPalette::ColorGroup group = (option.state & QStyle::State_Active) ? QPalette::Active : QPalette::Inactive;
+
+    // Background: the selection, the cell's own colour, or the alternate base.
+    const QVariant back = index.data(GridModel::BackColorRole);
+    if (selected)
+        painter->fillRect(cell, option.palette.brush(group, QPalette::Highlight));
+    else if (back.isValid())
+        painter->fillRect(cell, fromBgr(back.toUInt()));
+    else if (option.features & QStyleOptionViewItem::Alternate)
+        painter->fillRect(cell, option.palette.brush(group, QPalette::AlternateBase));
+
+    QColor fore;
+    const QVariant foreVar = index.data(GridModel::ForeColorRole);
+    if (selected)
+        fore = option.palette.color(group, QPalette::HighlightedText);
+    else if (foreVar.isValid())
+        fore = fromBgr(foreVar.toUInt());
+    else
+        fore = option.palette.color(group, QPalette::Text);
+
+    QRect textRect = cell.adjusted(TextPadding, 0, -TextPadding, 0);
+
+    // Outline: indentation and the fold box in the first visible column.
+    {
+        const int first = m_view->firstVisibleColumn();
+        if (index.column() == first) {
+            const int level = qMax(0, index.data(GridModel::OutlineLevelRole).toInt());
+            const bool node = index.data(GridModel::OutlineNodeRole).toBool();
+            if (node || level > 0)
+                textRect.setLeft(cell.left() + (level + 1) * m_indent + 2);
+            if (node) {
+                const QRect box = foldBox(cell, level);
+                painter->save();
+                painter->setRenderHint(QPainter::Antialiasing, false);
+                painter->setPen(selected ? fore : option.palette.color(group, QPalette::Mid));
+                painter->setBrush(selected ? Qt::NoBrush : option.palette.brush(group, QPalette::Base));
+                painter->drawRect(box.adjusted(0, 0, -1, -1));
+                painter->setPen(fore);
+                const int cy = box.center().y();
+                painter->drawLine(box.left() + 2, cy, box.right() - 2, cy);
+                if (m_view->source() && m_view->source()->isCollapsed(m_view->gridRow(index))) {
+                    const int cx = box.center().x();
+                    painter->drawLine(cx, box.top() + 2, cx, box.bottom() - 2);
+                }
+                painter->restore();
+            }
+        }
+    }
+
+    // Picture: centred in an otherwise empty cell, else before the text.
+    const QString picture = index.data(GridModel::PictureRole).toString();
+    const QString text = index.data(Qt::DisplayRole).toString();
+    if (!picture.isEmpty()) {
+        const int side = qMax(8, qMin(cell.height() - 4, 16));
+        const QPixmap& pm = StateIcons::instance().picture(picture, side, painter->device()->devicePixelRatioF());
+        if (!pm.isNull()) {
+            QRect target(0, 0, side, side);
+            if (text.isEmpty())
+                target.moveCenter(cell.center());
+            else {
+                target.moveTopLeft(QPoint(textRect.left(), cell.top() + (cell.height() - side) / 2));
+                textRect.setLeft(target.right() + TextPadding);
+            }
+            painter->drawPixmap(target, pm);
+        }
+    }
+
+    if (text.isEmpty())
+        return;
+    const bool bold = m_view->boldCells() || index.data(GridModel::BoldRole).toBool();
+    const QVariant align = index.data(Qt::TextAlignmentRole);
+    const int flags = (align.isValid() ? align.toInt() : int(Qt::AlignLeft | Qt::AlignVCenter)) | Qt::TextSingleLine;
+    painter->setFont(bold ? m_bold : m_plain);
+    painter->setPen(fore);
+    painter->drawText(textRect, flags, text);
+}
+
+// --- GridView ----------------------------------------------------------------------------------
+
+GridView::GridView(QWidget* parent) : QTableView(parent), m_delegate(new GridDelegate(this))
+{
+    setItemDelegate(m_delegate);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSortingEnabled(false);
+    setWordWrap(false);
+    setCornerButtonEnabled(false);
+    setAlternatingRowColors(true);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+
+    // Uniform row heights: the rows are never measured.
+    QHeaderView* rows = verticalHeader();
+    rows->hide();
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    rows->setDefaultSectionSize(fontMetrics().height() + 6);
+    rows->setMinimumSectionSize(1);
+
+    QHeaderView* header = horizontalHeader();
+    header->setSectionResizeMode(QHeaderView::Interactive);
+    header->setHighlightSections(false);
+    header->setSectionsClickable(true);
+    header->setMinimumSectionSize(0);
+    header->setDefaultSectionSize(toPixels(DefaultColumnTwips));
+    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    header->setStretchLastSection(false);
+    QFont plain = header->font();
+    plain.setBold(false);
+    header->setFont(plain);
+
+    connect(header, &QHeaderView::sectionClicked, this, [this](int col) { emit captionClicked(col); });
+    connect(header, &QHeaderView::sectionMoved, this, &GridView::sectionMoved);
+    connect(header, &QHeaderView::sectionResized, this, &GridView::sectionResized);
+    connect(this, &QTableView::clicked, this, [this](const QModelIndex& i) {
+        emit cellClicked(gridRow(i), i.column());
+    });
+}
+
+GridView::~GridView()
+{
+    for (const auto& c : m_connections)
+        disconnect(c);
+}
+
+int GridView::dpi() const
+{
+    return logicalDpiX();
+}
+
+int GridView::toPixels(int twips) const
+{
+    return Twips::toPixels(twips, dpi());
+}
+
+int GridView::toTwips(int pixels) const
+{
+    return Twips::fromPixels(pixels, dpi());
+}
+
+void GridView::setGrid(GridModel* grid)
+{
+    setSource(grid ? std::make_unique<GridModelSource>(grid) : nullptr);
+}
+
+void GridView::setSource(std::unique_ptr<GridSource> source)
+{
+    for (const auto& c : m_connections)
+        disconnect(c);
+    m_connections.clear();
+    m_source = std::move(source);
+    setModel(m_source ? m_source->model() : nullptr);
+    if (m_source)
+        connectSource();
+}
+
+void GridView::connectSource()
+{
+    QAbstractItemModel* model = m_source->model();
+    GridSource::Notify notify;
+    notify.columns = [this] { applyColumns(); };
+    notify.rows = [this] { applyRows(); };
+    notify.current = [this](int row) { currentChangedInGrid(row); };
+    m_connections = m_source->connectNotify(this, notify);
+    m_connections << connect(model, &QAbstractItemModel::modelReset, this, [this] {
+        applyColumns();
+        applyRows();
+        currentChangedInGrid(m_source->currentRow());
+    });
+    m_connections << connect(model, &QAbstractItemModel::rowsInserted, this, [this] { applyRows(); });
+    m_connections << connect(model, &QAbstractItemModel::rowsRemoved, this, [this] { applyRows(); });
+    m_connections << connect(model, &QAbstractItemModel::columnsInserted, this, [this] { applyColumns(); });
+    m_connections << connect(model, &QAbstractItemModel::columnsRemoved, this, [this] { applyColumns(); });
+    m_connections << connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+                             [this](const QModelIndex& current) { currentChangedInView(current); });
+    applyColumns();
+    applyRows();
+    currentChangedInGrid(m_source->currentRow());
+}
+
+void GridView::setFirstMovableColumn(int first)
+{
+    m_firstMovable = first;
+    horizontalHeader()->setSectionsMovable(first >= 0);
+}
+
+void GridView::setBoldCells(bool bold)
+{
+    m_boldCells = bold;
+    viewport()->update();
+}
+
+void GridView::setAnimatedPictures(bool on)
+{
+    if (on == bool(m_flashConnection))
+        return;
+    if (on)
+        m_flashConnection = connect(&StateIcons::instance(), &StateIcons::flashed, this, [this] {
+            if (isVisible())
+                viewport()->update();
+        });
+    else {
+        disconnect(m_flashConnection);
+        m_flashConnection = {};
+    }
+}
+
+void GridView::applyColumns()
+{
+    if (!m_source)
+        return;
+    m_applying = true;
+    const int cols = m_source->model()->columnCount();
+    for (int c = 0; c < cols; ++c) {
+        const int twips = m_source->colWidth(c);
+        const bool hidden = m_source->colHidden(c) || twips == 0;
+        if (isColumnHidden(c) != hidden)
+            setColumnHidden(c, hidden);
+        if (!hidden) {
+            const int px = twips < 0 ? toPixels(DefaultColumnTwips) : qMax(1, toPixels(twips));
+            if (columnWidth(c) != px)
+                setColumnWidth(c, px);
+        }
+    }
+    m_applying = false;
+    m_firstVisible = -1;
+    for (int c = 0; c < cols; ++c) {
+        if (!isColumnHidden(c)) {
+            m_firstVisible = c;
+            break;
+        }
+    }
+    viewport()->update();
+}
+
+void GridView::applyRows()
+{
+    if (!m_source)
+        return;
+    const int fixed = m_source->fixedRows();
+    const int rows = m_source->model()->rowCount();
+    int foldedLevel = INT_MAX;  // rows deeper than this lie inside a folded node
+    for (int r = 0; r < rows; ++r) {
+        const int row = r + fixed;
+        const int level = m_source->outlineLevel(row);
+        bool hidden = m_source->rowHidden(row);
+        if (level <= foldedLevel)
+            foldedLevel = INT_MAX;
+        if (foldedLevel != INT_MAX)
+            hidden = true;
+        else if (m_source->isOutlineNode(row) && m_source->isCollapsed(row))
+            foldedLevel = level;
+        if (isRowHidden(r) != hidden)
+            setRowHidden(r, hidden);
+    }
+}
+
+int GridView::gridRowAt(const QPoint& pos) const
+{
+    const int r = rowAt(pos.y());
+    return r < 0 ? -1 : r + fixedRows();
+}
+
+void GridView::selectGridRow(int row)
+{
+    if (!m_source)
+        return;
+    m_source->setCurrentRow(row);
+    currentChangedInGrid(row);
+}
+
+void GridView::currentChangedInView(const QModelIndex& current)
+{
+    if (m_syncing || !m_source)
+        return;
+    m_syncing = true;
+    m_source->setCurrentRow(current.isValid() ? gridRow(current) : -1);
+    m_syncing = false;
+}
+
+void GridView::currentChangedInGrid(int row)
+{
+    if (m_syncing || !m_source || !selectionModel())
+        return;
+    m_syncing = true;
+    const int r = row - fixedRows();
+    if (r >= 0 && r < model()->rowCount()) {
+        const int col = qMax(0, currentIndex().column());
+        const QModelIndex index = model()->index(r, col);
+        selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    } else {
+        selectionModel()->clearSelection();
+        selectionModel()->setCurrentIndex({}, QItemSelectionModel::NoUpdate);
+    }
+    m_syncing = false;
+}
+
+void GridView::sectionMoved(int logical, int oldVisual, int newVisual)
+{
+    Q_UNUSED(logical);
+    if (m_applying)
+        return;
+    // The view keeps display order = grid order: the drag is undone here and
+    // the grid's owner moves the column in the core, which the view then shows.
+    m_applying = true;
+    horizontalHeader()->moveSection(newVisual, oldVisual);
+    m_applying = false;
+    if (m_firstMovable < 0 || oldVisual < m_firstMovable || newVisual < m_firstMovable)
+        return;
+    emit columnMoveRequested(oldVisual, newVisual);
+}
+
+void GridView::sectionResized(int logical, int oldSize, int newSize)
+{
+    Q_UNUSED(oldSize);
+    if (m_applying || !m_source || isColumnHidden(logical))
+        return;
+    const int twips = toTwips(newSize);
+    m_applying = true;
+    m_source->setColWidth(logical, twips);
+    m_applying = false;
+    emit columnResized(logical, twips);
+}
+
+bool GridView::foldClick(const QPoint& pos)
+{
+    const QModelIndex index = indexAt(pos);
+    if (!index.isValid() || !m_source)
+        return false;
+    const int row = gridRow(index);
+    if (!m_source->isOutlineNode(row))
+        return false;
+    if (index.column() != m_firstVisible)
+        return false;
+    const QRect box = m_delegate->foldBox(visualRect(index), m_source->outlineLevel(row));
+    if (!box.adjusted(-3, -3, 3, 3).contains(pos))
+        return false;
+    m_source->setCollapsed(row, !m_source->isCollapsed(row));
+    if (!m_source->keepsCollapsedState())
+        applyRows();
+    viewport()->update();
+    return true;
+}
+
+void GridView::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && foldClick(event->position().toPoint())) {
+        event->accept();
+        return;
+    }
+    if (event->button() == Qt::RightButton) {
+        const QPoint pos = event->position().toPoint();
+        const QModelIndex index = indexAt(pos);
+        int row = -1;
+        if (index.isValid()) {
+            row = gridRow(index);
+            selectGridRow(row);
+        }
+        emit contextMenuRequested(row, index.isValid() ? index.column() : columnAt(pos.x()),
+                                  event->globalPosition().toPoint());
+        event->accept();
+        return;
+    }
+    QTableView::mousePressEvent(event);
+}
+
+void GridView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (event->button() == Qt::LeftButton && index.isValid()) {
+        QTableView::mouseDoubleClickEvent(event);
+        emit cellDoubleClicked(gridRow(index), index.column());
+        return;
+    }
+    QTableView::mouseDoubleClickEvent(event);
+}
+
+void GridView::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::FontChange) {
+        m_delegate->fontChanged(font());
+        verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    }
+    QTableView::changeEvent(event);
+}

@@ -1,0 +1,119 @@
+#pragma once
+
+#include "GridSource.h"
+
+#include <QStyledItemDelegate>
+#include <QTableView>
+
+#include <memory>
+
+class GridView;
+
+// Paints one cell of a GridView from the grid's roles: back and fore colours
+// (0x00BBGGRR), bold, alignment, a state picture, and in the first visible
+// column the outline indentation with the fold box of node rows. Fonts and
+// pictures are prepared once; painting allocates nothing per cell.
+class GridDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+public:
+    explicit GridDelegate(GridView* view);
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+    // Width of one outline level and of the fold box, in pixels.
+    int indentWidth() const { return m_indent; }
+    QRect foldBox(const QRect& cell, int level) const;
+    void fontChanged(const QFont& font);
+
+private:
+    GridView* m_view;
+    QFont m_plain;
+    QFont m_bold;
+    int m_indent = 14;
+};
+
+// A grid of the console (the VSFlexGrid of the original design) over one grid
+// model of the core. It shows the caption row as the header, hides the rows
+// and columns the grid hides (and the children of folded outline nodes), takes
+// its column widths from the grid (twips, at the screen's dpi), paints the
+// cell formats, and reports the user's gestures: caption clicks, clicks,
+// double-clicks, context clicks, column moves and resizes. The grid's own
+// sorting is never used.
+class GridView : public QTableView
+{
+    Q_OBJECT
+public:
+    explicit GridView(QWidget* parent = nullptr);
+    ~GridView() override;
+
+    void setGrid(GridModel* grid);
+    void setSource(std::unique_ptr<GridSource> source);
+    GridSource* source() const { return m_source.get(); }
+    int fixedRows() const { return m_source ? m_source->fixedRows() : 1; }
+
+    // Columns from `first` on may be dragged to another place; the move is
+    // reported (columnMoveRequested) and the grid's owner carries it out in
+    // the core. -1 (the default) allows no move.
+    void setFirstMovableColumn(int first);
+    int firstMovableColumn() const { return m_firstMovable; }
+    // Every cell bold (the agent grids); the header is never bold.
+    void setBoldCells(bool bold);
+    bool boldCells() const { return m_boldCells; }
+    // Repaint with the blink clock (grids that show the "Flash" picture).
+    void setAnimatedPictures(bool on);
+
+    // Grid row of a point of the viewport, or -1.
+    int gridRowAt(const QPoint& pos) const;
+    int gridColumnAt(const QPoint& pos) const { return columnAt(pos.x()); }
+    // Grid row of a model index.
+    int gridRow(const QModelIndex& index) const { return index.row() + fixedRows(); }
+    // Makes a grid row current in the view and in the grid.
+    void selectGridRow(int row);
+
+    // The width of a column as the grid keeps it (twips) for the view's dpi.
+    int dpi() const;
+    int toPixels(int twips) const;
+    int toTwips(int pixels) const;
+
+    // The first column that is not hidden (outline indentation), or -1.
+    int firstVisibleColumn() const { return m_firstVisible; }
+
+    // Re-reads the column and row attributes from the grid.
+    void applyColumns();
+    void applyRows();
+
+signals:
+    void captionClicked(int col);
+    void cellClicked(int row, int col);
+    void cellDoubleClicked(int row, int col);
+    // A right-button press on a cell (row -1 below the last row); the row is
+    // already current when it is a grid row.
+    void contextMenuRequested(int row, int col, const QPoint& globalPos);
+    void columnMoveRequested(int from, int to);
+    void columnResized(int col, int twips);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void connectSource();
+    void sectionMoved(int logical, int oldVisual, int newVisual);
+    void sectionResized(int logical, int oldSize, int newSize);
+    void currentChangedInView(const QModelIndex& current);
+    void currentChangedInGrid(int row);
+    bool foldClick(const QPoint& pos);
+
+    std::unique_ptr<GridSource> m_source;
+    QList<QMetaObject::Connection> m_connections;
+    GridDelegate* m_delegate;
+    int m_firstMovable = -1;
+    int m_firstVisible = 0;
+    bool m_boldCells = false;
+    bool m_applying = false;
+    bool m_syncing = false;
+    QMetaObject::Connection m_flashConnection;
+};

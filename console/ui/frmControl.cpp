@@ -1,0 +1,596 @@
+#include "frmControl.h"
+
+#include "Glyphs.h"
+#include "GridView.h"
+#include "NavigationBar.h"
+#include "Twips.h"
+#include "ViewPanels.h"
+#include "events/ConsoleState.h"
+#include "shell/Texts.h"
+#include "views/ViewLayout.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QListView>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QStackedWidget>
+#include <QStatusBar>
+
+namespace {
+
+// The display area right of the menu bar and above the status bar: it lays
+// the navigation bar and the views out whenever its size changes.
+class DisplayArea : public QWidget
+{
+public:
+    DisplayArea(frmControl* window) : QWidget(window), m_window(window) {}
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        m_window->layoutWindow();
+    }
+
+private:
+    frmControl* m_window;
+};
+
+GridView* makeGrid(GridModel& model, const char* name, QWidget* parent)
+{
+    auto* view = new GridView(parent);
+    view->setObjectName(QLatin1String(name));
+    view->setGrid(&model);
+    return view;
+}
+
+bool isEnglish()
+{
+    return Texts::languageBase() != Texts::SpanishBase && Texts::languageBase() != Texts::FrenchBase;
+}
+
+}  // namespace
+
+frmControl::frmControl(ConsoleState& state, QWidget* parent) : QMainWindow(parent), m_state(state)
+{
+    setObjectName(QStringLiteral("frmControl"));
+    setWindowIcon(Glyphs::application());
+
+    m_display = new DisplayArea(this);
+    setCentralWidget(m_display);
+    m_bar = new NavigationBar(m_display);
+    m_stack = new QStackedWidget(m_display);
+
+    buildViews();
+    buildMenus();
+    buildStatusBar();
+    connectState();
+
+    LoadCaptions();
+    ConfigureListBar();
+    ConfigureForSecurity();
+    updateStatusPanels();
+
+    // The default size of the window (9645 x 8055 twips) until the remembered
+    // placement is applied.
+    resize(Twips::toPixels(9645, logicalDpiX()), Twips::toPixels(8055, logicalDpiY()));
+}
+
+frmControl::~frmControl() = default;
+
+// --- Building ---------------------------------------------------------------------------------
+
+void frmControl::buildViews()
+{
+    ConsoleState& s = m_state;
+
+    // 1 Campaigns
+    m_projects[0] = makeGrid(s.grdProjects[0], "grdProjects0", this);
+    m_projects[1] = makeGrid(s.grdProjects[1], "grdProjects1", this);
+    m_projects[2] = makeGrid(s.grdProjects[2], "grdProjects2", this);
+    m_projects[3] = makeGrid(s.grdProjects[3], "grdProjects3", this);
+    m_projects[0]->setAnimatedPictures(true);
+    m_lstCampaigns = new QListView(this);
+    m_lstCampaigns->setObjectName(QStringLiteral("lstCampaigns"));
+    m_lstCampaigns->setModel(&s.lstCampaigns);
+    m_lstCampaigns->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_lstCampaigns->setUniformItemSizes(true);
+    m_lstCampaigns->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_campaigns = new CampaignsPanel(m_lstCampaigns, m_projects[0], m_projects[1], m_projects[3]);
+    m_campaigns->startButton()->setIcon(Glyphs::button(Glyphs::Button::Start));
+    m_campaigns->pauseButton()->setIcon(Glyphs::button(Glyphs::Button::Pause));
+    m_campaigns->stopButton()->setIcon(Glyphs::button(Glyphs::Button::Stop));
+
+    // 2 Lines
+    m_lines = new LinesPanel;
+
+    // 3 Dial Table, 5 History: caption row and the hidden row of field numbers.
+    m_dial = makeGrid(s.grdDialFiles, "grdDialFiles", this);
+    m_dial->setFirstMovableColumn(0);
+    m_history = makeGrid(s.grdHistory, "grdHistory", this);
+    m_history->setFirstMovableColumn(0);
+
+    // 4 Active Calls
+    m_callGrids[0] = makeGrid(s.grdActiveCalls[0], "grdActiveCalls0", this);
+    m_callGrids[1] = makeGrid(s.grdActiveCalls[1], "grdActiveCalls1", this);
+    m_calls = new CallsPanel(m_callGrids[0], m_callGrids[1]);
+
+    // 6 Active Agents, 7 Inactive Agents: bound to the agent lists.
+    m_activeAgents = new GridView(this);
+    m_activeAgents->setObjectName(QStringLiteral("grdActiveAgents"));
+    m_activeAgents->setBoldCells(true);
+    m_activeAgents->setFirstMovableColumn(0);
+    m_activeAgents->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_inactiveAgents = new GridView(this);
+    m_inactiveAgents->setObjectName(QStringLiteral("grdInactiveAgents"));
+    m_inactiveAgents->setBoldCells(true);
+    m_inactiveAgents->setFirstMovableColumn(0);
+    m_agents = new AgentsPanel(m_projects[2], m_activeAgents);
+
+    // 8, 9 CRCs: fixed leading columns, movable CRC columns after them.
+    m_crcs[0] = makeGrid(s.grdCRCs[0], "grdCRCs0", this);
+    m_crcs[0]->setFirstMovableColumn(3);
+    m_crcs[1] = makeGrid(s.grdCRCs[1], "grdCRCs1", this);
+    m_crcs[1]->setFirstMovableColumn(4);
+
+    // 10 IVR Routines
+    m_ivrs = makeGrid(s.grdIVRs, "grdIVRs0", this);
+    m_digits = makeGrid(s.grdGDs, "grdGDs", this);
+    m_digits->setSelectionMode(QAbstractItemView::NoSelection);
+    m_digits->setAlternatingRowColors(false);
+    m_ivr = new IvrPanel(m_ivrs, m_digits);
+
+    m_views = {m_campaigns,
+               m_lines,
+               new GridPanel(Navigation::DialTableView, m_dial),
+               m_calls,
+               new GridPanel(Navigation::HistoryView, m_history),
+               m_agents,
+               new GridPanel(Navigation::InactiveAgentsView, m_inactiveAgents),
+               new GridPanel(Navigation::CrcsByCampaignView, m_crcs[0]),
+               new GridPanel(Navigation::CrcsByAgentView, m_crcs[1]),
+               m_ivr,
+               new LogPanel(Navigation::ActivityLogView, s.logs.lstKVRControl()),
+               new LogPanel(Navigation::ErrorLogView, s.logs.lstErrors()),
+               new LogPanel(Navigation::AgentMessageLogView, s.logs.lstMessages())};
+    // The System Activity Log scrolls by itself from the start.
+    logPanel(Navigation::ActivityLogView)->autoScroll()->setChecked(true);
+    for (ViewPanel* v : m_views)
+        m_stack->addWidget(v);
+
+    syncLineGrids();
+
+    connect(m_bar, &NavigationBar::itemClicked, this, &frmControl::navigationItemClicked);
+    connect(m_bar, &NavigationBar::groupChanged, this, &frmControl::navigationGroupChanged);
+}
+
+void frmControl::buildMenus()
+{
+    Menus& m = m_menus;
+    auto action = [this](QMenu* menu, const char* name, bool enabled = false) {
+        QAction* a = menu->addAction(QString());
+        a->setObjectName(QLatin1String(name));
+        // Items whose commands are not part of this window yet stay visible
+        // and unavailable.
+        a->setEnabled(enabled);
+        return a;
+    };
+
+    m.project = menuBar()->addMenu(QString());
+    m.settings = action(m.project, "mnuSettings");
+    m.setColors = action(m.project, "mnuSetColors");
+    m.setWarnings = action(m.project, "mnuSetWarnings");
+    m.print = m.project->addMenu(QString());
+    m.print->setObjectName(QStringLiteral("mnuPrint"));
+    m.printProjectStats = action(m.print, "mnuPrintProjectStats");
+    m.printDialFile = action(m.print, "mnuPrintDialFile");
+    m.printCalls = action(m.print, "mnuPrintCalls");
+    m.printHistory = action(m.print, "mnuPrintHistory");
+    m.printActiveAgents = action(m.print, "mnuPrintActiveAgents");
+    m.printSystemMsgs = action(m.print, "mnuPrintSystemMsgs");
+    m.printAgentMsgs = action(m.print, "mnuPrintAgentMsgs");
+    m.printIvrRoutines = action(m.print, "mnuPrintIVRRoutines");
+    m.printCrcByCampaign = action(m.print, "mnuPrintCRCByCampaign");
+    m.printCrcByAgent = action(m.print, "mnuPrintCRCByAgent");
+    m.project->addSeparator();
+    m.quit = action(m.project, "mnuQuit", true);
+    m.quit->setShortcut(QKeySequence::Quit);
+    connect(m.quit, &QAction::triggered, this, &QWidget::close);
+
+    m.brand = menuBar()->addMenu(QString());
+    m.brand->setObjectName(QStringLiteral("mnuVeltrix"));
+    m.addTempDialRecord = action(m.brand, "mnuAddTempDialRecord");
+    m.addDoNotCall = action(m.brand, "mnuAddDNC");
+    m.hideAgents = action(m.brand, "mnuHideAgents");
+    m.brand->addSeparator();
+    m.hideZeroHistory = action(m.brand, "mnuHideZeroHistory", true);
+    m.hideZeroCallRecords = action(m.brand, "mnuHideZeroCallRecords", true);
+    m.hideZeroCrcs = action(m.brand, "mnuHideZeroCRCs", true);
+    for (QAction* a : {m.hideZeroHistory, m.hideZeroCallRecords, m.hideZeroCrcs}) {
+        a->setCheckable(true);
+        connect(a, &QAction::triggered, this, [this, a] { hideZeroToggled(a); });
+    }
+    m.hideZeroHistory->setChecked(m_state.hideZeroHistory);
+    m.hideZeroCallRecords->setChecked(m_state.hideZeroCallRecords);
+    m.hideZeroCrcs->setChecked(m_state.hideZeroCRCs);
+    m.brand->addSeparator();
+    m.refreshIvrs = action(m.brand, "mnuRefreshIVRs2");
+    m.refreshConnection = action(m.brand, "mnuRefreshConnection");
+    m.restoreGridColumns = action(m.brand, "mnuRestoreGridColumns");
+
+    m.help = menuBar()->addMenu(QString());
+    m.about = action(m.help, "mnuAbout");
+
+    // Pop-up menus: hidden from the menu bar, shown where the supervisor clicks.
+    m.campaigns = new QMenu(this);
+    m.campaigns->setObjectName(QStringLiteral("mnuCampaigns"));
+    m.lstParameters = action(m.campaigns, "mnulstParameters");
+    m.grdParameters = action(m.campaigns, "mnugrdParameters");
+    m.lstResetDial = action(m.campaigns, "mnulstResetDial");
+    m.grdResetDial = action(m.campaigns, "mnugrdResetDial");
+    m.resetStats = action(m.campaigns, "mnuResetStats");
+    m.flashBuffer = action(m.campaigns, "mnugrdFlashBuffer");
+
+    m.agentCommands = new QMenu(this);
+    m.agentCommands->setObjectName(QStringLiteral("mnuAgentCommands"));
+    m.showSessionDetails = action(m.agentCommands, "mnuShowSessionDetails");
+    m.agentCommands->addSeparator();
+    m.logOff = action(m.agentCommands, "mnuLogOff");
+    m.forceAgentDown = action(m.agentCommands, "mnuForceAgentDown");
+    m.logOn = action(m.agentCommands, "mnuLogOn");
+    m.logOn->setVisible(false);  // the item itself is never shown
+    m.agentCommands->addSeparator();
+    m.graphs = m.agentCommands->addMenu(QString());
+    m.graphs->setObjectName(QStringLiteral("mnuGraphs"));
+    m.agentVsCalls = action(m.graphs, "mnuAgentVsCalls");
+    m.agentActivitySorted = action(m.graphs, "mnuAgentActivitySorted");
+    m.campaignSeparator = m.agentCommands->addSeparator();
+
+    m.agentCommands2 = new QMenu(this);
+    m.agentCommands2->setObjectName(QStringLiteral("mnuAgentCommands2"));
+    m.showInactiveSessionDetails = action(m.agentCommands2, "mnuShowInactiveSessionDetails");
+    m.agentCommands2->addSeparator();
+    m.killAgentConnection = action(m.agentCommands2, "mnuKillAgentConnection");
+
+    m.callMenu = new QMenu(this);
+    m.callMenu->setObjectName(QStringLiteral("mnuCallMenu"));
+    m.terminate = action(m.callMenu, "mnuTerminate");
+
+    m.ivrMenu = new QMenu(this);
+    m.ivrMenu->setObjectName(QStringLiteral("mnuIVRMenu"));
+    m.resetIvr = action(m.ivrMenu, "mnuResetIVR");
+    m.resetAllIvrs = action(m.ivrMenu, "mnuResetAllIVRs");
+    m.refreshIvrLists = action(m.ivrMenu, "mnuRefreshIVRLists");
+
+    m.dialFile = new QMenu(this);
+    m.dialFile->setObjectName(QStringLiteral("mnuDialFile"));
+    m.dialGraph = action(m.dialFile, "mnuDialGraph");
+    m.dialRefresh = action(m.dialFile, "mnuDialRefresh");
+    m.dialRefreshAll = action(m.dialFile, "mnuDialRefreshAll");
+    m.dialResetDial = action(m.dialFile, "mnuDialResetDial");
+    m.timeZone = action(m.dialFile, "mnuTimeZone");
+
+    m.history = new QMenu(this);
+    m.history->setObjectName(QStringLiteral("mnuHistory"));
+    m.historyGraph = action(m.history, "mnuHistoryGraph");
+
+    // Where each pop-up menu comes from.
+    const bool viewOnly = false;
+    Q_UNUSED(viewOnly);
+    auto campaignMenu = [this](int row, int col, const QPoint& pos, GridView* grid) {
+        if (m_state.settings.securityMode == 2 || row < 1 || col < 0)
+            return;
+        if (grid->model()->data(grid->model()->index(row - grid->fixedRows(), col)).toString().isEmpty())
+            return;
+        Menus& mm = m_menus;
+        mm.lstParameters->setVisible(false);
+        mm.lstResetDial->setVisible(false);
+        mm.grdParameters->setVisible(!m_state.settings.denyChangeParameters);
+        mm.grdResetDial->setVisible(!m_state.settings.denyResetDial);
+        mm.resetStats->setVisible(true);
+        mm.flashBuffer->setVisible(true);
+        popUp(mm.campaigns, pos, mm.grdParameters->isVisible() ? mm.grdParameters : nullptr);
+    };
+    connect(m_projects[0], &GridView::contextMenuRequested, this,
+            [this, campaignMenu](int row, int col, const QPoint& pos) { campaignMenu(row, col, pos, m_projects[0]); });
+    connect(m_projects[1], &GridView::contextMenuRequested, this,
+            [this, campaignMenu](int row, int col, const QPoint& pos) { campaignMenu(row, col, pos, m_projects[1]); });
+    connect(m_lstCampaigns, &QListView::customContextMenuRequested, this, [this](const QPoint& pos) {
+        if (m_state.settings.securityMode == 2)
+            return;
+        const QModelIndex index = m_lstCampaigns->indexAt(pos);
+        if (!index.isValid())
+            return;
+        m_lstCampaigns->setCurrentIndex(index);
+        Menus& mm = m_menus;
+        mm.grdParameters->setVisible(false);
+        mm.grdResetDial->setVisible(false);
+        mm.resetStats->setVisible(false);
+        mm.flashBuffer->setVisible(false);
+        mm.lstParameters->setVisible(!m_state.settings.denyChangeParameters);
+        mm.lstResetDial->setVisible(!m_state.settings.denyResetDial);
+        if (!mm.lstParameters->isVisible() && !mm.lstResetDial->isVisible())
+            return;
+        popUp(mm.campaigns, m_lstCampaigns->viewport()->mapToGlobal(pos),
+              mm.lstParameters->isVisible() ? mm.lstParameters : nullptr);
+    });
+    for (GridView* grid : m_callGrids) {
+        connect(grid, &GridView::contextMenuRequested, this, [this, grid](int row, int col, const QPoint& pos) {
+            if (row < 1 || col < 0)
+                return;
+            if (grid->model()->data(grid->model()->index(row - grid->fixedRows(), col)).toString().isEmpty())
+                return;
+            popUp(m_menus.callMenu, pos);
+        });
+    }
+    connect(m_ivrs, &GridView::contextMenuRequested, this, [this](int row, int col, const QPoint& pos) {
+        if (m_state.settings.securityMode == 2 || row < 1 || col < 0)
+            return;
+        if (m_ivrs->model()->data(m_ivrs->model()->index(row - m_ivrs->fixedRows(), col)).toString().isEmpty())
+            return;
+        popUp(m_menus.ivrMenu, pos);
+    });
+    connect(m_dial, &GridView::contextMenuRequested, this, [this](int row, int, const QPoint& pos) {
+        if (row < 2)
+            return;
+        m_menus.dialResetDial->setVisible(!m_state.settings.denyResetDial);
+        popUp(m_menus.dialFile, pos, m_menus.dialGraph);
+    });
+    connect(m_history, &GridView::contextMenuRequested, this, [this](int row, int, const QPoint& pos) {
+        if (row < 1)
+            return;
+        popUp(m_menus.history, pos, m_menus.historyGraph);
+    });
+}
+
+void frmControl::popUp(QMenu* menu, const QPoint& globalPos, QAction* defaultItem)
+{
+    menu->setDefaultAction(defaultItem);
+    menu->popup(globalPos);
+}
+
+void frmControl::buildStatusBar()
+{
+    statusBar()->setObjectName(QStringLiteral("sbrStatus"));
+    statusBar()->setSizeGripEnabled(true);
+    m_panelCallBack = new QLabel(this);
+    m_panelCallBack->setObjectName(QStringLiteral("sbrCallBack"));
+    m_panelCallBack->setMinimumWidth(Twips::toPixels(2400, logicalDpiX()));
+    m_panelCallBack->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_panelCallBack->setFrameShape(QFrame::Panel);
+    m_panelCallBack->setFrameShadow(QFrame::Sunken);
+    m_panelCallBack->setCursor(Qt::PointingHandCursor);
+    QFont bold = m_panelCallBack->font();
+    bold.setBold(true);
+    m_panelCallBack->setFont(bold);
+    QPalette pal = m_panelCallBack->palette();
+    pal.setColor(QPalette::WindowText, QColor(0xb0, 0x1c, 0x18));
+    m_panelCallBack->setPalette(pal);
+    m_panelCallBack->installEventFilter(this);
+    m_panelNoCallback = new QLabel(this);
+    m_panelNoCallback->setObjectName(QStringLiteral("sbrNoCallback"));
+    m_panelNoCallback->setMinimumWidth(Twips::toPixels(2400, logicalDpiX()));
+    m_panelNoCallback->setFrameShape(QFrame::Panel);
+    m_panelNoCallback->setFrameShadow(QFrame::Sunken);
+    statusBar()->addWidget(m_panelCallBack);
+    statusBar()->addWidget(m_panelNoCallback);
+}
+
+void frmControl::connectState()
+{
+    ConsoleState& s = m_state;
+    connect(&s, &ConsoleState::viewRequested, this, &frmControl::showView);
+    connect(&s, &ConsoleState::callbacksChanged, this, &frmControl::updateStatusPanels);
+    connect(&s, &ConsoleState::buttonsChanged, this, [this] {
+        m_campaigns->startButton()->setEnabled(m_state.startEnabled());
+        m_campaigns->pauseButton()->setEnabled(m_state.pauseEnabled());
+        m_campaigns->stopButton()->setEnabled(m_state.stopEnabled());
+    });
+    m_campaigns->startButton()->setEnabled(s.startEnabled());
+    m_campaigns->pauseButton()->setEnabled(s.pauseEnabled());
+    m_campaigns->stopButton()->setEnabled(s.stopEnabled());
+
+    // The campaign list's selection is the list model's current item.
+    connect(m_lstCampaigns->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) {
+                if (m_state.lstCampaigns.currentIndex() != current.row())
+                    m_state.lstCampaigns.setCurrentIndex(current.row());
+            });
+    connect(&s.lstCampaigns, &ListModel::currentIndexChanged, this, [this](int index) {
+        if (m_lstCampaigns->currentIndex().row() != index)
+            m_lstCampaigns->setCurrentIndex(m_state.lstCampaigns.index(index));
+    });
+    connect(&s.logs, &LogLists::beepRequested, this, [] { QApplication::beep(); });
+}
+
+// --- Captions and navigation ---------------------------------------------------------------------
+
+void frmControl::LoadCaptions()
+{
+    setWindowTitle(text(6150));
+    for (ViewPanel* v : m_views)
+        v->titleBar()->setTitle(text(Navigation::titleNumber(v->view())));
+
+    m_campaigns->startButton()->setToolTip(text(6016));
+    m_campaigns->pauseButton()->setToolTip(text(6017));
+    m_campaigns->stopButton()->setToolTip(text(6018));
+    for (int type = 0; type < 5; ++type)
+        m_calls->keyCaption(type)->setText(QStringLiteral("= ") + text(6011 + type));
+    m_ivr->digitsCaption()->setText(text(6084));
+    m_ivr->setQuestionCaption(text(6085));
+    for (int view : {Navigation::ActivityLogView, Navigation::ErrorLogView, Navigation::AgentMessageLogView})
+        logPanel(view)->autoScroll()->setText(text(6081));
+
+    Menus& m = m_menus;
+    const std::pair<QAction*, int> items[] = {
+        {m.settings, 6091}, {m.setColors, 6092}, {m.setWarnings, 6093},
+        {m.printProjectStats, 6095}, {m.printDialFile, 6096}, {m.printCalls, 6097},
+        {m.printHistory, 6098}, {m.printActiveAgents, 6099}, {m.printSystemMsgs, 6100},
+        {m.printAgentMsgs, 6102}, {m.printIvrRoutines, 6103}, {m.printCrcByCampaign, 6104},
+        {m.printCrcByAgent, 6105}, {m.quit, 6106},
+        {m.addTempDialRecord, 6107}, {m.addDoNotCall, 6108}, {m.hideAgents, 6109},
+        {m.hideZeroHistory, 6110}, {m.hideZeroCallRecords, 6111}, {m.hideZeroCrcs, 6112},
+        {m.refreshIvrs, 6113}, {m.refreshConnection, 6114}, {m.restoreGridColumns, 6115},
+        {m.about, 6117},
+        {m.lstParameters, 6118}, {m.grdParameters, 6118}, {m.lstResetDial, 6119}, {m.grdResetDial, 6119},
+        {m.resetStats, 6120}, {m.flashBuffer, 6121},
+        {m.showSessionDetails, 6122}, {m.logOff, 6123}, {m.forceAgentDown, 6124},
+        {m.agentVsCalls, 6126}, {m.agentActivitySorted, 6127}, {m.logOn, 6139},
+        {m.showInactiveSessionDetails, 6122}, {m.killAgentConnection, 6128},
+        {m.terminate, 6129}, {m.resetIvr, 6130}, {m.resetAllIvrs, 6131}, {m.refreshIvrLists, 6132},
+        {m.dialGraph, 6133}, {m.dialRefresh, 6134}, {m.dialRefreshAll, 6135}, {m.dialResetDial, 6136},
+        {m.timeZone, 6137}, {m.historyGraph, 6138},
+    };
+    for (const auto& [action, number] : items)
+        action->setText(text(number));
+    m.project->setTitle(text(6090));
+    m.print->setTitle(text(6094));
+    m.brand->setTitle(text(6154));
+    m.help->setTitle(text(6116));
+    m.graphs->setTitle(text(6125));
+
+    m_panelCallBack->setText(text(6015));
+    m_panelNoCallback->setText(text(6194));
+    m_bar->rebuild(m_nav);
+}
+
+void frmControl::ConfigureListBar()
+{
+    m_nav.configure(m_state.halberdMode, m_state.settings.hideCrcsByCampaign);
+    m_bar->rebuild(m_nav);
+    m_stack->setCurrentWidget(m_views[0]);
+}
+
+void frmControl::ClearListBar()
+{
+    m_nav.clear();
+    m_bar->rebuild(m_nav);
+}
+
+void frmControl::ConfigureForSecurity()
+{
+    const ConsoleSettings& s = m_state.settings;
+    const bool viewOnly = s.securityMode == 2;
+    m_campaigns->startButton()->setVisible(!viewOnly);
+    m_campaigns->pauseButton()->setVisible(!viewOnly);
+    m_campaigns->stopButton()->setVisible(!viewOnly);
+    GridModel& outbound = m_state.grdProjects[0];
+    for (int col : {11, 12}) {
+        if (col < outbound.Cols())
+            outbound.setColHidden(col, s.hideDropPct);
+    }
+    m_menus.hideAgents->setVisible(!s.hideHideAgentsMenu && !m_state.halberdMode);
+    m_menus.forceAgentDown->setProperty("securityAllows", !viewOnly);
+}
+
+void frmControl::showView(int view)
+{
+    if (view < 1 || view > Navigation::ViewCount)
+        return;
+    m_nav.showView(view);
+    int group = 0, item = 0;
+    if (m_nav.findView(view, &group, &item))
+        m_bar->select(group, item);
+    m_stack->setCurrentWidget(m_views[size_t(view - 1)]);
+}
+
+int frmControl::currentView() const
+{
+    auto* panel = qobject_cast<ViewPanel*>(m_stack->currentWidget());
+    return panel ? panel->view() : 0;
+}
+
+ViewPanel* frmControl::viewPanel(int view) const
+{
+    return view >= 1 && view <= Navigation::ViewCount ? m_views[size_t(view - 1)] : nullptr;
+}
+
+LogPanel* frmControl::logPanel(int view) const
+{
+    return qobject_cast<LogPanel*>(viewPanel(view));
+}
+
+void frmControl::navigationItemClicked(int group, int item)
+{
+    const int view = m_nav.itemClicked(group, item);
+    if (view != 0)
+        m_stack->setCurrentWidget(m_views[size_t(view - 1)]);
+}
+
+void frmControl::navigationGroupChanged(int group)
+{
+    const int view = m_nav.groupChanged(group);
+    if (view != 0) {
+        m_bar->select(group, m_nav.group(group).lastItem);
+        m_stack->setCurrentWidget(m_views[size_t(view - 1)]);
+    }
+}
+
+// --- Layout ------------------------------------------------------------------------------------
+
+void frmControl::layoutWindow()
+{
+    const int dpi = logicalDpiX();
+    const int w = Twips::fromPixels(m_display->width(), dpi);
+    const int h = Twips::fromPixels(m_display->height(), dpi);
+    if (!ViewLayout::canLayOut(w, h))
+        return;
+    const int nav = ViewLayout::navigationWidth(isEnglish(), int(text(6155).size()));
+    const int navPx = Twips::toPixels(nav, dpi);
+    m_bar->setGeometry(0, 0, navPx, m_display->height());
+    m_stack->setGeometry(navPx, 0, m_display->width() - navPx, m_display->height());
+}
+
+void frmControl::syncLineGrids()
+{
+    bool added = false;
+    while (m_lineGrids.size() < m_state.grdLines.size()) {
+        const size_t i = m_lineGrids.size();
+        GridView* grid = makeGrid(*m_state.grdLines[i], "grdLines", m_lines);
+        grid->setObjectName(QStringLiteral("grdLines%1").arg(i));
+        grid->setAlternatingRowColors(false);
+        m_lineGrids.push_back(grid);
+        added = true;
+    }
+    if (added)
+        m_lines->setGrids(m_lineGrids);
+}
+
+// --- Status bar ------------------------------------------------------------------------------------
+
+void frmControl::updateStatusPanels()
+{
+    const bool callbacks = m_state.callbacks() && m_state.callbacks()->Count() > 0;
+    m_panelCallBack->setVisible(callbacks);
+    m_panelNoCallback->setVisible(!callbacks);
+}
+
+// --- Menus -----------------------------------------------------------------------------------------------
+
+void frmControl::hideZeroToggled(QAction* action)
+{
+    const bool on = action->isChecked();
+    if (action == m_menus.hideZeroHistory)
+        m_state.hideZeroHistory = on;
+    else if (action == m_menus.hideZeroCallRecords)
+        m_state.hideZeroCallRecords = on;
+    else if (action == m_menus.hideZeroCrcs)
+        m_state.hideZeroCRCs = on;
+}
+
+// --- Events ---------------------------------------------------------------------------------------------------
+
+bool frmControl::eventFilter(QObject* watched, QEvent* event)
+{
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void frmControl::closeEvent(QCloseEvent* event)
+{
+    emit closing();
+    QMainWindow::closeEvent(event);
+}

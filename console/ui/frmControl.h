@@ -1,0 +1,213 @@
+#pragma once
+
+#include "views/Navigation.h"
+
+#include <QMainWindow>
+#include <QPointer>
+
+#include <array>
+#include <vector>
+
+class CallsPanel;
+class CampaignsPanel;
+class AgentsPanel;
+class ConsoleState;
+class GridPanel;
+class GridView;
+class IvrPanel;
+class LinesPanel;
+class LogPanel;
+class NavigationBar;
+class QAction;
+class QLabel;
+class QListView;
+class QMenu;
+class QStackedWidget;
+class ViewPanel;
+
+// The main window: the navigation bar, the thirteen views, the menus and the
+// status bar over the console state. It shows the state's view models and
+// turns the supervisor's gestures into calls on the core; it never changes a
+// figure itself.
+class frmControl : public QMainWindow
+{
+    Q_OBJECT
+public:
+    explicit frmControl(ConsoleState& state, QWidget* parent = nullptr);
+    ~frmControl() override;
+
+    ConsoleState& state() const { return m_state; }
+
+    // --- Captions and navigation ---------------------------------------------------------
+    // Every visible text from the string table (the window's load).
+    void LoadCaptions();
+    // Fills the navigation bar from the settings, every group at its first
+    // item, and shows the Campaigns view.
+    void ConfigureListBar();
+    void ClearListBar();
+    // Start/Pause/Stop, the drop columns, the Hide Agents and Force Agent
+    // Down menus as the security settings say.
+    void ConfigureForSecurity();
+
+    // Shows a view (1 to 13) as its navigation item would.
+    void showView(int view);
+    int currentView() const;
+    const Navigation& navigation() const { return m_nav; }
+    NavigationBar* navigationBar() const { return m_bar; }
+    ViewPanel* viewPanel(int view) const;
+
+    // --- Layout ------------------------------------------------------------------------------
+    // Lays the window out (sizes of the navigation bar and the views).
+    void layoutWindow();
+    CampaignsPanel* campaignsPanel() const { return m_campaigns; }
+    AgentsPanel* agentsPanel() const { return m_agents; }
+    LinesPanel* linesPanel() const { return m_lines; }
+    CallsPanel* callsPanel() const { return m_calls; }
+    IvrPanel* ivrPanel() const { return m_ivr; }
+    LogPanel* logPanel(int view) const;
+
+    // --- Grids --------------------------------------------------------------------------------
+    GridView* projectsGrid(int index) const { return m_projects[size_t(index)]; }
+    QListView* campaignList() const { return m_lstCampaigns; }
+    GridView* callsGrid(int index) const { return m_callGrids[size_t(index)]; }
+    GridView* dialGrid() const { return m_dial; }
+    GridView* historyGrid() const { return m_history; }
+    GridView* crcGrid(int index) const { return m_crcs[size_t(index)]; }
+    GridView* ivrGrid() const { return m_ivrs; }
+    GridView* digitsGrid() const { return m_digits; }
+    GridView* activeAgentsGrid() const { return m_activeAgents; }
+    GridView* inactiveAgentsGrid() const { return m_inactiveAgents; }
+    const std::vector<GridView*>& lineGrids() const { return m_lineGrids; }
+    // Creates the views of line grids the state has added since.
+    void syncLineGrids();
+
+    // --- Menus and status bar -------------------------------------------------------------------
+    struct Menus
+    {
+        QMenu* project = nullptr;
+        QAction* settings = nullptr;
+        QAction* setColors = nullptr;
+        QAction* setWarnings = nullptr;
+        QMenu* print = nullptr;
+        QAction* printProjectStats = nullptr;
+        QAction* printDialFile = nullptr;
+        QAction* printCalls = nullptr;
+        QAction* printHistory = nullptr;
+        QAction* printActiveAgents = nullptr;
+        QAction* printSystemMsgs = nullptr;
+        QAction* printAgentMsgs = nullptr;
+        QAction* printIvrRoutines = nullptr;
+        QAction* printCrcByCampaign = nullptr;
+        QAction* printCrcByAgent = nullptr;
+        QAction* quit = nullptr;
+
+        QMenu* brand = nullptr;  // mnuVeltrix
+        QAction* addTempDialRecord = nullptr;
+        QAction* addDoNotCall = nullptr;
+        QAction* hideAgents = nullptr;
+        QAction* hideZeroHistory = nullptr;
+        QAction* hideZeroCallRecords = nullptr;
+        QAction* hideZeroCrcs = nullptr;
+        QAction* refreshIvrs = nullptr;
+        QAction* refreshConnection = nullptr;
+        QAction* restoreGridColumns = nullptr;
+
+        QMenu* help = nullptr;
+        QAction* about = nullptr;
+
+        // Pop-up menus.
+        QMenu* campaigns = nullptr;
+        QAction* lstParameters = nullptr;
+        QAction* grdParameters = nullptr;
+        QAction* lstResetDial = nullptr;
+        QAction* grdResetDial = nullptr;
+        QAction* resetStats = nullptr;
+        QAction* flashBuffer = nullptr;
+
+        QMenu* agentCommands = nullptr;
+        QAction* showSessionDetails = nullptr;
+        QAction* logOff = nullptr;
+        QAction* forceAgentDown = nullptr;
+        QAction* logOn = nullptr;
+        QMenu* graphs = nullptr;
+        QAction* agentVsCalls = nullptr;
+        QAction* agentActivitySorted = nullptr;
+        QAction* campaignSeparator = nullptr;
+        QList<QAction*> campaignItems;
+
+        QMenu* agentCommands2 = nullptr;
+        QAction* showInactiveSessionDetails = nullptr;
+        QAction* killAgentConnection = nullptr;
+
+        QMenu* callMenu = nullptr;
+        QAction* terminate = nullptr;
+
+        QMenu* ivrMenu = nullptr;
+        QAction* resetIvr = nullptr;
+        QAction* resetAllIvrs = nullptr;
+        QAction* refreshIvrLists = nullptr;
+
+        QMenu* dialFile = nullptr;
+        QAction* dialGraph = nullptr;
+        QAction* dialRefresh = nullptr;
+        QAction* dialRefreshAll = nullptr;
+        QAction* dialResetDial = nullptr;
+        QAction* timeZone = nullptr;
+
+        QMenu* history = nullptr;
+        QAction* historyGraph = nullptr;
+    };
+    const Menus& menus() const { return m_menus; }
+
+    QLabel* callBackPanel() const { return m_panelCallBack; }
+    QLabel* noCallbackPanel() const { return m_panelNoCallback; }
+    // Shows panel 1 ("Call Back") while broken callbacks exist, else panel 2.
+    void updateStatusPanels();
+
+signals:
+    // The window is closing (Quit, the close box).
+    void closing();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildViews();
+    void buildMenus();
+    void buildStatusBar();
+    void connectState();
+    void navigationItemClicked(int group, int item);
+    void navigationGroupChanged(int group);
+    void hideZeroToggled(QAction* action);
+    void popUp(QMenu* menu, const QPoint& globalPos, QAction* defaultItem = nullptr);
+
+    ConsoleState& m_state;
+    Navigation m_nav;
+    NavigationBar* m_bar = nullptr;
+    QWidget* m_display = nullptr;
+    QStackedWidget* m_stack = nullptr;
+    std::array<ViewPanel*, Navigation::ViewCount> m_views{};
+
+    CampaignsPanel* m_campaigns = nullptr;
+    AgentsPanel* m_agents = nullptr;
+    LinesPanel* m_lines = nullptr;
+    CallsPanel* m_calls = nullptr;
+    IvrPanel* m_ivr = nullptr;
+
+    std::array<GridView*, 4> m_projects{};
+    QListView* m_lstCampaigns = nullptr;
+    std::array<GridView*, 2> m_callGrids{};
+    GridView* m_dial = nullptr;
+    GridView* m_history = nullptr;
+    std::array<GridView*, 2> m_crcs{};
+    GridView* m_ivrs = nullptr;
+    GridView* m_digits = nullptr;
+    GridView* m_activeAgents = nullptr;
+    GridView* m_inactiveAgents = nullptr;
+    std::vector<GridView*> m_lineGrids;
+
+    Menus m_menus;
+    QLabel* m_panelCallBack = nullptr;
+    QLabel* m_panelNoCallback = nullptr;
+};

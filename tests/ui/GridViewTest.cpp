@@ -1,0 +1,179 @@
+// The grid widget over the core's grid models: what it shows and what it
+// reports back.
+#include "ui/GridView.h"
+#include "ui/Twips.h"
+#include "views/GridModel.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QImage>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Campaign-like grid: two parents with a child each and a trailing row.
+void fill(GridModel& g)
+{
+    g.setFormatString("<Campaign|<Key|>ID|>Outbound|^Status");
+    g.addItem("Sales\t1\t1\t5\t");
+    g.addItem("Sales West\t0\t2\t3\t");
+    g.addItem("Care\t3\t3\t9\t");
+    g.addItem("Care Night\t0\t4\t1\t");
+    g.addItem("");
+    for (int row : {1, 3}) {
+        g.setOutlineNode(row, true);
+        g.setRowBold(row, true);
+    }
+    g.setOutlineLevel(2, 1);
+    g.setOutlineLevel(4, 1);
+    g.setColHidden(1, true);
+}
+
+struct Shown
+{
+    GridModel model;
+    GridView view;
+    Shown()
+    {
+        fill(model);
+        view.setGrid(&model);
+        view.resize(600, 300);
+        view.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&view));
+    }
+};
+
+QColor pixelOfCell(GridView& view, int gridRow, int col)
+{
+    const QRect r = view.visualRect(view.model()->index(gridRow - view.fixedRows(), col));
+    const QImage img = view.viewport()->grab().toImage();
+    // A point at the right end of the cell, away from the text.
+    return img.pixelColor(r.right() - 2, r.center().y());
+}
+
+}  // namespace
+
+TEST(GridView, HeaderComesFromTheCaptionRowAndHiddenColumnsStayHidden)
+{
+    Shown s;
+    EXPECT_EQ(s.view.model()->headerData(0, Qt::Horizontal).toString(), "Campaign");
+    EXPECT_EQ(s.view.model()->rowCount(), 5);
+    EXPECT_TRUE(s.view.isColumnHidden(1));
+    EXPECT_FALSE(s.view.isColumnHidden(2));
+    s.model.setColHidden(2, true);
+    EXPECT_TRUE(s.view.isColumnHidden(2));
+    s.model.setColHidden(1, false);
+    EXPECT_FALSE(s.view.isColumnHidden(1));
+}
+
+TEST(GridView, WidthsAreTwipsAtTheScreensDpiAndZeroHides)
+{
+    Shown s;
+    const int dpi = s.view.logicalDpiX();
+    s.model.setColWidth(0, 1740);
+    EXPECT_EQ(s.view.columnWidth(0), Twips::toPixels(1740, dpi));
+    EXPECT_EQ(Twips::toPixels(1500, 96), 100);
+    s.model.setColWidth(3, 0);
+    EXPECT_TRUE(s.view.isColumnHidden(3));
+    s.model.setColWidth(3, 600);
+    EXPECT_FALSE(s.view.isColumnHidden(3));
+    EXPECT_EQ(s.view.columnWidth(3), Twips::toPixels(600, dpi));
+}
+
+TEST(GridView, UserResizeIsKeptInTheGridAndReported)
+{
+    Shown s;
+    QSignalSpy spy(&s.view, &GridView::columnResized);
+    // As a drag of the header's section edge would.
+    emit s.view.horizontalHeader()->sectionResized(3, s.view.columnWidth(3), 80);
+    ASSERT_EQ(spy.count(), 1);
+    const int twips = Twips::fromPixels(80, s.view.logicalDpiX());
+    EXPECT_EQ(spy.at(0).at(0).toInt(), 3);
+    EXPECT_EQ(spy.at(0).at(1).toInt(), twips);
+    EXPECT_EQ(s.model.colWidth(3), twips);
+}
+
+TEST(GridView, HiddenRowsAndFoldedChildrenAreNotShown)
+{
+    Shown s;
+    for (int r = 0; r < 5; ++r)
+        EXPECT_FALSE(s.view.isRowHidden(r));
+    s.model.setRowHidden(3, true);  // Care
+    EXPECT_TRUE(s.view.isRowHidden(2));
+
+    s.model.setCollapsed(1, true);  // Sales folds Sales West
+    EXPECT_TRUE(s.view.isRowHidden(1));
+    EXPECT_FALSE(s.view.isRowHidden(0));
+    EXPECT_FALSE(s.view.isRowHidden(4));
+
+    // A click on the fold box opens the node again.
+    s.model.setRowHidden(3, false);
+    const QRect cell = s.view.visualRect(s.view.model()->index(0, 0));
+    QTest::mouseClick(s.view.viewport(), Qt::LeftButton, {}, QPoint(cell.left() + 8, cell.center().y()));
+    EXPECT_FALSE(s.model.isCollapsed(1));
+    EXPECT_FALSE(s.view.isRowHidden(1));
+}
+
+TEST(GridView, ColoursAreBgrNumbers)
+{
+    Shown s;
+    s.model.setBackColor(2, 3, 0x000000FF);  // red in the lowest byte
+    s.model.setBackColor(4, 3, 0x00FF0000);  // blue
+    QApplication::processEvents();
+    const QColor red = pixelOfCell(s.view, 2, 3);
+    const QColor blue = pixelOfCell(s.view, 4, 3);
+    EXPECT_EQ(red, QColor(255, 0, 0));
+    EXPECT_EQ(blue, QColor(0, 0, 255));
+}
+
+TEST(GridView, CurrentRowFollowsTheGridBothWays)
+{
+    Shown s;
+    s.model.setCurrentRow(3);
+    EXPECT_EQ(s.view.currentIndex().row(), 2);
+    const QRect cell = s.view.visualRect(s.view.model()->index(3, 2));
+    QTest::mouseClick(s.view.viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_EQ(s.model.currentRow(), 4);
+}
+
+TEST(GridView, ColumnMovesAreRequestedNotMadeByTheView)
+{
+    Shown s;
+    s.view.setFirstMovableColumn(3);
+    QSignalSpy spy(&s.view, &GridView::columnMoveRequested);
+    // A drag of column 4 to position 3: the view undoes it and asks.
+    s.view.horizontalHeader()->moveSection(4, 3);
+    ASSERT_EQ(spy.count(), 1);
+    EXPECT_EQ(spy.at(0).at(0).toInt(), 4);
+    EXPECT_EQ(spy.at(0).at(1).toInt(), 3);
+    EXPECT_EQ(s.view.horizontalHeader()->visualIndex(4), 4);
+    // A fixed leading column stays where it was and nothing is asked.
+    s.view.horizontalHeader()->moveSection(0, 4);
+    EXPECT_EQ(spy.count(), 1);
+    EXPECT_EQ(s.view.horizontalHeader()->visualIndex(0), 0);
+}
+
+TEST(GridView, GesturesAreReportedWithGridRows)
+{
+    Shown s;
+    QSignalSpy caption(&s.view, &GridView::captionClicked);
+    QSignalSpy context(&s.view, &GridView::contextMenuRequested);
+    QSignalSpy twice(&s.view, &GridView::cellDoubleClicked);
+    QHeaderView* header = s.view.horizontalHeader();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(3) + 5, header->height() / 2));
+    ASSERT_EQ(caption.count(), 1);
+    EXPECT_EQ(caption.at(0).at(0).toInt(), 3);
+
+    const QRect cell = s.view.visualRect(s.view.model()->index(2, 3));
+    QTest::mouseClick(s.view.viewport(), Qt::RightButton, {}, cell.center());
+    ASSERT_EQ(context.count(), 1);
+    EXPECT_EQ(context.at(0).at(0).toInt(), 3);
+    EXPECT_EQ(s.model.currentRow(), 3);
+
+    QTest::mouseDClick(s.view.viewport(), Qt::LeftButton, {}, cell.center());
+    ASSERT_GE(twice.count(), 1);
+    EXPECT_EQ(twice.last().at(0).toInt(), 3);
+}
