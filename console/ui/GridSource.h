@@ -1,10 +1,13 @@
 #pragma once
 
+#include "views/AgentDetailsModel.h"
+#include "views/AgentGridModel.h"
 #include "views/GridModel.h"
 
 #include <QAbstractItemModel>
 #include <QMetaObject>
 #include <QPointer>
+#include <QHash>
 #include <QSet>
 
 #include <functional>
@@ -90,4 +93,58 @@ public:
 
 private:
     GridModel* m_grid;
+};
+
+// The agent list grids (AgentGridModel), bound to an agent list: a caption
+// row and a hidden row of field numbers above the agents.
+class AgentGridSource : public GridSource
+{
+public:
+    explicit AgentGridSource(AgentGridModel* grid) : m_grid(grid) {}
+
+    AgentGridModel* grid() const { return m_grid; }
+    QAbstractItemModel* model() const override { return m_grid; }
+    int fixedRows() const override { return AgentGridModel::FixedRows; }
+    int colWidth(int col) const override { return m_grid->colWidth(col); }
+    bool colHidden(int col) const override { return m_grid->colHidden(col); }
+    void setColWidth(int col, int twips) override { m_grid->setColWidth(col, twips); }
+    bool rowHidden(int row) const override { return m_grid->rowHidden(row); }
+    int currentRow() const override { return m_grid->currentRow(); }
+    void setCurrentRow(int row) override { m_grid->setCurrentRow(row); }
+
+    QList<QMetaObject::Connection> connectNotify(QObject* context, const Notify& n) override
+    {
+        return {QObject::connect(m_grid, &AgentGridModel::columnsChanged, context, n.columns),
+                QObject::connect(m_grid, &AgentGridModel::rowAttributesChanged, context, n.rows),
+                QObject::connect(m_grid, &AgentGridModel::currentRowChanged, context, n.current)};
+    }
+
+private:
+    AgentGridModel* m_grid;
+};
+
+// The grid of an agent details window: the agent's session tree. Widths the
+// supervisor changes there live in the window only.
+class AgentDetailsSource : public GridSource
+{
+public:
+    explicit AgentDetailsSource(AgentDetailsModel* grid) : m_grid(grid) {}
+
+    QAbstractItemModel* model() const override { return m_grid; }
+    int fixedRows() const override { return AgentDetailsModel::FixedRows; }
+    int colWidth(int col) const override { return m_widths.value(col, m_grid->colWidth(col)); }
+    bool colHidden(int col) const override { return m_grid->colHidden(col); }
+    void setColWidth(int col, int twips) override { m_widths.insert(col, twips); }
+    bool rowHidden(int row) const override { Q_UNUSED(row); return false; }
+    int outlineLevel(int row) const override { return row < m_grid->Rows() ? m_grid->outlineLevel(row) : 0; }
+    bool isOutlineNode(int row) const override { return row < m_grid->Rows() && m_grid->isOutlineNode(row); }
+
+    QList<QMetaObject::Connection> connectNotify(QObject* context, const Notify& n) override
+    {
+        return {QObject::connect(m_grid, &AgentDetailsModel::columnsChanged, context, n.columns)};
+    }
+
+private:
+    AgentDetailsModel* m_grid;
+    QHash<int, int> m_widths;
 };

@@ -5,6 +5,9 @@
 #include "NavigationBar.h"
 #include "Twips.h"
 #include "ViewPanels.h"
+#include "frmAgentDetails.h"
+#include "events/AgentViews.h"
+#include "views/AgentDetailsModel.h"
 #include "events/ConsoleState.h"
 #include "shell/Texts.h"
 #include "views/ViewLayout.h"
@@ -129,7 +132,11 @@ void frmControl::buildViews()
     m_inactiveAgents->setObjectName(QStringLiteral("grdInactiveAgents"));
     m_inactiveAgents->setBoldCells(true);
     m_inactiveAgents->setFirstMovableColumn(0);
+    m_activeAgents->setSource(std::make_unique<AgentGridSource>(&s.grdActiveAgents));
+    m_inactiveAgents->setSource(std::make_unique<AgentGridSource>(&s.grdInactiveAgents));
     m_agents = new AgentsPanel(m_projects[2], m_activeAgents);
+    connectAgentGrid(m_activeAgents, true);
+    connectAgentGrid(m_inactiveAgents, false);
 
     // 8, 9 CRCs: fixed leading columns, movable CRC columns after them.
     m_crcs[0] = makeGrid(s.grdCRCs[0], "grdCRCs0", this);
@@ -237,7 +244,9 @@ void frmControl::buildMenus()
 
     m.agentCommands = new QMenu(this);
     m.agentCommands->setObjectName(QStringLiteral("mnuAgentCommands"));
-    m.showSessionDetails = action(m.agentCommands, "mnuShowSessionDetails");
+    m.showSessionDetails = action(m.agentCommands, "mnuShowSessionDetails", true);
+    connect(m.showSessionDetails, &QAction::triggered, this,
+            [this] { openAgentDetails(AgentViews(m_state).ShowDetails(AgentViews::Grid::Active)); });
     m.agentCommands->addSeparator();
     m.logOff = action(m.agentCommands, "mnuLogOff");
     m.forceAgentDown = action(m.agentCommands, "mnuForceAgentDown");
@@ -252,7 +261,9 @@ void frmControl::buildMenus()
 
     m.agentCommands2 = new QMenu(this);
     m.agentCommands2->setObjectName(QStringLiteral("mnuAgentCommands2"));
-    m.showInactiveSessionDetails = action(m.agentCommands2, "mnuShowInactiveSessionDetails");
+    m.showInactiveSessionDetails = action(m.agentCommands2, "mnuShowInactiveSessionDetails", true);
+    connect(m.showInactiveSessionDetails, &QAction::triggered, this,
+            [this] { openAgentDetails(AgentViews(m_state).ShowDetails(AgentViews::Grid::Inactive)); });
     m.agentCommands2->addSeparator();
     m.killAgentConnection = action(m.agentCommands2, "mnuKillAgentConnection");
 
@@ -345,6 +356,53 @@ void frmControl::buildMenus()
             return;
         popUp(m_menus.history, pos, m_menus.historyGraph);
     });
+}
+
+void frmControl::connectAgentGrid(GridView* view, bool active)
+{
+    const AgentViews::Grid grid = active ? AgentViews::Grid::Active : AgentViews::Grid::Inactive;
+    connect(view, &GridView::captionClicked, this,
+            [this, grid](int col) { AgentViews(m_state).CaptionClicked(grid, col); });
+    connect(view, &GridView::columnMoveRequested, this,
+            [this, grid](int from, int to) { AgentViews(m_state).ColumnMoved(grid, from, to); });
+    connect(view, &GridView::columnResized, this,
+            [this, grid](int col, int twips) { AgentViews(m_state).ColumnResized(grid, col, twips); });
+    connect(view, &GridView::cellDoubleClicked, this, [this, grid](int row, int) {
+        openAgentDetails(AgentViews(m_state).DoubleClicked(grid, row));
+    });
+    connect(view, &GridView::contextMenuRequested, this, [this, grid](int row, int, const QPoint& pos) {
+        const AgentViews::AgentMenu menu = AgentViews(m_state).RightClicked(grid, row);
+        if (!menu.show)
+            return;
+        Menus& m = m_menus;
+        if (grid == AgentViews::Grid::Inactive) {
+            popUp(m.agentCommands2, pos, m.showInactiveSessionDetails);
+            return;
+        }
+        // The campaigns the agent can be logged on to stand after the last separator.
+        for (QAction* item : m.campaignItems) {
+            m.agentCommands->removeAction(item);
+            item->deleteLater();
+        }
+        m.campaignItems.clear();
+        for (const auto& [id, name] : menu.campaigns) {
+            QAction* item = m.agentCommands->addAction(name);
+            item->setData(id);
+            item->setEnabled(false);
+            m.campaignItems << item;
+        }
+        m.campaignSeparator->setVisible(!m.campaignItems.isEmpty());
+        popUp(m.agentCommands, pos, m.showSessionDetails);
+    });
+}
+
+void frmControl::openAgentDetails(std::unique_ptr<AgentDetailsModel> details)
+{
+    if (!details)
+        return;
+    auto* window = new frmAgentDetails(std::move(details), this);
+    window->show();
+    emit agentDetailsOpened(window);
 }
 
 void frmControl::popUp(QMenu* menu, const QPoint& globalPos, QAction* defaultItem)
@@ -484,7 +542,6 @@ void frmControl::ConfigureForSecurity()
             outbound.setColHidden(col, s.hideDropPct);
     }
     m_menus.hideAgents->setVisible(!s.hideHideAgentsMenu && !m_state.halberdMode);
-    m_menus.forceAgentDown->setProperty("securityAllows", !viewOnly);
 }
 
 void frmControl::showView(int view)

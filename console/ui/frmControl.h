@@ -6,11 +6,14 @@
 #include <QPointer>
 
 #include <array>
+#include <memory>
 #include <vector>
 
 class CallsPanel;
 class CampaignsPanel;
 class AgentsPanel;
+class AgentDetailsModel;
+class frmAgentDetails;
 class ConsoleState;
 class GridPanel;
 class GridView;
@@ -164,7 +167,11 @@ public:
     // Shows panel 1 ("Call Back") while broken callbacks exist, else panel 2.
     void updateStatusPanels();
 
+    // Opens a details window for an agent (nothing for a null model).
+    void openAgentDetails(std::unique_ptr<AgentDetailsModel> details);
+
 signals:
+    void agentDetailsOpened(frmAgentDetails* window);
     // The window is closing (Quit, the close box).
     void closing();
 
@@ -180,6 +187,7 @@ private:
     void navigationItemClicked(int group, int item);
     void navigationGroupChanged(int group);
     void hideZeroToggled(QAction* action);
+    void connectAgentGrid(GridView* view, bool active);
     void popUp(QMenu* menu, const QPoint& globalPos, QAction* defaultItem = nullptr);
 
     ConsoleState& m_state;

@@ -1,0 +1,58 @@
+#include "frmAgentDetails.h"
+
+#include "GridView.h"
+#include "Twips.h"
+#include "shell/Settings.h"
+#include "views/AgentDetailsModel.h"
+
+#include <QCloseEvent>
+#include <QHeaderView>
+#include <QVBoxLayout>
+
+frmAgentDetails::frmAgentDetails(std::unique_ptr<AgentDetailsModel> details, QWidget* owner)
+    : QWidget(owner, Qt::Window), m_details(std::move(details)), m_grid(new GridView(this))
+{
+    setObjectName(QStringLiteral("frmAgentDetails"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(m_details->caption());
+    if (owner)
+        setWindowIcon(owner->windowIcon());
+
+    m_grid->setObjectName(QStringLiteral("grdAgentDetails"));
+    m_grid->setSource(std::make_unique<AgentDetailsSource>(m_details.get()));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 6, 6, 6);
+    layout->addWidget(m_grid);
+
+    // The designed size, then the place the last such window was left at.
+    const int dpi = logicalDpiX();
+    resize(Twips::toPixels(9600, dpi), Twips::toPixels(3600, dpi));
+    const Settings::WindowPlacement placed = Settings::windowPlacement(Settings::WindowKey::AgentDetails);
+    if (placed.isComplete() && *placed.width > 0 && *placed.height > 0) {
+        move(Twips::toPixels(*placed.left, dpi), Twips::toPixels(*placed.top, dpi));
+        resize(Twips::toPixels(*placed.width, dpi), Twips::toPixels(*placed.height, dpi));
+    }
+
+    // The numbers stay current while the window is open.
+    m_timer.setInterval(RefreshIntervalMs);
+    connect(&m_timer, &QTimer::timeout, this, [this] { m_details->refresh(); });
+    m_timer.start();
+}
+
+frmAgentDetails::~frmAgentDetails()
+{
+    m_timer.stop();
+    m_grid->setSource(nullptr);
+}
+
+void frmAgentDetails::closeEvent(QCloseEvent* event)
+{
+    if (!isMinimized()) {
+        const int dpi = logicalDpiX();
+        Settings::setWindowPlacement(Settings::WindowKey::AgentDetails, Twips::fromPixels(y(), dpi),
+                                     Twips::fromPixels(x(), dpi), Twips::fromPixels(width(), dpi),
+                                     Twips::fromPixels(height(), dpi));
+    }
+    m_timer.stop();
+    QWidget::closeEvent(event);
+}

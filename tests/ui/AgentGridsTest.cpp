@@ -1,0 +1,182 @@
+// The agent grids of the main window and the agent details window.
+#include "events/AgentUpdates.h"
+#include "events/AgentViews.h"
+#include "events/ConsoleState.h"
+#include "model/Clock.h"
+#include "shell/Settings.h"
+#include "shell/Texts.h"
+#include "ui/GridView.h"
+#include "ui/Twips.h"
+#include "ui/frmAgentDetails.h"
+#include "ui/frmControl.h"
+#include "views/AgentDetailsModel.h"
+#include "views/AgentFields.h"
+#include "views/AgentGridModel.h"
+
+#include <QHeaderView>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// An agent record text as the server sends it: the agent, its master
+// session, and no further sessions.
+QString agentText(qint32 id, const QString& first, const QString& last, int status, const QString& statusText,
+                  int room, qint32 campaign, const QString& campaignName)
+{
+    const QStringList agent{QString::number(id), QStringLiteral("1"), first.toLower(), first, last,
+                            QString::number(status), statusText, QStringLiteral("A"), QStringLiteral("Day"),
+                            QString::number(room), QString::number(20 + id), QStringLiteral("0"), QString(),
+                            QStringLiteral("201"), QStringLiteral("2024-03-04T08:59:00"), QStringLiteral("501")};
+    QStringList session;
+    for (int i = 0; i <= 52; ++i)
+        session << QStringLiteral("0");
+    session[0] = QString::number(campaign * 1000 + id);
+    session[1] = QString::number(id);
+    session[2] = QString::number(campaign);
+    session[3] = QString::number(campaign);
+    session[4] = campaignName;
+    session[5] = QStringLiteral("2024-03-04T08:00:00");
+    session[6] = QStringLiteral("2024-03-04T17:00:00");
+    session[7] = QString::number(id * 3);  // calls
+    return agent.join(QLatin1Char(',')) + QStringLiteral("$$$") + session.join(QLatin1Char(',')) + QStringLiteral("$$$");
+}
+
+class AgentGrids : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Texts::setLanguageBase(Texts::EnglishBase);
+        clock.setFixedLocalNow(QDateTime(QDate(2024, 3, 4), QTime(9, 0)));
+        state = std::make_unique<ConsoleState>(clock);
+        state->subSystemId = 1;
+        auto campaign = std::make_unique<clsProject>();
+        campaign->setProjectID(10);
+        campaign->setProjectName(QStringLiteral("Sales"));
+        campaign->setState(4);
+        campaign->setSubSystemID(1);
+        campaign->setActive(true);
+        state->mobjProjects.Add(std::move(campaign));
+        AgentUpdates updates(*state);
+        updates.UpdateAgent3(agentText(7, "Ann", "Ames", 2, "Ready", 101, 10, "Sales"));
+        updates.UpdateAgent3(agentText(8, "Bob", "Baker", 3, "Talking", 204, 10, "Sales"));
+        updates.UpdateAgent3(agentText(9, "Cy", "Cole", 0, "Logged Off", 101, 10, "Sales"));
+        AgentViews(*state).InitAgentGrids();
+        window = std::make_unique<frmControl>(*state);
+        window->resize(1100, 700);
+        window->show();
+        window->showView(Navigation::ActiveAgentsView);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    }
+    void TearDown() override { window.reset(); }
+
+    int nameColumn() const { return state->grdActiveAgents.colIndex(AgentFields::caption(AgentFields::Name)); }
+    QString nameAt(int modelRow) const
+    {
+        GridView* v = window->activeAgentsGrid();
+        return v->model()->index(modelRow, nameColumn()).data().toString();
+    }
+
+    Clock clock;
+    std::unique_ptr<ConsoleState> state;
+    std::unique_ptr<frmControl> window;
+};
+
+}  // namespace
+
+TEST_F(AgentGrids, ShowTheBoundListsWithTheirHiddenColumns)
+{
+    GridView* active = window->activeAgentsGrid();
+    ASSERT_EQ(active->model()->rowCount(), 2);
+    EXPECT_EQ(window->inactiveAgentsGrid()->model()->rowCount(), 1);
+    EXPECT_EQ(nameAt(0), "Ames, Ann");
+    EXPECT_TRUE(active->boldCells());
+    const int idCol = state->grdActiveAgents.colIndex(AgentFields::caption(AgentFields::AgentID));
+    EXPECT_TRUE(active->isColumnHidden(idCol));
+    EXPECT_EQ(active->columnWidth(nameColumn()), Twips::toPixels(1400, active->logicalDpiX()));
+    const int statusCol = state->grdInactiveAgents.colIndex(AgentFields::caption(AgentFields::Status));
+    EXPECT_TRUE(window->inactiveAgentsGrid()->isColumnHidden(statusCol));
+}
+
+TEST_F(AgentGrids, CaptionClicksSortTheListAndMovesRebuildItsColumnOrder)
+{
+    GridView* active = window->activeAgentsGrid();
+    emit active->captionClicked(nameColumn());   // by name
+    emit active->captionClicked(nameColumn());   // again: the other direction
+    EXPECT_EQ(nameAt(0), "Baker, Bob");
+    EXPECT_EQ(nameAt(1), "Ames, Ann");
+
+    const int from = nameColumn();
+    active->setFirstMovableColumn(0);
+    active->horizontalHeader()->moveSection(from, 0);
+    EXPECT_EQ(nameColumn(), 0);
+    EXPECT_EQ(state->mobjActiveAgents.FormatString().value(0), QString::number(AgentFields::Name));
+    EXPECT_EQ(state->settings.activeAgentColFormat.value(0), QString::number(AgentFields::Name));
+    EXPECT_EQ(nameAt(0), "Baker, Bob");
+}
+
+TEST_F(AgentGrids, ResizingAnActiveColumnStoresItsWidthAtOnce)
+{
+    GridView* active = window->activeAgentsGrid();
+    emit active->horizontalHeader()->sectionResized(nameColumn(), active->columnWidth(nameColumn()), 150);
+    EXPECT_EQ(Settings::columnWidth(Settings::WidthGrid::Agents, AgentFields::Name),
+              Twips::fromPixels(150, active->logicalDpiX()));
+}
+
+TEST_F(AgentGrids, FilteredRowsAreHidden)
+{
+    state->settings.hideAgentRooms = QStringLiteral(";204;");
+    AgentViews(*state).RefreshAgentView();
+    GridView* active = window->activeAgentsGrid();
+    int bobRow = nameAt(0) == "Baker, Bob" ? 0 : 1;
+    EXPECT_TRUE(active->isRowHidden(bobRow));
+    EXPECT_FALSE(active->isRowHidden(1 - bobRow));
+}
+
+TEST_F(AgentGrids, RightClickOffersTheAgentMenuWithShowDetailsAsDefault)
+{
+    GridView* active = window->activeAgentsGrid();
+    const QRect cell = active->visualRect(active->model()->index(0, nameColumn()));
+    QTest::mouseClick(active->viewport(), Qt::RightButton, {}, cell.center());
+    QMenu* menu = window->menus().agentCommands;
+    EXPECT_TRUE(menu->isVisible());
+    EXPECT_EQ(menu->defaultAction(), window->menus().showSessionDetails);
+    EXPECT_TRUE(window->menus().showSessionDetails->isEnabled());
+    EXPECT_FALSE(window->menus().logOn->isVisible());
+    menu->close();
+    EXPECT_EQ(state->grdActiveAgents.currentRow(), AgentGridModel::FirstAgentRow);
+}
+
+TEST_F(AgentGrids, DetailsWindowShowsTheSessionTreeAndRemembersItsPlace)
+{
+    auto details = std::make_unique<AgentDetailsModel>(&state->mobjActiveAgents, &state->mobjInactiveAgents, 7);
+    details->setupColumns(state->settings.hideAgentStats, {});
+    QSignalSpy opened(window.get(), &frmControl::agentDetailsOpened);
+    window->openAgentDetails(std::move(details));
+    ASSERT_EQ(opened.count(), 1);
+    auto* w = opened.at(0).at(0).value<frmAgentDetails*>();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), text(5100) + " Ames, Ann");
+    EXPECT_EQ(w->refreshTimer().interval(), 3000);
+    EXPECT_TRUE(w->refreshTimer().isActive());
+    EXPECT_GE(w->grid()->model()->rowCount(), 1);
+    EXPECT_TRUE(w->grid()->model()->index(0, AgentFields::Name).data(GridModel::BoldRole).toBool());
+
+    w->move(40, 50);
+    w->resize(700, 300);
+    w->close();
+    const Settings::WindowPlacement placed = Settings::windowPlacement(Settings::WindowKey::AgentDetails);
+    ASSERT_TRUE(placed.isComplete());
+    EXPECT_EQ(*placed.width, Twips::fromPixels(700, window->logicalDpiX()));
+
+    auto again = std::make_unique<AgentDetailsModel>(&state->mobjActiveAgents, &state->mobjInactiveAgents, 8);
+    window->openAgentDetails(std::move(again));
+    auto* second = opened.at(1).at(0).value<frmAgentDetails*>();
+    EXPECT_EQ(second->size(), QSize(700, 300));
+    second->close();
+}
