@@ -168,6 +168,7 @@ signals:
     void shutdownRequested();                                   // messages 110 and 145
     void buttonsChanged();
     void callbacksChanged();                                    // the broken-callback collection changed
+    void lineGridsChanged();                                    // a line grid was added to grdLines
     void callbackRemoved(qint32 callbackID);                    // the callback window drops its item
     void messageBoxRequested(const QString& text, const QString& title, int icon);  // OK only
     void reconnectRequested();          // the statistics watchdog: Refresh Connection

@@ -52,6 +52,7 @@ GridModel& LinesCalls::ensureLineGrid(int index)
         throw ConsoleError(ConsoleError::SubscriptOutOfRange, QStringLiteral("[frmControl][grdLines]"),
                            QStringLiteral("Subscript out of range (line grid %1)").arg(index));
     auto& grids = m_state.grdLines;
+    const size_t before = grids.size();
     while (int(grids.size()) <= index) {
         auto grid = std::make_unique<GridModel>(LinesPerGrid + 1, 2, 1);
         grid->setText(0, kLineCol, text(6029));
@@ -60,6 +61,8 @@ GridModel& LinesCalls::ensureLineGrid(int index)
             grid->setBackColor(row, kStateCol, ButtonFaceColor);
         grids.push_back(std::move(grid));
     }
+    if (grids.size() != before)
+        emit m_state.lineGridsChanged();
     return *grids[size_t(index)];
 }
 

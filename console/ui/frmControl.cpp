@@ -6,6 +6,9 @@
 #include "Twips.h"
 #include "ViewPanels.h"
 #include "frmAgentDetails.h"
+#include "frmColors.h"
+#include "events/DialHistoryCrc.h"
+#include "events/LinesCalls.h"
 #include "events/AgentViews.h"
 #include "views/AgentDetailsModel.h"
 #include "events/ConsoleState.h"
@@ -15,6 +18,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QHeaderView>
 #include <QLabel>
 #include <QListView>
 #include <QMenu>
@@ -58,7 +62,8 @@ bool isEnglish()
 
 }  // namespace
 
-frmControl::frmControl(ConsoleState& state, QWidget* parent) : QMainWindow(parent), m_state(state)
+frmControl::frmControl(ConsoleState& state, QWidget* parent)
+    : QMainWindow(parent), m_state(state), m_linesCalls(std::make_unique<LinesCalls>(state))
 {
     setObjectName(QStringLiteral("frmControl"));
     setWindowIcon(Glyphs::application());
@@ -189,7 +194,8 @@ void frmControl::buildMenus()
 
     m.project = menuBar()->addMenu(QString());
     m.settings = action(m.project, "mnuSettings");
-    m.setColors = action(m.project, "mnuSetColors");
+    m.setColors = action(m.project, "mnuSetColors", true);
+    connect(m.setColors, &QAction::triggered, this, &frmControl::showColors);
     m.setWarnings = action(m.project, "mnuSetWarnings");
     m.print = m.project->addMenu(QString());
     m.print->setObjectName(QStringLiteral("mnuPrint"));
@@ -463,6 +469,9 @@ void frmControl::connectState()
             m_lstCampaigns->setCurrentIndex(m_state.lstCampaigns.index(index));
     });
     connect(&s.logs, &LogLists::beepRequested, this, [] { QApplication::beep(); });
+    connect(&s, &ConsoleState::lineGridsChanged, this, &frmControl::syncLineGrids);
+    connect(m_calls, &CallsPanel::sampleDoubleClicked, this, &frmControl::showColors);
+    paintColorKey();
 }
 
 // --- Captions and navigation ---------------------------------------------------------------------
@@ -610,11 +619,70 @@ void frmControl::syncLineGrids()
         GridView* grid = makeGrid(*m_state.grdLines[i], "grdLines", m_lines);
         grid->setObjectName(QStringLiteral("grdLines%1").arg(i));
         grid->setAlternatingRowColors(false);
+        grid->horizontalHeader()->setStretchLastSection(true);
+        const int index = int(i);
+        connect(grid, &GridView::cellClicked, this, [this, index](int row, int) { editLine(index, row); });
         m_lineGrids.push_back(grid);
         added = true;
     }
     if (added)
         m_lines->setGrids(m_lineGrids);
+}
+
+void frmControl::editLine(int gridIndex, int row)
+{
+    // The drop-down list of the line's possible actions under its state cell.
+    const std::optional<QString> list = m_linesCalls->BeforeLineEdit(gridIndex, row);
+    if (!list || gridIndex >= int(m_lineGrids.size()))
+        return;
+    GridView* grid = m_lineGrids[size_t(gridIndex)];
+    const QModelIndex cell = grid->model()->index(row - grid->fixedRows(), 1);
+    const QRect rect = grid->visualRect(cell);
+    if (m_lineDropDown)
+        m_lineDropDown->close();
+    auto* dropDown = new QMenu(grid);
+    dropDown->setObjectName(QStringLiteral("lineDropDown"));
+    dropDown->setAttribute(Qt::WA_DeleteOnClose);
+    dropDown->setMinimumWidth(rect.width());
+    for (const LinesCalls::Choice& choice : LinesCalls::parseChoices(*list)) {
+        QAction* item = dropDown->addAction(choice.text);
+        item->setData(choice.value);
+    }
+    connect(dropDown, &QMenu::triggered, this, [this, gridIndex, row](QAction* chosen) {
+        const qint32 value = chosen->data().toInt();
+        if (LinesCalls::ValidateLineEdit(value))
+            m_linesCalls->AfterLineEdit(gridIndex, row, value, chosen->text());
+    });
+    m_lineDropDown = dropDown;
+    dropDown->popup(grid->viewport()->mapToGlobal(rect.bottomLeft()));
+}
+
+// --- Colours ---------------------------------------------------------------------------------------
+
+void frmControl::paintColorKey()
+{
+    const GridColorTables& colors = m_state.gridColors;
+    for (int type = 0; type < int(colors.callFore.size()); ++type)
+        m_calls->setKeyColors(type, colors.callFore[size_t(type)], colors.callBack[size_t(type)]);
+}
+
+void frmControl::applyGridColors()
+{
+    m_linesCalls->SetCallGridColors();
+    m_linesCalls->SetLinesGridColors();
+    paintColorKey();
+}
+
+void frmControl::showColors()
+{
+    if (m_colors) {
+        m_colors->raise();
+        m_colors->activateWindow();
+        return;
+    }
+    m_colors = new frmColors(m_state, [this] { applyGridColors(); }, this);
+    m_colors->setAttribute(Qt::WA_DeleteOnClose);
+    m_colors->show();
 }
 
 // --- Status bar ------------------------------------------------------------------------------------
@@ -630,13 +698,15 @@ void frmControl::updateStatusPanels()
 
 void frmControl::hideZeroToggled(QAction* action)
 {
+    // Flip the option, then filter the grid (or both CRC grids) again.
     const bool on = action->isChecked();
+    DialHistoryCrc views(m_state);
     if (action == m_menus.hideZeroHistory)
-        m_state.hideZeroHistory = on;
+        views.setHideZeroHistory(on);
     else if (action == m_menus.hideZeroCallRecords)
-        m_state.hideZeroCallRecords = on;
+        views.setHideZeroCallRecords(on);
     else if (action == m_menus.hideZeroCrcs)
-        m_state.hideZeroCRCs = on;
+        views.setHideZeroCRCs(on);
 }
 
 // --- Events ---------------------------------------------------------------------------------------------------

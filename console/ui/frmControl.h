@@ -1,8 +1,10 @@
 #pragma once
 
+#include "frmColors.h"
 #include "views/Navigation.h"
 
 #include <QMainWindow>
+#include <QMenu>
 #include <QPointer>
 
 #include <array>
@@ -27,6 +29,7 @@ class QListView;
 class QMenu;
 class QStackedWidget;
 class ViewPanel;
+class LinesCalls;
 
 // The main window: the navigation bar, the thirteen views, the menus and the
 // status bar over the console state. It shows the state's view models and
@@ -167,6 +170,16 @@ public:
     // Shows panel 1 ("Call Back") while broken callbacks exist, else panel 2.
     void updateStatusPanels();
 
+    // The colours dialog (Set Colors, or a double-click on the colour key).
+    void showColors();
+    frmColors* colorsDialog() const { return m_colors; }
+    // SetCallGridColors and SetLinesGridColors, and the colour key.
+    void applyGridColors();
+    // The line edit of a click on a line row: the drop-down of the line's
+    // actions, then the chosen action sent.
+    void editLine(int gridIndex, int row);
+    QMenu* lineDropDown() const { return m_lineDropDown.data(); }
+
     // Opens a details window for an agent (nothing for a null model).
     void openAgentDetails(std::unique_ptr<AgentDetailsModel> details);
 
@@ -188,9 +201,13 @@ private:
     void navigationGroupChanged(int group);
     void hideZeroToggled(QAction* action);
     void connectAgentGrid(GridView* view, bool active);
+    void paintColorKey();
     void popUp(QMenu* menu, const QPoint& globalPos, QAction* defaultItem = nullptr);
 
     ConsoleState& m_state;
+    std::unique_ptr<LinesCalls> m_linesCalls;
+    QPointer<frmColors> m_colors;
+    QPointer<QMenu> m_lineDropDown;
     Navigation m_nav;
     NavigationBar* m_bar = nullptr;
     QWidget* m_display = nullptr;
