@@ -96,7 +96,8 @@ void AgentUpdates::FillSession(clsProjectSession& s, const QStringList& fields, 
 
 void AgentUpdates::UpdateAgent3(const QString& text)
 {
-    trace(QStringLiteral("Begin [frmControl][UpdateAgent3](") + text + QLatin1Char(')'));
+    if (Trace::instance().isOn())
+        trace(QStringLiteral("Begin [frmControl][UpdateAgent3](") + text + QLatin1Char(')'));
     try {
         const QStringList sections = text.split(QStringLiteral("$$$"));
         const QStringList master = Fields::at(sections, 1).split(QLatin1Char(','));

@@ -70,12 +70,18 @@ void removeFirstRow(GridModel& grid, int col, const QString& value)
 
 }  // namespace
 
+Dispatcher::~Dispatcher()
+{
+    for (const QMetaObject::Connection& connection : m_connections)
+        QObject::disconnect(connection);
+}
+
 void Dispatcher::attach(qzlLinkwell* link)
 {
     if (!link)
         return;
-    QObject::connect(link, &qzlLinkwell::IncomingMessage, &m_state,
-                     [this](const QStringList& message) { IncomingMessage(message); });
+    m_connections << QObject::connect(link, &qzlLinkwell::IncomingMessage, &m_state,
+                                      [this](const QStringList& message) { IncomingMessage(message); });
 }
 
 void Dispatcher::IncomingMessage(const QStringList& message)
@@ -132,7 +138,8 @@ bool Dispatcher::campaignIsOurs(const QStringList& message, int n, int missing) 
 
 void Dispatcher::ProcessMessage(const QStringList& message)
 {
-    trace(QStringLiteral("Begin [frmControl][ProcessMessage](") + message.value(0) + QStringLiteral(") "));
+    if (Trace::instance().isOn())
+        trace(QStringLiteral("Begin [frmControl][ProcessMessage](") + message.value(0) + QStringLiteral(") "));
     try {
         CampaignUpdates campaigns(m_state);
         AgentUpdates agents(m_state);

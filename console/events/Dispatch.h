@@ -3,6 +3,8 @@
 #include "DialHistoryCrc.h"
 #include "LinesCalls.h"
 
+#include <QList>
+#include <QMetaObject>
 #include <QStringList>
 
 class ConsoleState;
@@ -26,8 +28,13 @@ public:
     LinesCalls& linesCalls() { return m_linesCalls; }
     DialHistoryCrc& dialHistoryCrc() { return m_dialHistoryCrc; }
 
+    ~Dispatcher();
+    Dispatcher(const Dispatcher&) = delete;
+    Dispatcher& operator=(const Dispatcher&) = delete;
+
     // Connects a control's IncomingMessage to the intake. The control is
-    // replaced at every reconnection: attach each new one.
+    // replaced at every reconnection: attach each new one. The connections
+    // end with the dispatcher.
     void attach(qzlLinkwell* link);
 
     // Handler of IncomingMessage: queues the field list (index 0 holds the
@@ -70,4 +77,5 @@ private:
     ConsoleState& m_state;
     LinesCalls m_linesCalls;
     DialHistoryCrc m_dialHistoryCrc;
+    QList<QMetaObject::Connection> m_connections;
 };
