@@ -75,3 +75,19 @@ void ConsoleState::toggleCallBackPanelAlignment()
     callBackPanelAlign = callBackPanelAlign == PanelAlign::Left ? PanelAlign::Right : PanelAlign::Left;
     emit callBackPanelAlignChanged();
 }
+
+void ConsoleState::setCaption(const QString& caption)
+{
+    if (caption == m_caption)
+        return;
+    m_caption = caption;
+    emit captionChanged(m_caption);
+}
+
+void ConsoleState::setWindowOptions(const WindowOptions& options)
+{
+    if (options == m_window)
+        return;
+    m_window = options;
+    emit windowOptionsChanged();
+}

@@ -158,6 +158,39 @@ public:
     // Icons of messageBoxRequested.
     enum MessageBoxIcon : int { MessageBoxPlain = 0, MessageBoxCritical = 16, MessageBoxWarning = 48 };
 
+    // --- Main window, as data (the session and the security settings set it) ---------------------
+    // The window caption: the edition's name, the system in prompt mode, the
+    // tenant, the supervisor's name.
+    const QString& caption() const { return m_caption; }
+    void setCaption(const QString& caption);
+    // What the window shows and hides beyond the grids.
+    struct WindowOptions
+    {
+        // Halberd mode: the menus Hide Agents, Print Active Agents, Print
+        // Agent Msgs, Print CRC By Agent and Add Do Not Call, the status
+        // panels 1 and 2 and campaign grid 1 are hidden, and campaign grid 0
+        // is 5,500 twips high.
+        bool halberdLayout = false;
+        bool addDoNotCallVisible = false;
+        bool campaignGrid1Visible = false;
+        int campaignGrid0Height = 2715;
+        // Status bar panels: 1 "Call Back", 2 "No Callback".
+        bool statusPanel1Visible = true;
+        bool statusPanel2Visible = false;
+        // Security settings (ConfigureForSecurity).
+        bool campaignButtonsVisible = true;   // Start, Stop and Pause
+        bool hideAgentsMenuVisible = true;
+        bool forceAgentDownEnabled = true;
+
+        bool operator==(const WindowOptions&) const = default;
+    };
+    const WindowOptions& windowOptions() const { return m_window; }
+    void setWindowOptions(const WindowOptions& options);
+
+    // Refresh Connection is running (the menu does not start it twice, and
+    // Restore Grid Columns waits for it).
+    bool refreshInProgress = false;
+
 signals:
     // One-way requests the main window fulfils.
     void noticeRequested(const QString& text, bool okVisible);  // frmMessage
@@ -174,6 +207,8 @@ signals:
     void reconnectRequested();          // the statistics watchdog: Refresh Connection
     void callBackPanelAlignChanged();   // the "Call Back" panel's text changed sides
     void layoutCheckRequested();        // the status timer: lay out again if the status bar moved
+    void captionChanged(const QString& caption);
+    void windowOptionsChanged();
 
 private:
     Clock& m_clock;
@@ -185,4 +220,6 @@ private:
     bool m_start = false;
     bool m_pause = false;
     bool m_stop = false;
+    QString m_caption;
+    WindowOptions m_window;
 };

@@ -1,0 +1,79 @@
+#include "UserInterface.h"
+
+#include "SecurityLogin.h"
+#include "Settings.h"
+#include "SystemSelection.h"
+#include "Texts.h"
+
+#include <QDebug>
+
+UserInterface::~UserInterface() = default;
+
+bool HeadlessUserInterface::runLanguageDialog()
+{
+    return Settings::setLanguage(Texts::LanguageEnglish);
+}
+
+bool HeadlessUserInterface::askContinueInEnglish(const QString&)
+{
+    return true;
+}
+
+void HeadlessUserInterface::showSplash(const QString&)
+{
+    m_splashOpen = true;
+}
+
+void HeadlessUserInterface::setSplashStatus(const QString& text)
+{
+    m_status = text;
+}
+
+bool HeadlessUserInterface::runSettingsDialog(SettingsDialogMode, ConsoleSettings&, QString&)
+{
+    return false;
+}
+
+void HeadlessUserInterface::runSystemSelection(SystemSelection& selection)
+{
+    // Without a person the system last used is the only sensible choice.
+    const int i = selection.selectedIndex();
+    if (i >= 0 && i < selection.systems().size())
+        selection.ok(selection.systems().at(i), selection.pin());
+    if (!selection.isClosed())
+        selection.cancel();
+}
+
+void HeadlessUserInterface::runSecurityLogin(SecurityLogin& login)
+{
+    login.closeBox();
+}
+
+MessageResult HeadlessUserInterface::messageBox(const QString& text, const QString& title, MessageIcon icon,
+                                                MessageButtons buttons)
+{
+    if (icon == MessageIcon::Critical || icon == MessageIcon::Warning)
+        qWarning().noquote() << title << ":" << text;
+    else
+        qInfo().noquote() << title << ":" << text;
+    switch (buttons) {
+    case MessageButtons::Ok:
+    case MessageButtons::OkCancel:
+        return MessageResult::Ok;
+    case MessageButtons::YesNo:
+        return MessageResult::Yes;
+    }
+    return MessageResult::Ok;
+}
+
+void HeadlessUserInterface::showMainWindow(bool)
+{
+    m_splashOpen = false;
+    m_mainShown = true;
+}
+
+void HeadlessUserInterface::unloadWindows()
+{
+    m_splashOpen = false;
+    m_mainShown = false;
+}

@@ -1,0 +1,17 @@
+#include "Version.h"
+
+#include "Texts.h"
+
+namespace ConsoleVersion {
+
+QString splashText()
+{
+    return text(3800) + u' ' + version() + u' ' + text(3801) + u' ' + QString::number(Build);
+}
+
+QString logOnText()
+{
+    return version() + QStringLiteral(" B") + QString::number(Build);
+}
+
+}  // namespace ConsoleVersion
