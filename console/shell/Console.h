@@ -10,6 +10,7 @@
 
 class Clock;
 class ConsoleState;
+class Dispatcher;
 class UserInterface;
 
 // The main window frmControl without its widgets: the console state, the
@@ -29,6 +30,7 @@ public:
     ConsoleState& state() { return *m_state; }
     frmLinkwell& linkwell() { return m_linkwell; }
     Session& session() { return *m_session; }
+    Dispatcher& dispatcher() { return *m_dispatcher; }
 
     // The main window's load: the initial load of the session.
     Session::LoadResult load();
@@ -41,9 +43,11 @@ signals:
 
 private:
     void wire();
+    void wireServices();
 
     UserInterface& m_ui;
     std::unique_ptr<ConsoleState> m_state;
+    std::unique_ptr<Dispatcher> m_dispatcher;
     frmLinkwell m_linkwell;
     std::unique_ptr<Session> m_session;
 };

@@ -10,14 +10,13 @@
 #include "frmLinkwell.h"
 #include "events/ConsoleState.h"
 #include "events/ErrorInfo.h"
+#include "events/ServerDate.h"
 #include "model/ModelError.h"
-#include "model/SerialDate.h"
 
 #include "LinkwellEnums.h"
 #include "LinkwellError.h"
 
 #include <QDateTime>
-#include <QLocale>
 #include <QPointer>
 
 #include <algorithm>
@@ -53,30 +52,6 @@ QString unescapePipe(const QString& text)
 {
     QString t = text;
     return t.replace(QLatin1String("%7C"), QLatin1String("|"), Qt::CaseInsensitive);
-}
-
-// A date-time of a callback record: ISO 8601, "M/d/yyyy h:mm:ss AP" or a
-// serial day number; anything else is a type mismatch.
-QDateTime callbackDate(const QString& text)
-{
-    const QString t = text.trimmed();
-    QDateTime when = QDateTime::fromString(t, Qt::ISODate);
-    if (!when.isValid()) {
-        for (const char* format : {"M/d/yyyy h:mm:ss AP", "M/d/yyyy h:mm AP", "M/d/yyyy H:mm:ss", "M/d/yyyy"}) {
-            when = QLocale::c().toDateTime(t, QLatin1String(format));
-            if (when.isValid())
-                break;
-        }
-    }
-    if (!when.isValid()) {
-        bool ok = false;
-        const double serial = t.toDouble(&ok);
-        if (ok)
-            when = SerialDate::fromSerial(serial);
-    }
-    if (!when.isValid())
-        throw ConsoleError(ConsoleError::TypeMismatch, {}, QStringLiteral("Type mismatch (\"%1\")").arg(text));
-    return when;
 }
 
 }  // namespace
@@ -217,6 +192,8 @@ void Session::loadSteps()
         m_state.hideZeroCallRecords = true;
         m_state.hideZeroCRCs = true;
         m_state.halberdMode = m_state.settings.halberd;
+        if (m_services.SetUpGrids)
+            m_services.SetUpGrids();
     });
     step([&] {
         trace(kLoad + QStringLiteral("Setting OEM... (") + QString::number(ConsoleVersion::Edition) + u')');
@@ -604,7 +581,7 @@ void Session::loadCallbacks()
             cb->setCallBackID(first);
             cb->setAgentID(Fields::toLong(Fields::at(f, 1)));
             cb->setProjectID(Fields::toLong(Fields::at(f, 2)));
-            cb->setCBDateTime(callbackDate(Fields::at(f, 3)));
+            cb->setCBDateTime(ServerDate::parse(Fields::at(f, 3)));
             cb->setPhoneNum(Fields::at(f, 4));
             cb->setCallData(unescapePipe(Fields::at(f, 5)));
             cb->setNotes(unescapePipe(Fields::at(f, 6)));

@@ -21,6 +21,7 @@ class qzlLinkwell;
 // gives the local time).
 struct SessionServices
 {
+    std::function<void()> SetUpGrids;            // captions and layouts of every grid of the window
     std::function<QDateTime()> ServerNow;
     std::function<void()> ShowLines;
     std::function<void()> ApplyCallColors;

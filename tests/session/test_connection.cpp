@@ -26,7 +26,7 @@ protected:
         QObject::connect(&s, &ConsoleState::noticeRequested,
                          [this](const QString& text, bool) { notices.append(text); });
         ASSERT_EQ(console->load(), Session::LoadResult::Live);
-        ASSERT_TRUE(server.waitFor(119, 2));
+        ASSERT_TRUE(server.waitFor(50, 2));
         notices.clear();
     }
     ConsoleState& state() { return console->state(); }

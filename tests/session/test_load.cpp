@@ -67,7 +67,7 @@ TEST_F(LoadTest, FullLoadFillsTheModelAndGoesLiveOnAFreshConnection)
     TraceCapture trace;
 
     ASSERT_EQ(load(*console), Session::LoadResult::Live);
-    ASSERT_TRUE(server.waitFor(119, 2));
+    ASSERT_TRUE(server.waitFor(50, 2));
     ConsoleState& s = console->state();
 
     EXPECT_EQ(s.caption(), QStringLiteral("Morvik Supervisor [Demo]"));
@@ -116,7 +116,7 @@ TEST_F(LoadTest, FullLoadFillsTheModelAndGoesLiveOnAFreshConnection)
     ASSERT_EQ(server.connections(), 2);
     EXPECT_THAT(server.codes(1), ElementsAre(1, 172, 227, 38, 40, 155, 49, 49, 185, 185, 185, 187, 187, 187, 187,
                                              190, 190, 183, 183));
-    EXPECT_THAT(server.codes(2), ElementsAre(1, 227, 227, 52, 119));
+    EXPECT_THAT(server.codes(2), ElementsAre(1, 227, 227, 52, 119, 50));
     const auto logon = server.sent(1, 2).front();
     EXPECT_EQ(logon.route, 8);
     EXPECT_EQ(logon.fields.mid(0, 4), QStringList({"1", "1", "0", "Supervisor"}));
@@ -202,10 +202,10 @@ TEST_F(LoadTest, ARefusedLogOnStillValidatesThePinAndLoads)
     EXPECT_GE(ui.beeps, 1);
     EXPECT_TRUE(server.sent(172).empty());
     EXPECT_EQ(server.sent(227, 1).size(), 1u);
-    ASSERT_TRUE(server.waitFor(119, 2));
+    ASSERT_TRUE(server.waitFor(50, 2));
     EXPECT_EQ(console->state().mobjProjects.Count(), 4);
     // The fresh connection's log-on is refused too: it stops there.
-    EXPECT_THAT(server.codes(2), ElementsAre(1, 52, 119));
+    EXPECT_THAT(server.codes(2), ElementsAre(1, 52, 119, 50));
 }
 
 TEST_F(LoadTest, HalberdModeLoadsNoAgentsCallbacksOrAgentCrcs)

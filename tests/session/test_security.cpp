@@ -31,6 +31,7 @@ protected:
         qzlLinkwell* link = console->linkwell().load();
         link->setServer(QStringLiteral("127.0.0.1"));
         link->setPort(server.port());
+        link->setTimeOut(1);
         ASSERT_EQ(link->ConnectToServer(), qzlLinkwell::ConnectOk);
         state().setLink(link);
     }

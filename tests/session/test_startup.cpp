@@ -297,7 +297,7 @@ TEST_F(StartupTest, StartsAndGoesLiveThenShutsDownOnClose)
     EXPECT_TRUE(startup.singleInstance().isHeld());
 
     // Closing the window writes the layout and ends the program; nothing is sent.
-    ASSERT_TRUE(server.waitFor(119, 2));
+    ASSERT_TRUE(server.waitFor(50, 2));
     const size_t frames = server.frames.size();
     startup.console()->close();
     EXPECT_TRUE(ui.programEnded());
