@@ -9,6 +9,9 @@
 #include "events/DialHistoryCrc.h"
 #include "events/Dispatch.h"
 #include "events/LinesCalls.h"
+#include "events/Refresh.h"
+#include "alerts/Wallboard.h"
+#include "alerts/Warnings.h"
 #include "views/CampaignGrids.h"
 
 Console::Console(UserInterface& ui, SessionTimings timings, Clock* clock, QObject* parent)
@@ -16,6 +19,9 @@ Console::Console(UserInterface& ui, SessionTimings timings, Clock* clock, QObjec
       m_ui(ui),
       m_state(std::make_unique<ConsoleState>(clock ? *clock : Clock::shared())),
       m_dispatcher(std::make_unique<Dispatcher>(*m_state)),
+      m_dialHistoryCrc(std::make_unique<DialHistoryCrc>(*m_state)),
+      m_wallboard(std::make_unique<Wallboard>(*m_state)),
+      m_refresh(std::make_unique<Refresh>(*m_state, *m_dialHistoryCrc, m_wallboard.get())),
       m_session(std::make_unique<Session>(*m_state, m_linkwell, ui, timings))
 {
     wire();
@@ -24,7 +30,10 @@ Console::Console(UserInterface& ui, SessionTimings timings, Clock* clock, QObjec
 
 Console::~Console()
 {
-    // The control goes first: nothing may reach the state while it is taken down.
+    // The control and the timers go first: nothing may reach the state while
+    // it is taken down.
+    m_refresh->stopTimers();
+    m_wallboard->Close();
     m_state->setLink(nullptr);
     m_linkwell.unload();
 }
@@ -43,13 +52,17 @@ void Console::wire()
     // refresh watchdog is told so and reconnects.
     connect(&m_linkwell, &frmLinkwell::Disconnected, this, [&state] { state.campaignStatsFlag = false; });
     connect(&session, &Session::shutDownRequested, this, &Console::ended);
+    // The statistics watchdog of the refresh tick.
+    connect(&state, &ConsoleState::reconnectRequested, this, [&session] { session.WatchdogReconnect(); });
 }
 
 void Console::wireServices()
 {
     ConsoleState& s = *m_state;
     SessionServices& v = m_session->services();
-    v.SetUpGrids = [&s] {
+    v.SetUpGrids = [this, &s] {
+        // The status timer runs from the opening of the window.
+        m_refresh->startStatusTimer(Refresh::StatusFirstIntervalMs);
         CampaignGrids::setup(s.grdProjects);
         LinesCalls(s).InitCallGrids();
         DialHistoryCrc views(s);
@@ -75,8 +88,15 @@ void Console::wireServices()
     v.ShowProjects = [&s] { CampaignUpdates(s).ShowProjects(); };
     v.ShowAgents = [&s] { AgentViews(s).RefreshAgentView(); };
     v.RestoreColumnWidths = [&s] { GridLayouts::RestoreColumnWidths(s); };
-    v.RequestDialStats = [&s] { DialHistoryCrc(s).RequestDialStats(true); };
+    v.RequestDialStats = [this] { m_dialHistoryCrc->RequestDialStats(true); };
     v.SaveGridLayouts = [&s] { GridLayouts::SaveGridLayouts(s); };
+    v.ServerNow = [this] { return m_refresh->ServerNow(); };
+    v.StartRefreshTimer = [this] { m_refresh->startRefreshTimer(); };
+    v.StartStatusTimer = [this] { m_refresh->startStatusTimer(Refresh::StatusIntervalMs); };
+    v.StopTimers = [this] { m_refresh->stopTimers(); };
+    v.InitializeWarnings = [&s] { Warnings::InitializeWarnings(s.mcolWarnings, s.halberdMode); };
+    v.StartWallboard = [this] { m_wallboard->StartListening(); };
+    v.StopWallboard = [this] { m_wallboard->Close(); };
 }
 
 Session::LoadResult Console::load()

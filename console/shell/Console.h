@@ -10,8 +10,11 @@
 
 class Clock;
 class ConsoleState;
+class DialHistoryCrc;
 class Dispatcher;
+class Refresh;
 class UserInterface;
+class Wallboard;
 
 // The main window frmControl without its widgets: the console state, the
 // hidden window with the messaging control, the dispatcher and updaters, the
@@ -31,6 +34,8 @@ public:
     frmLinkwell& linkwell() { return m_linkwell; }
     Session& session() { return *m_session; }
     Dispatcher& dispatcher() { return *m_dispatcher; }
+    Refresh& refresh() { return *m_refresh; }
+    Wallboard& wallboard() { return *m_wallboard; }
 
     // The main window's load: the initial load of the session.
     Session::LoadResult load();
@@ -48,6 +53,9 @@ private:
     UserInterface& m_ui;
     std::unique_ptr<ConsoleState> m_state;
     std::unique_ptr<Dispatcher> m_dispatcher;
+    std::unique_ptr<DialHistoryCrc> m_dialHistoryCrc;
+    std::unique_ptr<Wallboard> m_wallboard;
+    std::unique_ptr<Refresh> m_refresh;
     frmLinkwell m_linkwell;
     std::unique_ptr<Session> m_session;
 };

@@ -293,6 +293,7 @@ bool Startup::loadMainWindow()
     ConsoleState& state = console->state();
     state.settings = m_settings;
     state.currentSystem = m_currentSystem;
+    state.gridColors = GridColorTables::stored();
     state.setCallbacks(m_callbacks.get());
     state.setSupervisor(m_supervisor.get());
     console->session().setStartLayout(m_geometry.layout());

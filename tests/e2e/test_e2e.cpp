@@ -7,6 +7,8 @@
 #include "../session/SessionFixture.h"
 
 #include "LinkwellError.h"
+#include "alerts/Wallboard.h"
+#include "events/Refresh.h"
 #include "shell/Startup.h"
 
 #include <gmock/gmock.h>
@@ -188,16 +190,45 @@ TEST_F(EndToEnd, ACommandTimeOutIsRecoveredByRefreshConnection)
     EXPECT_FALSE(state().link()->SendCommand(8, {135}).value(0).isEmpty());
 }
 
-TEST_F(EndToEnd, ADroppedConnectionIsReplacedByRefreshConnection)
+TEST_F(EndToEnd, TheWatchdogReconnectsAfterTheServerDroppedTheConnection)
 {
     startSim({"--drop-after", "4", "--speed", "5"});
     ASSERT_TRUE(startConsole());
     ConsoleState& s = state();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !s.link()->Connected(); }, 20000));
+    QPointer<qzlLinkwell> dropped = s.link();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dropped || !dropped->Connected(); }, 20000));
     EXPECT_FALSE(s.campaignStatsFlag);
-    session().WatchdogReconnect();
+    // A minute of refresh ticks without statistics while campaigns run.
+    Refresh& refresh = startup->console()->refresh();
+    for (int i = 0; i < 20 && s.link() == dropped.data(); ++i)
+        refresh.tick();
+    ASSERT_NE(s.link(), dropped.data());
+    EXPECT_TRUE(s.logs.lstErrors()->lines().last().endsWith(
+        QStringLiteral("Campaign stats not updated, refreshing network connections...")));
     EXPECT_TRUE(s.link()->Connected());
     EXPECT_TRUE(QTest::qWaitFor([&] { return s.campaignStatsFlag; }, 15000));
+}
+
+TEST_F(EndToEnd, TheWallboardReceivesTheLiveStatistics)
+{
+    startSim({"--speed", "20"});
+    ASSERT_TRUE(startConsole());
+    Wallboard& wallboard = startup->console()->wallboard();
+    ASSERT_TRUE(wallboard.isListening());
+    QTcpSocket reader;
+    reader.connectToHost(QHostAddress::LocalHost, wallboard.port());
+    ASSERT_TRUE(reader.waitForConnected(10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return wallboard.isConnected(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state().campaignStatsFlag; }, 15000));
+    QByteArray block;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            startup->console()->refresh().tick();
+            block += reader.readAll();
+            return block.contains("Spring Renewals");
+        },
+        15000));
+    EXPECT_TRUE(block.startsWith(Wallboard::Header().toLatin1()));
 }
 
 }  // namespace

@@ -238,6 +238,8 @@ public:
     void beep() override { ++beeps; }
     void mainWindowLoading(Console& console) override
     {
+        // Tests run side by side: the wallboard takes any free port.
+        console.state().settings.wallboardPort = 0;
         if (onMainWindowLoading)
             onMainWindowLoading(console);
     }

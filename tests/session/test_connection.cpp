@@ -21,6 +21,7 @@ protected:
         console = std::make_unique<Console>(ui, SessionTimings::fast(1));
         ConsoleState& s = state();
         s.currentSystem = server.address();
+        s.settings.wallboardPort = 0;
         s.settings.loginName = QStringLiteral("tlee");
         QObject::connect(console.get(), &Console::ended, [this] { ++ended; });
         QObject::connect(&s, &ConsoleState::noticeRequested,

@@ -30,6 +30,7 @@ protected:
         auto console = std::make_unique<Console>(ui, timings);
         ConsoleState& s = console->state();
         s.currentSystem = server.address();
+        s.settings.wallboardPort = 0;
         s.settings.ssPin = QStringLiteral("4739");
         s.settings.loginName = QStringLiteral("jmorgan");
         QObject::connect(console.get(), &Console::ended, [this] { ++ended; });
@@ -114,9 +115,12 @@ TEST_F(LoadTest, FullLoadFillsTheModelAndGoesLiveOnAFreshConnection)
 
     // The loading connection, then a fresh one with the full identity.
     ASSERT_EQ(server.connections(), 2);
-    EXPECT_THAT(server.codes(1), ElementsAre(1, 172, 227, 38, 40, 155, 49, 49, 185, 185, 185, 187, 187, 187, 187,
+    EXPECT_THAT(server.codes(1), ElementsAre(1, 172, 135, 227, 38, 40, 155, 49, 49, 185, 185, 185, 187, 187, 187, 187,
                                              190, 190, 183, 183));
     EXPECT_THAT(server.codes(2), ElementsAre(1, 227, 227, 52, 119, 50));
+    // The server clock offset comes from command 135 (the server says 2024-03-04 09:00:00).
+    EXPECT_NEAR(s.clock().serverOffsetSeconds(),
+                s.clock().localNow().secsTo(QDateTime(QDate(2024, 3, 4), QTime(9, 0))), 2);
     const auto logon = server.sent(1, 2).front();
     EXPECT_EQ(logon.route, 8);
     EXPECT_EQ(logon.fields.mid(0, 4), QStringList({"1", "1", "0", "Supervisor"}));

@@ -220,6 +220,7 @@ protected:
         console = std::make_unique<Console>(ui, SessionTimings::fast(2));
         ConsoleState& s = console->state();
         s.currentSystem = server.address();
+        s.settings.wallboardPort = 0;
         s.settings.securityMode = 1;
         QObject::connect(console.get(), &Console::ended, [this] { ++ended; });
     }
