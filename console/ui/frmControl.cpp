@@ -470,6 +470,10 @@ void frmControl::connectState()
     });
     connect(&s.logs, &LogLists::beepRequested, this, [] { QApplication::beep(); });
     connect(&s, &ConsoleState::lineGridsChanged, this, &frmControl::syncLineGrids);
+    // The status timer: the "Call Back" text jumps from side to side, and
+    // the window is laid out again when the status bar has moved.
+    connect(&s, &ConsoleState::callBackPanelAlignChanged, this, &frmControl::alignCallBackPanel);
+    connect(&s, &ConsoleState::layoutCheckRequested, this, &frmControl::layoutWindow);
     connect(m_calls, &CallsPanel::sampleDoubleClicked, this, &frmControl::showColors);
     paintColorKey();
 }
@@ -686,6 +690,17 @@ void frmControl::showColors()
 }
 
 // --- Status bar ------------------------------------------------------------------------------------
+
+void frmControl::alignCallBackPanel()
+{
+    Qt::Alignment horizontal = Qt::AlignLeft;
+    switch (m_state.callBackPanelAlign) {
+    case ConsoleState::PanelAlign::Left: horizontal = Qt::AlignLeft; break;
+    case ConsoleState::PanelAlign::Center: horizontal = Qt::AlignHCenter; break;
+    case ConsoleState::PanelAlign::Right: horizontal = Qt::AlignRight; break;
+    }
+    m_panelCallBack->setAlignment(horizontal | Qt::AlignVCenter);
+}
 
 void frmControl::updateStatusPanels()
 {

@@ -169,6 +169,8 @@ public:
     QLabel* noCallbackPanel() const { return m_panelNoCallback; }
     // Shows panel 1 ("Call Back") while broken callbacks exist, else panel 2.
     void updateStatusPanels();
+    // Panel 1's text alignment, as the status timer turns it.
+    void alignCallBackPanel();
 
     // The colours dialog (Set Colors, or a double-click on the colour key).
     void showColors();

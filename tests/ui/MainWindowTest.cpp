@@ -1,6 +1,7 @@
 // The main window over a console state: navigation, splitters, captions,
 // security and the status bar.
 #include "events/ConsoleState.h"
+#include "model/clsCallBacks.h"
 #include "shell/Texts.h"
 #include "ui/GridView.h"
 #include "ui/NavigationBar.h"
@@ -185,6 +186,20 @@ TEST_F(MainWindow, StatusBarShowsCallBackOnlyWhileBrokenCallbacksExist)
     EXPECT_FALSE(w.callBackPanel()->isVisible());
     EXPECT_TRUE(w.noCallbackPanel()->isVisible());
     EXPECT_EQ(w.callBackPanel()->text(), "Call Back");
+
+    auto callback = std::make_unique<clsCallBack>();
+    callback->setCallBackID(5);
+    state.callbacks()->Add(std::move(callback));
+    emit state.callbacksChanged();
+    EXPECT_TRUE(w.callBackPanel()->isVisible());
+    EXPECT_FALSE(w.noCallbackPanel()->isVisible());
+
+    // Every status tick the text changes sides.
+    EXPECT_TRUE(w.callBackPanel()->alignment() & Qt::AlignLeft);
+    state.toggleCallBackPanelAlignment();
+    EXPECT_TRUE(w.callBackPanel()->alignment() & Qt::AlignRight);
+    state.toggleCallBackPanelAlignment();
+    EXPECT_TRUE(w.callBackPanel()->alignment() & Qt::AlignLeft);
 }
 
 TEST_F(MainWindow, LogListsScrollWhenTheirBoxIsTicked)
