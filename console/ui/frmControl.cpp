@@ -6,6 +6,7 @@
 #include "Twips.h"
 #include "ViewPanels.h"
 #include "frmAgentDetails.h"
+#include "frmAgentView.h"
 #include "frmColors.h"
 #include "events/DialHistoryCrc.h"
 #include "events/LinesCalls.h"
@@ -218,7 +219,8 @@ void frmControl::buildMenus()
     m.brand->setObjectName(QStringLiteral("mnuVeltrix"));
     m.addTempDialRecord = action(m.brand, "mnuAddTempDialRecord");
     m.addDoNotCall = action(m.brand, "mnuAddDNC");
-    m.hideAgents = action(m.brand, "mnuHideAgents");
+    m.hideAgents = action(m.brand, "mnuHideAgents", true);
+    connect(m.hideAgents, &QAction::triggered, this, &frmControl::showAgentView);
     m.brand->addSeparator();
     m.hideZeroHistory = action(m.brand, "mnuHideZeroHistory", true);
     m.hideZeroCallRecords = action(m.brand, "mnuHideZeroCallRecords", true);
@@ -675,6 +677,16 @@ void frmControl::applyGridColors()
     m_linesCalls->SetCallGridColors();
     m_linesCalls->SetLinesGridColors();
     paintColorKey();
+}
+
+void frmControl::showAgentView()
+{
+    // The dialog keeps nothing between openings: a new one each time.
+    if (m_agentView)
+        m_agentView->close();
+    m_agentView = new frmAgentView(m_state, this);
+    m_agentView->setAttribute(Qt::WA_DeleteOnClose);
+    m_agentView->show();
 }
 
 void frmControl::showColors()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "frmAgentView.h"
 #include "frmColors.h"
 #include "views/Navigation.h"
 
@@ -175,6 +176,9 @@ public:
     // The colours dialog (Set Colors, or a double-click on the colour key).
     void showColors();
     frmColors* colorsDialog() const { return m_colors; }
+    // The agent view dialog (Hide Agents...).
+    void showAgentView();
+    frmAgentView* agentViewDialog() const { return m_agentView; }
     // SetCallGridColors and SetLinesGridColors, and the colour key.
     void applyGridColors();
     // The line edit of a click on a line row: the drop-down of the line's
@@ -209,6 +213,7 @@ private:
     ConsoleState& m_state;
     std::unique_ptr<LinesCalls> m_linesCalls;
     QPointer<frmColors> m_colors;
+    QPointer<frmAgentView> m_agentView;
     QPointer<QMenu> m_lineDropDown;
     Navigation m_nav;
     NavigationBar* m_bar = nullptr;

@@ -8,12 +8,16 @@
 #include "ui/GridView.h"
 #include "ui/Twips.h"
 #include "ui/frmAgentDetails.h"
+#include "ui/frmAgentView.h"
 #include "ui/frmControl.h"
 #include "views/AgentDetailsModel.h"
 #include "views/AgentFields.h"
 #include "views/AgentGridModel.h"
 
 #include <QHeaderView>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
@@ -179,4 +183,35 @@ TEST_F(AgentGrids, DetailsWindowShowsTheSessionTreeAndRemembersItsPlace)
     auto* second = opened.at(1).at(0).value<frmAgentDetails*>();
     EXPECT_EQ(second->size(), QSize(700, 300));
     second->close();
+}
+
+TEST_F(AgentGrids, HideAgentsDialogFiltersTheGrids)
+{
+    window->menus().hideAgents->trigger();
+    frmAgentView* dialog = window->agentViewDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->windowTitle(), text(4700));
+    EXPECT_FALSE(dialog->isModal());
+    QListWidget* rooms = dialog->roomList();
+    ASSERT_EQ(rooms->count(), 2);  // 101 and 204, from the agents
+
+    // The room box takes digits and "." only; "+" adds the room in order.
+    dialog->newRoom()->setFocus();
+    QTest::keyClicks(dialog->newRoom(), "1x5.0");
+    EXPECT_EQ(dialog->newRoom()->text(), "15.0");
+    dialog->addRoomButton()->click();
+    ASSERT_EQ(rooms->count(), 3);
+    EXPECT_EQ(rooms->item(0)->text(), "101");
+    EXPECT_EQ(rooms->item(1)->text(), "15.0");
+    // Delete removes the selected room.
+    rooms->setCurrentRow(1);
+    QTest::keyClick(rooms, Qt::Key_Delete);
+    ASSERT_EQ(rooms->count(), 2);
+
+    rooms->item(1)->setCheckState(Qt::Checked);  // 204: Bob's room
+    dialog->okButton()->click();
+    EXPECT_EQ(state->settings.hideAgentRooms, ";204;");
+    int bobRow = nameAt(0) == "Baker, Bob" ? 0 : 1;
+    EXPECT_TRUE(window->activeAgentsGrid()->isRowHidden(bobRow));
+    EXPECT_FALSE(dialog->isVisible());
 }
