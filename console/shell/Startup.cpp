@@ -6,12 +6,15 @@
 #include "Texts.h"
 #include "Trace.h"
 #include "Version.h"
+#include "alerts/Wallboard.h"
+#include "events/Refresh.h"
 #include "events/ConsoleState.h"
 #include "events/ErrorInfo.h"
 #include "model/ModelTypes.h"
 #include "model/clsAgent.h"
 #include "model/clsCallBacks.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QStandardPaths>
 
@@ -301,6 +304,35 @@ bool Startup::loadMainWindow()
     emit consoleCreated(console);
     m_ui.mainWindowLoading(*console);
     return console->load() == Session::LoadResult::Live && !m_ended;
+}
+
+bool Startup::reloadMainWindow()
+{
+    if (!m_console || m_ended)
+        return false;
+    Console* old = m_console.data();
+    disconnect(old, nullptr, this, nullptr);
+    ConsoleState& state = old->state();
+    m_settings = state.settings;
+    m_currentSystem = state.currentSystem;
+    if (qzlLinkwell* link = state.link())
+        link->DisconnectFromServer();
+    old->refresh().stopTimers();
+    old->wallboard().Close();
+    state.setLink(nullptr);
+    old->linkwell().unload();
+    state.setCallbacks(nullptr);
+    state.setSupervisor(nullptr);
+    m_console.clear();
+    old->deleteLater();
+    m_callbacks = std::make_unique<clsCallBacks>();
+    QCoreApplication::processEvents();
+    try {
+        return loadMainWindow();
+    } catch (...) {
+        fail(std::current_exception());
+        return false;
+    }
 }
 
 void Startup::fail(const std::exception_ptr& error)

@@ -105,6 +105,12 @@ public:
     // Ends the program: every window unloaded, the process-wide objects
     // released, the program told to end. Safe to call more than once.
     void shutDown();
+    // The settings dialog changed the PIN, the Halberd mode or the system:
+    // the main window is unloaded with its connection and loaded again with
+    // the console's current settings and a new callbacks collection. A
+    // failure of the new load is shown and ends the program, as at start-up.
+    // True when the new session is live.
+    bool reloadMainWindow();
 
     int edition() const { return m_edition; }
     bool hasEnded() const { return m_ended; }

@@ -1,10 +1,14 @@
 #include "UserInterface.h"
 
+#include "Console.h"
 #include "SecurityLogin.h"
+#include "SessionTimings.h"
+#include "Startup.h"
 #include "Settings.h"
 #include "SystemSelection.h"
 #include "Texts.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 
 UserInterface::~UserInterface() = default;
@@ -76,4 +80,23 @@ void HeadlessUserInterface::unloadWindows()
 {
     m_splashOpen = false;
     m_mainShown = false;
+}
+
+void HeadlessUserInterface::endProgram()
+{
+    m_ended = true;
+    if (m_quitOnEnd)
+        QCoreApplication::exit(0);
+}
+
+int RunHeadlessConsole(const SessionTimings& timings)
+{
+    HeadlessUserInterface ui;
+    Startup startup(ui, timings);
+    if (!startup.entry())
+        return 1;
+    ui.setQuitOnEnd(true);
+    if (ui.programEnded())
+        return 0;
+    return QCoreApplication::exec();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SessionTimings.h"
+
 #include <QSize>
 #include <QString>
 
@@ -139,7 +141,9 @@ public:
     void setBusyPointer(bool busy) override { m_busy = busy; }
     bool busyPointer() const { return m_busy; }
     void unloadWindows() override;
-    void endProgram() override { m_ended = true; }
+    // Ends the event loop when the program ends (a program without windows).
+    void setQuitOnEnd(bool quit) { m_quitOnEnd = quit; }
+    void endProgram() override;
     bool programEnded() const { return m_ended; }
 
 private:
@@ -150,4 +154,11 @@ private:
     bool m_mainShown = false;
     bool m_busy = false;
     bool m_ended = false;
+    bool m_quitOnEnd = false;
 };
+
+// Runs the console without windows: start-up, the session, then the event
+// loop until the program ends (the server's shutdown message, a closed
+// session). Returns the exit code: 0 when the console ended after going
+// live, 1 when start-up ended it.
+int RunHeadlessConsole(const SessionTimings& timings = {});

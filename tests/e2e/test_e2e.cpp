@@ -169,6 +169,16 @@ TEST_F(EndToEnd, TheServersShutdownMessageClosesTheConsole)
     EXPECT_TRUE(ui.programEnded());
 }
 
+TEST_F(EndToEnd, AConsoleWithoutWindowsRunsUntilTheServerEndsIt)
+{
+    startSim({"--shutdown-after", "1"});
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+    Settings::setWallboardPort(probe.serverPort());
+    probe.close();
+    EXPECT_EQ(RunHeadlessConsole(SessionTimings::fast(5)), 0);
+}
+
 TEST_F(EndToEnd, ACommandTimeOutIsRecoveredByRefreshConnection)
 {
     startSim();

@@ -308,6 +308,29 @@ TEST_F(StartupTest, StartsAndGoesLiveThenShutsDownOnClose)
     EXPECT_EQ(server.frames.size(), frames);
 }
 
+TEST_F(StartupTest, TheMainWindowIsLoadedAgainAfterASettingsChange)
+{
+    FakeBroadcaster server;
+    Centre().install(server);
+    storeReady(server.address());
+    Startup startup(ui, SessionTimings::fast(2));
+    ASSERT_TRUE(startup.entry());
+    QPointer<Console> first = startup.console();
+    clsCallBacks* callbacks = startup.callbacks();
+    first->state().settings.loginName = QStringLiteral("changed");
+    ASSERT_TRUE(startup.reloadMainWindow());
+    ASSERT_NE(startup.console(), first.data());
+    EXPECT_EQ(startup.console()->state().settings.loginName, QStringLiteral("changed"));
+    EXPECT_NE(startup.callbacks(), callbacks);
+    EXPECT_EQ(startup.console()->state().callbacks(), startup.callbacks());
+    EXPECT_FALSE(ui.programEnded());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return first.isNull(); }, 10000));
+    // Two more connections: the new load and its fresh connection.
+    EXPECT_EQ(server.connections(), 4);
+    startup.console()->close();
+    EXPECT_TRUE(ui.programEnded());
+}
+
 TEST_F(StartupTest, AFailureOfTheLoadIsShownAndEndsTheProgram)
 {
     FakeBroadcaster server;
