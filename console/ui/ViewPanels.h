@@ -134,6 +134,7 @@ public:
     QPushButton* pauseButton() const { return m_pause; }
     QPushButton* stopButton() const { return m_stop; }
     ViewLayout::CampaignsSplitters& splitters() { return m_split; }
+    const ViewLayout::CampaignsSplitters& splitters() const { return m_split; }
     const ViewLayout::CampaignsSplitters::Geometry& geometry() const { return m_geometry; }
     SplitterBar* bar(ViewLayout::CampaignsSplitters::Bar bar) const { return m_bars[size_t(bar)]; }
     void layoutContents() override;
@@ -158,6 +159,7 @@ class AgentsPanel : public ViewPanel
 public:
     AgentsPanel(GridView* summary, GridView* agents, QWidget* parent = nullptr);
     ViewLayout::AgentsSplitter& splitter() { return m_split; }
+    const ViewLayout::AgentsSplitter& splitter() const { return m_split; }
     const ViewLayout::AgentsSplitter::Geometry& geometry() const { return m_geometry; }
     SplitterBar* bar() const { return m_bar; }
     void layoutContents() override;

@@ -9,6 +9,7 @@
 #include "frmAgentView.h"
 #include "frmColors.h"
 #include "events/DialHistoryCrc.h"
+#include "events/GridColumns.h"
 #include "events/LinesCalls.h"
 #include "events/AgentViews.h"
 #include "views/AgentDetailsModel.h"
@@ -20,6 +21,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QHeaderView>
+#include <QLayout>
 #include <QLabel>
 #include <QListView>
 #include <QMenu>
@@ -75,6 +77,7 @@ frmControl::frmControl(ConsoleState& state, QWidget* parent)
     m_stack = new QStackedWidget(m_display);
 
     buildViews();
+    connectColumnMoves();
     buildMenus();
     buildStatusBar();
     connectState();
@@ -235,7 +238,8 @@ void frmControl::buildMenus()
     m.brand->addSeparator();
     m.refreshIvrs = action(m.brand, "mnuRefreshIVRs2");
     m.refreshConnection = action(m.brand, "mnuRefreshConnection");
-    m.restoreGridColumns = action(m.brand, "mnuRestoreGridColumns");
+    m.restoreGridColumns = action(m.brand, "mnuRestoreGridColumns", true);
+    connect(m.restoreGridColumns, &QAction::triggered, this, &frmControl::RestoreGridColumns);
 
     m.help = menuBar()->addMenu(QString());
     m.about = action(m.help, "mnuAbout");
@@ -364,6 +368,18 @@ void frmControl::buildMenus()
             return;
         popUp(m_menus.history, pos, m_menus.historyGraph);
     });
+}
+
+void frmControl::connectColumnMoves()
+{
+    connect(m_dial, &GridView::columnMoveRequested, this,
+            [this](int from, int to) { GridColumns(m_state).DialColumnMoved(from, to); });
+    connect(m_history, &GridView::columnMoveRequested, this,
+            [this](int from, int to) { GridColumns(m_state).HistoryColumnMoved(from, to); });
+    for (int index : {0, 1}) {
+        connect(m_crcs[size_t(index)], &GridView::columnMoveRequested, this,
+                [this, index](int from, int to) { GridColumns(m_state).CRCColumnMoved(index, from, to); });
+    }
 }
 
 void frmControl::connectAgentGrid(GridView* view, bool active)
@@ -603,6 +619,39 @@ void frmControl::navigationGroupChanged(int group)
 }
 
 // --- Layout ------------------------------------------------------------------------------------
+
+void frmControl::setSplitterPositions(const WindowLayout& layout)
+{
+    m_campaigns->splitters().setPositions(layout.proj1VertLeft, layout.proj1HorzTop, layout.proj2HorzTop);
+    m_agents->splitter().setPosition(layout.agentHTop);
+    m_campaigns->layoutContents();
+    m_agents->layoutContents();
+}
+
+void frmControl::storeSplitterPositions(WindowLayout& layout) const
+{
+    const ViewLayout::CampaignsSplitters& split = m_campaigns->splitters();
+    layout.proj1VertLeft = split.verticalLeft();
+    layout.proj1HorzTop = split.firstTop();
+    layout.proj2HorzTop = split.secondTop();
+    layout.agentHTop = m_agents->splitter().position();
+}
+
+void frmControl::RestoreGridColumns()
+{
+    if (!GridColumns(m_state).RestoreGridColumns())
+        return;
+    if (isMaximized() || isFullScreen())
+        showNormal();
+    const int dpi = logicalDpiX();
+    resize(Twips::toPixels(9645, dpi), Twips::toPixels(8055, dpi));
+    if (layout())
+        layout()->activate();
+    layoutWindow();
+    // The Campaigns view has the stack's height even while another view is shown.
+    m_campaigns->splitters().restoreDefaults(Twips::fromPixels(m_stack->height(), dpi));
+    m_campaigns->layoutContents();
+}
 
 void frmControl::layoutWindow()
 {

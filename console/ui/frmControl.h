@@ -2,6 +2,7 @@
 
 #include "frmAgentView.h"
 #include "frmColors.h"
+#include "shell/UserInterface.h"
 #include "views/Navigation.h"
 
 #include <QMainWindow>
@@ -71,6 +72,15 @@ public:
     LinesPanel* linesPanel() const { return m_lines; }
     CallsPanel* callsPanel() const { return m_calls; }
     IvrPanel* ivrPanel() const { return m_ivr; }
+    // The remembered splitter positions (twips): applied when the window
+    // opens, read back when it closes. The window's own place and size are
+    // the user interface's.
+    void setSplitterPositions(const WindowLayout& layout);
+    void storeSplitterPositions(WindowLayout& layout) const;
+    // Restore Grid Columns: the grids' defaults (the core's part), then the
+    // window made normal at 9645 by 8055 twips and the Campaigns view's
+    // splitters at their default thirds.
+    void RestoreGridColumns();
     LogPanel* logPanel(int view) const;
 
     // --- Grids --------------------------------------------------------------------------------
@@ -207,6 +217,7 @@ private:
     void navigationGroupChanged(int group);
     void hideZeroToggled(QAction* action);
     void connectAgentGrid(GridView* view, bool active);
+    void connectColumnMoves();
     void paintColorKey();
     void popUp(QMenu* menu, const QPoint& globalPos, QAction* defaultItem = nullptr);
 
