@@ -493,6 +493,7 @@ void frmControl::connectState()
     connect(&s, &ConsoleState::callBackPanelAlignChanged, this, &frmControl::alignCallBackPanel);
     connect(&s, &ConsoleState::layoutCheckRequested, this, &frmControl::layoutWindow);
     connect(m_calls, &CallsPanel::sampleDoubleClicked, this, &frmControl::showColors);
+    connect(&s, &ConsoleState::windowOptionsChanged, this, &frmControl::applyWindowOptions);
     paintColorKey();
 }
 
@@ -549,6 +550,7 @@ void frmControl::LoadCaptions()
 
 void frmControl::ConfigureListBar()
 {
+    m_navHalberd = m_state.halberdMode;
     m_nav.configure(m_state.halberdMode, m_state.settings.hideCrcsByCampaign);
     m_bar->rebuild(m_nav);
     m_stack->setCurrentWidget(m_views[0]);
@@ -564,15 +566,32 @@ void frmControl::ConfigureForSecurity()
 {
     const ConsoleSettings& s = m_state.settings;
     const bool viewOnly = s.securityMode == 2;
-    m_campaigns->startButton()->setVisible(!viewOnly);
-    m_campaigns->pauseButton()->setVisible(!viewOnly);
-    m_campaigns->stopButton()->setVisible(!viewOnly);
+    const bool buttons = !viewOnly && m_state.windowOptions().campaignButtonsVisible;
+    m_campaigns->startButton()->setVisible(buttons);
+    m_campaigns->pauseButton()->setVisible(buttons);
+    m_campaigns->stopButton()->setVisible(buttons);
     GridModel& outbound = m_state.grdProjects[0];
     for (int col : {11, 12}) {
         if (col < outbound.Cols())
             outbound.setColHidden(col, s.hideDropPct);
     }
     m_menus.hideAgents->setVisible(!s.hideHideAgentsMenu && !m_state.halberdMode);
+}
+
+void frmControl::applyWindowOptions()
+{
+    const ConsoleState::WindowOptions& w = m_state.windowOptions();
+    if (m_navHalberd != m_state.halberdMode)
+        ConfigureListBar();
+    ConfigureForSecurity();
+    Menus& m = m_menus;
+    m.hideAgents->setVisible(m.hideAgents->isVisible() && w.hideAgentsMenuVisible && !w.halberdLayout);
+    for (QAction* a : {m.printActiveAgents, m.printAgentMsgs, m.printCrcByAgent})
+        a->setVisible(!w.halberdLayout);
+    m.addDoNotCall->setVisible(!w.halberdLayout);
+    m_campaigns->splitters().setInboundShown(w.campaignGrid1Visible || !w.halberdLayout);
+    m_campaigns->layoutContents();
+    updateStatusPanels();
 }
 
 void frmControl::showView(int view)
@@ -635,6 +654,36 @@ void frmControl::storeSplitterPositions(WindowLayout& layout) const
     layout.proj1HorzTop = split.firstTop();
     layout.proj2HorzTop = split.secondTop();
     layout.agentHTop = m_agents->splitter().position();
+}
+
+void frmControl::applyWindowLayout(const WindowLayout& layout)
+{
+    const int dpi = logicalDpiX();
+    resize(Twips::toPixels(layout.width, dpi), Twips::toPixels(layout.height, dpi));
+    move(Twips::toPixels(layout.left, dpi), Twips::toPixels(layout.top, dpi));
+    setSplitterPositions(layout);
+}
+
+WindowLayout frmControl::windowLayout() const
+{
+    WindowLayout layout;
+    const int dpi = logicalDpiX();
+    // The place is the frame's (what move() takes), the size the client
+    // area's (what resize() takes), so that a window opened at its stored
+    // layout stores the same layout again.
+    const bool normal = !(isMaximized() || isMinimized() || isFullScreen());
+    const QRect r = normal ? geometry() : normalGeometry();
+    if (r.isValid()) {
+        const QPoint frameOffset = geometry().topLeft() - pos();
+        const QPoint place = normal ? pos() : r.topLeft() - frameOffset;
+        layout.top = Twips::fromPixels(place.y(), dpi);
+        layout.left = Twips::fromPixels(place.x(), dpi);
+        layout.width = Twips::fromPixels(r.width(), dpi);
+        layout.height = Twips::fromPixels(r.height(), dpi);
+    }
+    layout.maximized = isMaximized();
+    storeSplitterPositions(layout);
+    return layout;
 }
 
 void frmControl::RestoreGridColumns()
@@ -765,6 +814,11 @@ void frmControl::alignCallBackPanel()
 
 void frmControl::updateStatusPanels()
 {
+    if (m_state.windowOptions().halberdLayout) {
+        m_panelCallBack->setVisible(false);
+        m_panelNoCallback->setVisible(false);
+        return;
+    }
     const bool callbacks = m_state.callbacks() && m_state.callbacks()->Count() > 0;
     m_panelCallBack->setVisible(callbacks);
     m_panelNoCallback->setVisible(!callbacks);

@@ -56,6 +56,11 @@ public:
     // Start/Pause/Stop, the drop columns, the Hide Agents and Force Agent
     // Down menus as the security settings say.
     void ConfigureForSecurity();
+    // What the session decided about the window while it loaded (Halberd
+    // layout, the security log-in's view-only mode, the status panels):
+    // applied when the state says so. A change of Halberd mode builds the
+    // navigation bar again.
+    void applyWindowOptions();
 
     // Shows a view (1 to 13) as its navigation item would.
     void showView(int view);
@@ -77,6 +82,12 @@ public:
     // the user interface's.
     void setSplitterPositions(const WindowLayout& layout);
     void storeSplitterPositions(WindowLayout& layout) const;
+    // The whole remembered layout: place and size (twips at the screen's
+    // dpi) and the splitters; applyWindowLayout leaves showing (normal or
+    // maximized) to the caller. windowLayout reads the normal geometry of a
+    // maximized window.
+    void applyWindowLayout(const WindowLayout& layout);
+    WindowLayout windowLayout() const;
     // Restore Grid Columns: the grids' defaults (the core's part), then the
     // window made normal at 9645 by 8055 twips and the Campaigns view's
     // splitters at their default thirds.
@@ -227,6 +238,7 @@ private:
     QPointer<frmAgentView> m_agentView;
     QPointer<QMenu> m_lineDropDown;
     Navigation m_nav;
+    bool m_navHalberd = false;
     NavigationBar* m_bar = nullptr;
     QWidget* m_display = nullptr;
     QStackedWidget* m_stack = nullptr;

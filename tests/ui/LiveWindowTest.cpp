@@ -1,0 +1,288 @@
+// The main window over a console that went live against broadcaster-sim:
+// what each view shows, the navigation of a Halberd server, and the layout
+// remembered from one run to the next.
+#include "../e2e/SimProcess.h"
+#include "../session/SessionFixture.h"
+
+#include "ui/GridView.h"
+#include "ui/NavigationBar.h"
+#include "ui/Twips.h"
+#include "ui/ViewPanels.h"
+#include "ui/frmControl.h"
+
+#include <QAbstractItemModel>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListView>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+// The scripted user with a real main window built around each console.
+class WindowUi : public ScriptedUi
+{
+public:
+    void mainWindowLoading(Console& console) override
+    {
+        ScriptedUi::mainWindowLoading(console);
+        m_console = &console;
+        window = std::make_unique<frmControl>(console.state());
+    }
+    void showMainWindow(bool maximized) override
+    {
+        ScriptedUi::showMainWindow(maximized);
+        if (!window)
+            return;
+        window->applyWindowLayout(m_console->session().startLayout());
+        window->show();
+    }
+    std::optional<WindowLayout> currentLayout() const override
+    {
+        if (!window)
+            return std::nullopt;
+        return window->windowLayout();
+    }
+    void unloadWindows() override
+    {
+        ScriptedUi::unloadWindows();
+        if (window)
+            window->hide();
+    }
+
+    std::unique_ptr<frmControl> window;
+
+private:
+    Console* m_console = nullptr;
+};
+
+class LiveWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        clearStore();
+        Texts::setLanguageBase(Texts::EnglishBase);
+        Settings::setLanguage(0);
+        Settings::setConnectMode(1);
+    }
+    void TearDown() override
+    {
+        closeConsole();
+        Texts::setLanguageBase(Texts::EnglishBase);
+    }
+
+    void startSim(const QStringList& options = {})
+    {
+        ASSERT_TRUE(sim.start(QStringList{QStringLiteral("--speed"), QStringLiteral("30")} + options))
+            << sim.error().toStdString();
+        Settings::setBcServer(sim.address());
+    }
+    bool startConsole()
+    {
+        ui = std::make_unique<WindowUi>();
+        startup = std::make_unique<Startup>(*ui, SessionTimings::fast(5));
+        if (!startup->entry() || !ui->window)
+            return false;
+        return QTest::qWaitForWindowExposed(ui->window.get());
+    }
+    void closeConsole()
+    {
+        if (startup && startup->console() && !startup->hasEnded())
+            startup->console()->close();
+        if (ui)
+            ui->window.reset();
+        startup.reset();
+        ui.reset();
+    }
+    frmControl& window() { return *ui->window; }
+    ConsoleState& state() { return startup->console()->state(); }
+
+    // The texts of a grid view's visible cells, captions first.
+    static QStringList shownTexts(const QAbstractItemView* view)
+    {
+        QStringList out;
+        const QAbstractItemModel* m = view->model();
+        const auto* grid = qobject_cast<const GridView*>(view);
+        for (int c = 0; c < m->columnCount(); ++c)
+            if (!grid || !grid->isColumnHidden(c))
+                out << m->headerData(c, Qt::Horizontal).toString().trimmed();
+        for (int r = 0; r < m->rowCount(); ++r) {
+            if (grid && grid->isRowHidden(r))
+                continue;
+            for (int c = 0; c < m->columnCount(); ++c)
+                if (!grid || !grid->isColumnHidden(c))
+                    out << m->index(r, c).data().toString().trimmed();
+        }
+        return out;
+    }
+
+    // Waits until the view's shown texts contain `what` (generous deadline:
+    // the simulator's figures arrive over time).
+    static bool showsText(const QAbstractItemView* view, const QString& what)
+    {
+        return QTest::qWaitFor([&] { return shownTexts(view).contains(what); }, 20000);
+    }
+
+    SimProcess sim;
+    std::unique_ptr<WindowUi> ui;
+    std::unique_ptr<Startup> startup;
+};
+
+}  // namespace
+
+TEST_F(LiveWindow, EveryViewShowsItsTitleAndTheCentresFigures)
+{
+    startSim();
+    ASSERT_TRUE(startConsole());
+    frmControl& w = window();
+
+    // View, a grid of the view and a text from the default centre it shows.
+    struct Case
+    {
+        int view;
+        QAbstractItemView* grid;
+        QString shows;
+    };
+    const std::vector<Case> cases = {
+        {1, w.projectsGrid(0), QStringLiteral("Spring Renewals")},
+        {1, w.projectsGrid(1), QStringLiteral("Customer Care")},
+        {1, w.projectsGrid(3), QStringLiteral("Renewals Queue")},
+        {1, w.campaignList(), QStringLiteral("Insurance Follow-up")},
+        {3, w.dialGrid(), QStringLiteral("Renewals West")},
+        {5, w.historyGrid(), QStringLiteral("Renewals East")},
+        {6, w.projectsGrid(2), QStringLiteral("Winback Preview")},
+        {6, w.activeAgentsGrid(), text(6405)},
+        {7, w.inactiveAgentsGrid(), text(6403)},
+        {8, w.crcGrid(0), QStringLiteral("SALE")},
+        {9, w.crcGrid(1), QStringLiteral("SALE")},
+        {10, w.ivrGrid(), QStringLiteral("Main Menu")},
+        {10, w.digitsGrid(), QStringLiteral("Billing")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.grid->objectName().toStdString());
+        w.showView(c.view);
+        EXPECT_EQ(w.currentView(), c.view);
+        EXPECT_TRUE(c.grid->isVisible());
+        EXPECT_TRUE(showsText(c.grid, c.shows)) << shownTexts(c.grid).mid(0, 40).join(u'|').toStdString();
+    }
+    // Rows, not only captions, in the agent and call grids.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.activeAgentsGrid()->model()->rowCount() > 10; }, 20000));
+    EXPECT_GT(w.inactiveAgentsGrid()->model()->rowCount(), 0);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return w.callsGrid(0)->model()->rowCount() + w.callsGrid(1)->model()->rowCount() > 0; }, 20000));
+
+    // Lines: 96 lines in grids of 24, side by side in the view port.
+    w.showView(2);
+    EXPECT_EQ(w.lineGrids().size(), 4u);
+    EXPECT_TRUE(w.lineGrids().front()->isVisible());
+
+    // Every view, whatever it shows, carries its title; the log views their box.
+    for (int view = 1; view <= Navigation::ViewCount; ++view) {
+        w.showView(view);
+        EXPECT_TRUE(w.viewPanel(view)->isVisible()) << view;
+        EXPECT_EQ(w.viewPanel(view)->titleBar()->title(), text(Navigation::titleNumber(view))) << view;
+    }
+    for (int view : {int(Navigation::ActivityLogView), int(Navigation::ErrorLogView), 13})
+        EXPECT_EQ(w.logPanel(view)->autoScroll()->text(), text(6081));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.logPanel(13)->list()->model()->rowCount() > 0; }, 30000))
+        << "no instant message reached the Agent Instant Message Log";
+}
+
+TEST_F(LiveWindow, AHalberdServerLeavesTheAgentViewsOutOfTheNavigation)
+{
+    startSim({QStringLiteral("--halberd")});
+    ASSERT_TRUE(startConsole());
+    frmControl& w = window();
+    NavigationBar* bar = w.navigationBar();
+    ASSERT_EQ(bar->itemCount(2), 5);
+    const int expected[] = {3, 4, 5, 8, 10};
+    for (int item = 1; item <= 5; ++item)
+        EXPECT_EQ(w.navigation().viewOf(2, item), expected[item - 1]) << item;
+    EXPECT_EQ(bar->itemCount(3), 2);
+    EXPECT_FALSE(w.menus().hideAgents->isVisible());
+    EXPECT_FALSE(w.menus().printActiveAgents->isVisible());
+    EXPECT_FALSE(w.callBackPanel()->isVisible());
+    EXPECT_FALSE(w.noCallbackPanel()->isVisible());
+    // No inbound grid: grid 0 reaches down to the second splitter.
+    EXPECT_FALSE(w.projectsGrid(1)->isVisible());
+}
+
+TEST_F(LiveWindow, AViewerLoggedInUnderAuthenticateIsViewOnly)
+{
+    startSim();
+    Settings::setSecurityMode(1);
+    bool loggedIn = false;
+    auto login = [&loggedIn](SecurityLogin& l) {
+        loggedIn = l.ok(QStringLiteral("viewer"), QStringLiteral("morvik-view")).loggedIn;
+    };
+    // The window is built before the log-in; what the log-in decides reaches it.
+    ui = std::make_unique<WindowUi>();
+    ui->securityLogin = login;
+    startup = std::make_unique<Startup>(*ui, SessionTimings::fast(5));
+    ASSERT_TRUE(startup->entry());
+    ASSERT_TRUE(loggedIn);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(ui->window.get()));
+    frmControl& w = window();
+    EXPECT_EQ(state().settings.securityMode, 2);
+    w.showView(1);
+    EXPECT_FALSE(w.campaignsPanel()->startButton()->isVisible());
+    EXPECT_FALSE(w.campaignsPanel()->pauseButton()->isVisible());
+    EXPECT_FALSE(w.campaignsPanel()->stopButton()->isVisible());
+    EXPECT_FALSE(w.menus().forceAgentDown->isEnabled());
+    EXPECT_TRUE(w.projectsGrid(0)->isVisible());
+}
+
+TEST_F(LiveWindow, SpanishConsoleTakesItsCaptionsFromTheSpanishTable)
+{
+    startSim();
+    Settings::setLanguage(1);
+    ASSERT_TRUE(startConsole());
+    frmControl& w = window();
+    EXPECT_EQ(w.menus().project->title(), QStringLiteral("&Proyecto"));
+    EXPECT_EQ(w.viewPanel(1)->titleBar()->title(), QStringLiteral("Campañas"));
+    EXPECT_EQ(w.viewPanel(10)->titleBar()->title(), QStringLiteral("Rutinas IVR"));
+    EXPECT_EQ(w.navigationBar()->itemText(1, 1), QStringLiteral("Campañas"));
+    // Grid captions too, built by the session in the console's language.
+    EXPECT_EQ(w.dialGrid()->model()->headerData(0, Qt::Horizontal).toString(), text(6500));
+    EXPECT_NE(text(6500), QStringLiteral("Campaign"));
+    EXPECT_EQ(w.ivrGrid()->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Rutina IVR"));
+}
+
+TEST_F(LiveWindow, TheLayoutIsRememberedFromOneRunToTheNext)
+{
+    startSim();
+    ASSERT_TRUE(startConsole());
+    {
+        frmControl& w = window();
+        w.resize(1100, 760);
+        w.move(40, 30);
+        WindowLayout splitters;
+        splitters.proj1VertLeft = 1700;
+        splitters.proj1HorzTop = 2300;
+        splitters.proj2HorzTop = 4600;
+        splitters.agentHTop = 2100;
+        w.setSplitterPositions(splitters);
+        // "Last Import" dragged to the front and made wider; an IVR column narrower.
+        w.dialGrid()->horizontalHeader()->moveSection(8, 0);
+        w.dialGrid()->horizontalHeader()->resizeSection(0, 177);
+        w.ivrGrid()->horizontalHeader()->resizeSection(1, 150);
+    }
+    const QRect before = window().frameGeometry();
+    const int dialWidth = window().dialGrid()->columnWidth(0);
+    const int ivrWidth = window().ivrGrid()->columnWidth(1);
+    closeConsole();
+
+    ASSERT_TRUE(startConsole());
+    frmControl& w = window();
+    EXPECT_EQ(w.frameGeometry(), before);
+    const WindowLayout l = w.windowLayout();
+    EXPECT_EQ(l.proj1VertLeft, 1700);
+    EXPECT_EQ(l.proj1HorzTop, 2300);
+    EXPECT_EQ(l.proj2HorzTop, 4600);
+    EXPECT_EQ(l.agentHTop, 2100);
+    EXPECT_EQ(w.dialGrid()->model()->headerData(0, Qt::Horizontal).toString(), text(6508));
+    EXPECT_NEAR(w.dialGrid()->columnWidth(0), dialWidth, 1);
+    EXPECT_NEAR(w.ivrGrid()->columnWidth(1), ivrWidth, 1);
+}
