@@ -1,0 +1,397 @@
+#include "QtUserInterface.h"
+
+#include "Twips.h"
+#include "frmControl.h"
+#include "frmLanguageSettings.h"
+#include "frmLogin.h"
+#include "frmMessage.h"
+#include "frmPickSystem.h"
+#include "events/ConsoleState.h"
+#include "settings/Brand.h"
+#include "settings/frmAboutMorvik.h"
+#include "settings/frmSettings.h"
+#include "settings/frmSplashMorvik.h"
+#include "shell/Console.h"
+#include "shell/SecurityLogin.h"
+#include "shell/Texts.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+
+namespace {
+
+QMessageBox::Icon toQt(MessageIcon icon)
+{
+    switch (icon) {
+    case MessageIcon::Critical: return QMessageBox::Critical;
+    case MessageIcon::Question: return QMessageBox::Question;
+    case MessageIcon::Warning: return QMessageBox::Warning;
+    case MessageIcon::Information: return QMessageBox::Information;
+    case MessageIcon::None: break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+MessageIcon fromStateIcon(int icon)
+{
+    switch (icon) {
+    case ConsoleState::MessageBoxCritical: return MessageIcon::Critical;
+    case ConsoleState::MessageBoxWarning: return MessageIcon::Warning;
+    default: return MessageIcon::None;
+    }
+}
+
+int screenDpi(const QScreen* screen)
+{
+    return screen ? int(std::lround(screen->logicalDotsPerInchY())) : 96;
+}
+
+}  // namespace
+
+QtUserInterface::QtUserInterface(QObject* parent) : QObject(parent) {}
+
+QtUserInterface::~QtUserInterface()
+{
+    if (m_busy)
+        QApplication::restoreOverrideCursor();
+    delete m_splash.data();
+    delete m_main.data();
+}
+
+Console* QtUserInterface::console() const
+{
+    return m_console.data();
+}
+
+frmControl* QtUserInterface::mainWindow() const
+{
+    return m_main.data();
+}
+
+frmSplashMorvik* QtUserInterface::splash() const
+{
+    return m_splash.data();
+}
+
+frmMessage* QtUserInterface::messageWindow() const
+{
+    return m_message.data();
+}
+
+frmSettings* QtUserInterface::settingsDialog() const
+{
+    return m_settings.data();
+}
+
+QWidget* QtUserInterface::dialogParent() const
+{
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    if (m_main && m_main->isVisible())
+        return m_main.data();
+    return nullptr;
+}
+
+// ---------------------------------------------------------------- start-up
+
+bool QtUserInterface::runLanguageDialog()
+{
+    return frmLanguageSettings::run(*this, dialogParent());
+}
+
+bool QtUserInterface::askContinueInEnglish(const QString& prompt)
+{
+    return messageBox(prompt, text(6150), MessageIcon::Information, MessageButtons::OkCancel) == MessageResult::Ok;
+}
+
+QSize QtUserInterface::screenSizeTwips() const
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return {28800, 16200};
+    const int dpi = screenDpi(screen);
+    const QSize px = screen->geometry().size();
+    return {Twips::fromPixels(px.width(), dpi), Twips::fromPixels(px.height(), dpi)};
+}
+
+// ---------------------------------------------------------------- splash
+
+void QtUserInterface::showSplash(const QString&)
+{
+    if (!m_splash)
+        m_splash = new frmSplashMorvik;
+    m_splash->show();
+    m_splash->raise();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void QtUserInterface::setSplashStatus(const QString& text)
+{
+    if (m_splash)
+        m_splash->setStatus(text);
+}
+
+void QtUserInterface::setSplashProductName(const QString& text)
+{
+    if (m_splash)
+        m_splash->setProductName(text);
+}
+
+void QtUserInterface::closeSplash()
+{
+    if (m_splash)
+        m_splash->close();
+}
+
+// ---------------------------------------------------------------- dialogs
+
+bool QtUserInterface::runSettingsDialog(SettingsDialogMode mode, ConsoleSettings& settings,
+                                        QString& currentSystem)
+{
+    const bool afterError = mode == SettingsDialogMode::AfterError;
+    ConsoleState* state = afterError && m_console ? &m_console->state() : nullptr;
+    frmSettings dialog(*this, afterError ? SettingsForm::Mode::AfterError : SettingsForm::Mode::NewInstallation,
+                       settings, currentSystem, state, dialogParent());
+    dialog.setWindowIcon(Brand::icon());
+    if (afterError && state) {
+        SettingsForm::Hooks& hooks = dialog.form().hooks();
+        QPointer<frmControl> main = m_main;
+        hooks.RebuildNavigation = [main] {
+            if (main)
+                main->ConfigureListBar();
+        };
+        hooks.ConfigureForSecurity = [state, main] {
+            ConfigureForSecurity(*state);
+            if (main)
+                main->ConfigureForSecurity();
+        };
+    }
+    dialog.setModal(true);
+    dialog.exec();
+    return afterError ? dialog.form().tryAgain() : dialog.saved();
+}
+
+void QtUserInterface::runSystemSelection(SystemSelection& selection)
+{
+    frmPickSystem::run(selection, dialogParent());
+}
+
+void QtUserInterface::runSecurityLogin(SecurityLogin& login)
+{
+    frmLogin::run(login, dialogParent());
+}
+
+MessageResult QtUserInterface::messageBox(const QString& text, const QString& title, MessageIcon icon,
+                                          MessageButtons buttons)
+{
+    QMessageBox box(toQt(icon), title.isEmpty() ? ::text(6150) : title, text, QMessageBox::NoButton,
+                    dialogParent());
+    switch (buttons) {
+    case MessageButtons::Ok:
+        box.setStandardButtons(QMessageBox::Ok);
+        break;
+    case MessageButtons::OkCancel:
+        box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+        break;
+    case MessageButtons::YesNo:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        break;
+    }
+    // A message must be readable while the console is busy.
+    const bool busy = m_busy;
+    if (busy)
+        QApplication::setOverrideCursor(Qt::ArrowCursor);
+    const int pressed = box.exec();
+    if (busy)
+        QApplication::restoreOverrideCursor();
+    switch (pressed) {
+    case QMessageBox::Cancel: return MessageResult::Cancel;
+    case QMessageBox::Yes: return MessageResult::Yes;
+    case QMessageBox::No: return MessageResult::No;
+    default: return MessageResult::Ok;
+    }
+}
+
+// ---------------------------------------------------------------- main window
+
+void QtUserInterface::mainWindowLoading(Console& console)
+{
+    m_console = &console;
+    ConsoleState& state = console.state();
+    auto* main = new frmControl(state);
+    m_main = main;
+    main->setAttribute(Qt::WA_DeleteOnClose, false);
+    main->setWindowIcon(Brand::icon());
+    m_message = new frmMessage(main);
+
+    connect(&state, &ConsoleState::noticeRequested, m_message.data(), &frmMessage::showNotice);
+    connect(&state, &ConsoleState::noticeClosed, m_message.data(), &QWidget::hide);
+    connect(&state, &ConsoleState::mousePointerRestored, this, [this] { setBusyPointer(false); });
+    connect(&state, &ConsoleState::messageBoxRequested, this,
+            [this](const QString& text, const QString& title, int icon) {
+                messageBox(text, title, fromStateIcon(icon));
+            });
+    connect(&state, &ConsoleState::captionChanged, main, &QWidget::setWindowTitle);
+    main->setWindowTitle(state.caption());
+
+    const frmControl::Menus& menus = main->menus();
+    if (menus.settings) {
+        menus.settings->setEnabled(true);
+        connect(menus.settings, &QAction::triggered, this, [this] { showSettings(); });
+    }
+    if (menus.about) {
+        menus.about->setEnabled(true);
+        connect(menus.about, &QAction::triggered, this, [this] { showAbout(); });
+    }
+    // The window's close is the session's close, which ends the program.
+    QPointer<Console> target = &console;
+    connect(main, &frmControl::closing, this, [target] {
+        if (target)
+            target->close();
+    });
+}
+
+void QtUserInterface::showMainWindow(bool maximized)
+{
+    closeSplash();
+    if (!m_main)
+        return;
+    if (m_console) {
+        const WindowLayout l = m_console->session().startLayout();
+        const int dpi = screenDpi(m_main->screen());
+        m_main->resize(Twips::toPixels(l.width, dpi), Twips::toPixels(l.height, dpi));
+        m_main->move(Twips::toPixels(l.left, dpi), Twips::toPixels(l.top, dpi));
+    }
+    if (maximized)
+        m_main->showMaximized();
+    else
+        m_main->show();
+    m_main->raise();
+    m_main->activateWindow();
+}
+
+std::optional<WindowLayout> QtUserInterface::currentLayout() const
+{
+    if (!m_main || !m_console)
+        return std::nullopt;
+    WindowLayout l = m_console->session().startLayout();
+    const int dpi = screenDpi(m_main->screen());
+    const QRect r = m_main->isMaximized() || m_main->isMinimized() ? m_main->normalGeometry() : m_main->geometry();
+    if (r.isValid()) {
+        l.top = Twips::fromPixels(r.top(), dpi);
+        l.left = Twips::fromPixels(r.left(), dpi);
+        l.width = Twips::fromPixels(r.width(), dpi);
+        l.height = Twips::fromPixels(r.height(), dpi);
+    }
+    l.maximized = m_main->isMaximized();
+    return l;
+}
+
+frmSettings* QtUserInterface::showSettings()
+{
+    if (!m_main || !m_console)
+        return nullptr;
+    if (m_settings) {
+        m_settings->raise();
+        m_settings->activateWindow();
+        return m_settings.data();
+    }
+    ConsoleState& state = m_console->state();
+    auto* dialog = new frmSettings(*this, SettingsForm::Mode::Normal, state.settings, state.currentSystem, &state,
+                                   m_main.data());
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowIcon(Brand::icon());
+    SettingsForm::Hooks& hooks = dialog->form().hooks();
+    QPointer<frmControl> main = m_main;
+    hooks.RebuildNavigation = [main] {
+        if (main)
+            main->ConfigureListBar();
+    };
+    hooks.ConfigureForSecurity = [&state, main] {
+        ConfigureForSecurity(state);
+        if (main)
+            main->ConfigureForSecurity();
+    };
+    // The restart unloads the main window, which owns this dialog: it runs
+    // once the dialog has closed and control is back in the event loop.
+    hooks.RestartSession = [this] { QTimer::singleShot(0, this, &QtUserInterface::restartSession); };
+    m_settings = dialog;
+    dialog->show();
+    return dialog;
+}
+
+frmAboutMorvik* QtUserInterface::showAbout()
+{
+    if (m_about) {
+        m_about->raise();
+        m_about->activateWindow();
+        return m_about.data();
+    }
+    auto* about = new frmAboutMorvik(m_main.data());
+    about->setAttribute(Qt::WA_DeleteOnClose);
+    m_about = about;
+    about->show();
+    return about;
+}
+
+void QtUserInterface::restartSession()
+{
+    if (!m_restart || m_ended)
+        return;
+    // The main window goes with its session; the new load builds another
+    // one around the new console.
+    if (m_message)
+        m_message->hide();
+    if (m_main) {
+        m_main->hide();
+        m_main->deleteLater();
+        m_main = nullptr;
+    }
+    m_console = nullptr;
+    m_restart();
+}
+
+// ---------------------------------------------------------------- host
+
+void QtUserInterface::beep()
+{
+    QApplication::beep();
+}
+
+void QtUserInterface::setBusyPointer(bool busy)
+{
+    if (busy == m_busy)
+        return;
+    m_busy = busy;
+    if (busy)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
+}
+
+void QtUserInterface::unloadWindows()
+{
+    setBusyPointer(false);
+    closeSplash();
+    if (m_message)
+        m_message->hide();
+    if (m_main) {
+        // The window may be the one whose close started this: it goes once
+        // control is back in the event loop.
+        m_main->hide();
+        m_main->deleteLater();
+        m_main = nullptr;
+    }
+    m_console = nullptr;
+}
+
+void QtUserInterface::endProgram()
+{
+    m_ended = true;
+    QCoreApplication::exit(0);
+}
