@@ -1,12 +1,21 @@
 // MorvikSupervisor: the supervisor console. The start-up asks its questions
 // through the Qt dialogs, loads the main window over the server session and
 // runs until the session ends the program.
+//
+// Option: --server host:port gives a console that has never saved its
+// settings the Broadcaster address to offer in the first start's settings
+// dialog (the language and settings dialogs are still shown). A console
+// with stored settings ignores it.
 #include "settings/Brand.h"
 #include "shell/Console.h"
 #include "shell/Startup.h"
+#include "shell/StartupWindows.h"
 #include "ui/QtUserInterface.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
+
+#include <cstdio>
 
 int main(int argc, char** argv)
 {
@@ -17,6 +26,21 @@ int main(int argc, char** argv)
     QApplication::setWindowIcon(Brand::icon());
     // The console ends when its session says so, not when a dialog closes.
     QApplication::setQuitOnLastWindowClosed(false);
+
+    QCommandLineParser options;
+    options.setApplicationDescription(QStringLiteral("Morvik Supervisor console"));
+    options.addHelpOption();
+    const QCommandLineOption server(
+        QStringLiteral("server"),
+        QStringLiteral("Broadcaster address offered on a first start (host or host:port)."),
+        QStringLiteral("host:port"));
+    options.addOption(server);
+    options.process(app);
+    if (options.isSet(server) && !seedServerAddress(options.value(server))) {
+        std::fprintf(stderr, "MorvikSupervisor: \"%s\" is not a server address (host or host:port).\n",
+                     qPrintable(options.value(server)));
+        return 2;
+    }
 
     QtUserInterface ui;
     Startup startup(ui);

@@ -1,5 +1,7 @@
 #include "StartupWindows.h"
 
+#include "ServerAddress.h"
+#include "Settings.h"
 #include "Texts.h"
 #include "Version.h"
 
@@ -64,4 +66,14 @@ LanguageDialogLayout LanguageDialogLayout::compute(int options, int firstOptionT
     l.okTop = frameTop + l.frameHeight + 100;
     l.windowHeight = l.frameHeight + buttonHeight + 900;
     return l;
+}
+
+bool seedServerAddress(const QString& address)
+{
+    const QString trimmed = address.trimmed();
+    if (!ServerAddress::parse(trimmed).isValid())
+        return false;
+    if (!Settings::storedConnectMode())
+        Settings::setBcServer(trimmed);
+    return true;
 }

@@ -62,3 +62,11 @@ struct LanguageDialogLayout
     static LanguageDialogLayout compute(int options, int firstOptionTop, int optionHeight, int frameTop,
                                         int buttonHeight);
 };
+
+// The program's "--server host:port" option, for pointing a fresh console
+// at a test server: the address is stored as BCServer when no connection
+// mode has been stored yet (the console has never saved its settings), so
+// that the first start's settings dialog shows it. A console that already
+// has its settings keeps them. Returns false, storing nothing, when the
+// text is not an address.
+bool seedServerAddress(const QString& address);
