@@ -46,6 +46,19 @@ MessageIcon fromStateIcon(int icon)
     }
 }
 
+// The security settings in the main window: what frmControl applies itself,
+// and the Force Agent Down menu, which is enabled unless the console is view
+// only.
+void applySecurity(frmControl* main, ConsoleState& state)
+{
+    ConfigureForSecurity(state);
+    if (!main)
+        return;
+    main->ConfigureForSecurity();
+    if (QAction* forceDown = main->menus().forceAgentDown)
+        forceDown->setEnabled(state.windowOptions().forceAgentDownEnabled);
+}
+
 int screenDpi(const QScreen* screen)
 {
     return screen ? int(std::lround(screen->logicalDotsPerInchY())) : 96;
@@ -165,11 +178,7 @@ bool QtUserInterface::runSettingsDialog(SettingsDialogMode mode, ConsoleSettings
             if (main)
                 main->ConfigureListBar();
         };
-        hooks.ConfigureForSecurity = [state, main] {
-            ConfigureForSecurity(*state);
-            if (main)
-                main->ConfigureForSecurity();
-        };
+        hooks.ConfigureForSecurity = [state, main] { applySecurity(main.data(), *state); };
     }
     dialog.setModal(true);
     dialog.exec();
@@ -237,6 +246,11 @@ void QtUserInterface::mainWindowLoading(Console& console)
                 messageBox(text, title, fromStateIcon(icon));
             });
     connect(&state, &ConsoleState::captionChanged, main, &QWidget::setWindowTitle);
+    // The session's security log-in may make the console view only.
+    connect(&state, &ConsoleState::windowOptionsChanged, main, [main, &state] {
+        if (QAction* forceDown = main->menus().forceAgentDown)
+            forceDown->setEnabled(state.windowOptions().forceAgentDownEnabled);
+    });
     main->setWindowTitle(state.caption());
 
     const frmControl::Menus& menus = main->menus();
@@ -261,12 +275,8 @@ void QtUserInterface::showMainWindow(bool maximized)
     closeSplash();
     if (!m_main)
         return;
-    if (m_console) {
-        const WindowLayout l = m_console->session().startLayout();
-        const int dpi = screenDpi(m_main->screen());
-        m_main->resize(Twips::toPixels(l.width, dpi), Twips::toPixels(l.height, dpi));
-        m_main->move(Twips::toPixels(l.left, dpi), Twips::toPixels(l.top, dpi));
-    }
+    if (m_console)
+        m_main->applyWindowLayout(m_console->session().startLayout());
     if (maximized)
         m_main->showMaximized();
     else
@@ -277,26 +287,17 @@ void QtUserInterface::showMainWindow(bool maximized)
 
 std::optional<WindowLayout> QtUserInterface::currentLayout() const
 {
-    if (!m_main || !m_console)
+    if (!m_main)
         return std::nullopt;
-    WindowLayout l = m_console->session().startLayout();
-    const int dpi = screenDpi(m_main->screen());
-    const QRect r = m_main->isMaximized() || m_main->isMinimized() ? m_main->normalGeometry() : m_main->geometry();
-    if (r.isValid()) {
-        l.top = Twips::fromPixels(r.top(), dpi);
-        l.left = Twips::fromPixels(r.left(), dpi);
-        l.width = Twips::fromPixels(r.width(), dpi);
-        l.height = Twips::fromPixels(r.height(), dpi);
-    }
-    l.maximized = m_main->isMaximized();
-    return l;
+    return m_main->windowLayout();
 }
 
 frmSettings* QtUserInterface::showSettings()
 {
     if (!m_main || !m_console)
         return nullptr;
-    if (m_settings) {
+    // A dialog that has closed is on its way out (deleted on close).
+    if (m_settings && m_settings->isVisible()) {
         m_settings->raise();
         m_settings->activateWindow();
         return m_settings.data();
@@ -312,11 +313,7 @@ frmSettings* QtUserInterface::showSettings()
         if (main)
             main->ConfigureListBar();
     };
-    hooks.ConfigureForSecurity = [&state, main] {
-        ConfigureForSecurity(state);
-        if (main)
-            main->ConfigureForSecurity();
-    };
+    hooks.ConfigureForSecurity = [&state, main] { applySecurity(main.data(), state); };
     // The restart unloads the main window, which owns this dialog: it runs
     // once the dialog has closed and control is back in the event loop.
     hooks.RestartSession = [this] { QTimer::singleShot(0, this, &QtUserInterface::restartSession); };
@@ -327,7 +324,7 @@ frmSettings* QtUserInterface::showSettings()
 
 frmAboutMorvik* QtUserInterface::showAbout()
 {
-    if (m_about) {
+    if (m_about && m_about->isVisible()) {
         m_about->raise();
         m_about->activateWindow();
         return m_about.data();

@@ -1,0 +1,182 @@
+// The program's start with its real windows against broadcaster-sim: a
+// first start through the language and settings dialogs to the live main
+// window, then the Settings menu making the console view only and, with a
+// new system, reloading the session around a new main window.
+#include "../e2e/SimProcess.h"
+#include "../session/SessionFixture.h"
+
+#include "settings/frmSettings.h"
+#include "settings/frmSplashMorvik.h"
+#include "shell/StartupWindows.h"
+#include "ui/QtUserInterface.h"
+#include "ui/ViewPanels.h"
+#include "ui/frmControl.h"
+#include "ui/frmLanguageSettings.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+class DialogStartup : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        clearStore();
+        Texts::setLanguageBase(Texts::EnglishBase);
+        // Modal dialogs are answered from a timer while they run.
+        QObject::connect(&driver, &QTimer::timeout, [this] { answerModal(); });
+        driver.start(20);
+    }
+    void TearDown() override
+    {
+        driver.stop();
+        if (startup && startup->console() && !startup->hasEnded())
+            startup->console()->close();
+        startup.reset();
+        ui.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Texts::setLanguageBase(Texts::EnglishBase);
+        clearStore();
+    }
+
+    void answerModal()
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* language = qobject_cast<frmLanguageSettings*>(modal)) {
+            ++languageDialogs;
+            language->cmdOK()->click();
+        } else if (auto* settings = qobject_cast<frmSettings*>(modal)) {
+            ++settingsDialogs;
+            offeredServer = settings->txtBCServer()->text();
+            settings->cmdSave()->click();
+        } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            unexpected << box->text();
+            box->done(QMessageBox::Ok);
+        }
+    }
+
+    bool startConsole()
+    {
+        ui = std::make_unique<QtUserInterface>();
+        startup = std::make_unique<Startup>(*ui, SessionTimings::fast(5));
+        ui->setRestartSession([this] { startup->reloadMainWindow(); });
+        return startup->entry();
+    }
+
+    frmSettings* openSettingsFromTheMenu()
+    {
+        frmControl* main = ui->mainWindow();
+        if (!main || !main->menus().settings)
+            return nullptr;
+        main->menus().settings->trigger();
+        frmSettings* d = ui->settingsDialog();
+        if (d && !QTest::qWaitForWindowExposed(d))
+            return nullptr;
+        return d;
+    }
+
+    static void click(QAbstractButton* b)
+    {
+        QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(4, b->height() / 2));
+    }
+
+    SimProcess sim;
+    QTimer driver;
+    std::unique_ptr<QtUserInterface> ui;
+    std::unique_ptr<Startup> startup;
+    int languageDialogs = 0;
+    int settingsDialogs = 0;
+    QString offeredServer;
+    QStringList unexpected;
+};
+
+TEST_F(DialogStartup, FirstStartAsksLanguageAndSettingsThenGoesLive)
+{
+    ASSERT_TRUE(sim.start({QStringLiteral("--speed"), QStringLiteral("30")})) << sim.error().toStdString();
+    ASSERT_TRUE(seedServerAddress(sim.address()));
+
+    ASSERT_TRUE(startConsole()) << unexpected.join(u'\n').toStdString();
+    EXPECT_EQ(languageDialogs, 1);
+    EXPECT_EQ(settingsDialogs, 1);
+    EXPECT_EQ(offeredServer, sim.address());
+    EXPECT_EQ(Settings::storedLanguage(), 0);
+    EXPECT_EQ(Settings::storedConnectMode(), 1);
+    EXPECT_TRUE(unexpected.isEmpty()) << unexpected.join(u'\n').toStdString();
+
+    frmControl* main = ui->mainWindow();
+    ASSERT_NE(main, nullptr);
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(main));
+    ASSERT_NE(startup->console(), nullptr);
+    EXPECT_TRUE(startup->console()->session().isLive());
+    EXPECT_FALSE(ui->splash() && ui->splash()->isVisible());
+}
+
+TEST_F(DialogStartup, SettingsMenuAppliesViewOnlyAndANewSystemReloadsTheSession)
+{
+    ASSERT_TRUE(sim.start({QStringLiteral("--speed"), QStringLiteral("30")})) << sim.error().toStdString();
+    Settings::setLanguage(0);
+    Settings::setConnectMode(1);
+    Settings::setBcServer(sim.address());
+    ASSERT_TRUE(startConsole());
+    EXPECT_EQ(settingsDialogs, 0);  // settings stored: no first-start dialogs
+    frmControl* main = ui->mainWindow();
+    ASSERT_NE(main, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+    ConsoleState& state = startup->console()->state();
+    ASSERT_TRUE(main->campaignsPanel()->startButton()->isVisibleTo(main));
+    ASSERT_TRUE(main->menus().forceAgentDown->isEnabled());
+
+    // View only, with the drop figures and the Hide Agents menu hidden.
+    frmSettings* d = openSettingsFromTheMenu();
+    ASSERT_NE(d, nullptr);
+    EXPECT_FALSE(d->isModal());
+    ASSERT_FALSE(d->securityCovered());
+    click(d->optSecurity(2));
+    click(d->chkHideDropPct());
+    click(d->chkHideHideAgentsMenu());
+    click(d->cmdSave());
+    EXPECT_EQ(ui->mainWindow(), main);  // no reload for these
+    EXPECT_FALSE(main->campaignsPanel()->startButton()->isVisibleTo(main));
+    EXPECT_FALSE(main->campaignsPanel()->stopButton()->isVisibleTo(main));
+    EXPECT_FALSE(main->campaignsPanel()->pauseButton()->isVisibleTo(main));
+    EXPECT_FALSE(main->menus().forceAgentDown->isEnabled());
+    EXPECT_FALSE(main->menus().hideAgents->isVisible());
+    EXPECT_TRUE(state.grdProjects[0].colHidden(11));
+    EXPECT_TRUE(state.grdProjects[0].colHidden(12));
+    EXPECT_EQ(Settings::securityMode(), 2);
+
+    // Another name for the same server: a new session and a new main window.
+    Console* before = startup->console();
+    QPointer<frmControl> oldMain = main;
+    d = openSettingsFromTheMenu();
+    ASSERT_NE(d, nullptr);
+    const QString other = QStringLiteral("localhost:%1").arg(sim.port());
+    d->txtBCServer()->setText(other);
+    click(d->cmdSave());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return startup->console() && startup->console() != before &&
+                   startup->console()->session().isLive() && ui->mainWindow() &&
+                   ui->mainWindow()->isVisible();
+        },
+        30000));
+    EXPECT_TRUE(oldMain.isNull() || !oldMain->isVisible());
+    EXPECT_EQ(startup->console()->state().currentSystem, other);
+    EXPECT_EQ(Settings::bcServer(), other);
+    // The new window starts view only too.
+    EXPECT_FALSE(ui->mainWindow()->campaignsPanel()->startButton()->isVisibleTo(ui->mainWindow()));
+    EXPECT_FALSE(ui->mainWindow()->menus().forceAgentDown->isEnabled());
+    EXPECT_TRUE(unexpected.isEmpty()) << unexpected.join(u'\n').toStdString();
+}
+
+}  // namespace
