@@ -39,6 +39,8 @@ frmPaths::frmPaths(UserInterface& ui, Purpose purpose, QWidget* parent)
     m_tree->header()->hide();
     m_tree->setMinimumSize(320, 260);
     connect(m_tree->selectionModel(), &QItemSelectionModel::currentChanged, this, &frmPaths::folderSelected);
+    // The folders come in as they are read: keep the chosen one in sight.
+    connect(m_model, &QFileSystemModel::directoryLoaded, this, [this] { m_tree->scrollTo(m_tree->currentIndex()); });
 
     m_drives = new QComboBox(this);
     m_drives->setObjectName(QStringLiteral("drvDrive"));
