@@ -241,6 +241,12 @@ bool setLanguage(int language)
 
 QString bcServer()
 {
+    // A run pointed at a particular server (./run and the screenshots start
+    // their own simulator) names it in the environment; the stored address
+    // is left as it is.
+    const QString forced = qEnvironmentVariable("MORVIK_BCSERVER").trimmed();
+    if (!forced.isEmpty())
+        return forced;
     return readTextOr(kGlobalVars, QStringLiteral("BCServer"), QStringLiteral("localhost"));
 }
 bool setBcServer(const QString& server)

@@ -31,7 +31,8 @@ std::optional<int> storedLanguage();
 int language();
 bool setLanguage(int language);
 
-// Broadcaster location used in auto-connect mode ("host" or "host:port").
+// Broadcaster location used in auto-connect mode ("host" or "host:port"). A
+// non-empty MORVIK_BCSERVER in the environment takes the place of the stored one.
 QString bcServer();
 bool setBcServer(const QString& server);
 

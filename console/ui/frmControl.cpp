@@ -3,6 +3,7 @@
 #include "Glyphs.h"
 #include "GridView.h"
 #include "NavigationBar.h"
+#include "ScreenshotTour.h"
 #include "Twips.h"
 #include "ViewPanels.h"
 #include "frmAgentDetails.h"
@@ -90,6 +91,8 @@ frmControl::frmControl(ConsoleState& state, QWidget* parent)
     // The default size of the window (9645 x 8055 twips) until the remembered
     // placement is applied.
     resize(Twips::toPixels(9645, logicalDpiX()), Twips::toPixels(8055, logicalDpiY()));
+
+    ScreenshotTour::startIfAsked(this);
 }
 
 frmControl::~frmControl() = default;

@@ -269,3 +269,14 @@ TEST_F(SettingsTest, SecondaryWindowsAndTemporaryRecord)
 }
 
 }  // namespace
+
+TEST_F(SettingsTest, ServerNamedInTheEnvironmentWinsWithoutTouchingTheStore)
+{
+    ASSERT_TRUE(Settings::setBcServer("stored:4040"));
+    qputenv("MORVIK_BCSERVER", "127.0.0.1:5123");
+    EXPECT_EQ(Settings::bcServer(), "127.0.0.1:5123");
+    qputenv("MORVIK_BCSERVER", "  ");
+    EXPECT_EQ(Settings::bcServer(), "stored:4040");
+    qunsetenv("MORVIK_BCSERVER");
+    EXPECT_EQ(Settings::bcServer(), "stored:4040");
+}

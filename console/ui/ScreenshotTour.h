@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class frmControl;
+class QTimer;
+
+// Pictures of the main window for the documentation and for checking how the
+// console looks: once the window has been shown for a while, every one of its
+// thirteen views is shown in turn and the window is saved as a PNG, then the
+// window is closed, which ends the console like Quit.
+//
+// The console takes it from its environment, so that a script can ask for it
+// without a person at the screen:
+//   MORVIK_SCREENSHOTS=DIR          the folder the pictures go to (created)
+//   MORVIK_SCREENSHOTS_AFTER=SECS   how long to wait after the window shows (default 60)
+class ScreenshotTour : public QObject
+{
+    Q_OBJECT
+public:
+    ScreenshotTour(frmControl* window, const QString& folder, int afterSeconds);
+
+    // Starts a tour on this window when the environment asks for one.
+    static void startIfAsked(frmControl* window);
+
+    // The file name of a view's picture: its number and its English name,
+    // "01-campaigns.png" to "13-agent-instant-message-log.png".
+    static QString fileName(int view);
+
+    // Saves the thirteen pictures now; returns how many were written.
+    int takePictures();
+
+signals:
+    void finished(int written);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void run();
+
+    QPointer<frmControl> m_window;
+    QString m_folder;
+    int m_afterSeconds;
+    QTimer* m_timer;
+};
