@@ -294,7 +294,9 @@ int World::placeCall(Campaign& c, Line& l, int type, int agentId, const QString&
     owner.statsDirty = true;
     l.call = call.id;
     setLine(l, l.campaign, 3);
-    const QString text = QStringList{QString::number(owner.id), QLatin1String(callTypeText(type)), dateText(call.start),
+    // The call start is shown as it comes: a time of day, like the server's.
+    const QString text = QStringList{QString::number(owner.id), QLatin1String(callTypeText(type)),
+                                     call.start.toString(QStringLiteral("H:mm:ss")),
                                      call.phone, type == 0 ? QStringLiteral("Ringing") : QStringLiteral("Dialing")}
                              .join(QLatin1Char('\t'));
     emitOut(owner.ssid, {int(FromServer::CallEvent), 0, call.id, text, l.number, owner.ssid});

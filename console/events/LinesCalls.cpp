@@ -2,6 +2,7 @@
 
 #include "ConsoleState.h"
 #include "ErrorInfo.h"
+#include "GridColumns.h"
 #include "LinkwellEnums.h"
 #include "SoundPlayer.h"
 #include "qzlLinkwell.h"
@@ -43,6 +44,9 @@ void LinesCalls::InitCallGrids()
         grid.setColAlign(0, GridModel::Align::Right);
         grid.setColAlign(2, GridModel::Align::Right);
         grid.setColHidden(1, true);
+        // The widths of Restore Grid Columns until remembered ones are applied.
+        for (int c = 0; c < kCallCols; ++c)
+            grid.setColWidth(c, GridColumns::CallWidths[c]);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "shell/Texts.h"
 #include "views/Navigation.h"
 
+#include <QFontMetrics>
 #include <QListWidget>
 
 NavigationBar::NavigationBar(QWidget* parent) : QToolBox(parent)
@@ -78,4 +79,18 @@ QString NavigationBar::itemText(int group, int item) const
     if (!list || item < 1 || item > list->count())
         return {};
     return list->item(item - 1)->text();
+}
+
+int NavigationBar::neededWidth() const
+{
+    const QFontMetrics fm(font());
+    int widest = 0;
+    for (int g = 0; g < count(); ++g)
+        widest = qMax(widest, fm.horizontalAdvance(QToolBox::itemText(g)) + 44);  // the tab's arrow and margins
+    for (const QListWidget* list : m_lists) {
+        const int room = list->iconSize().width() + 2 * list->spacing() + 34;  // icon, gaps, scroll bar
+        for (int i = 0; i < list->count(); ++i)
+            widest = qMax(widest, fm.horizontalAdvance(list->item(i)->text()) + room);
+    }
+    return widest;
 }

@@ -25,6 +25,9 @@ public:
     QListWidget* groupList(int group) const;
     int itemCount(int group) const;
     QString itemText(int group, int item) const;
+    // The width (pixels) at which every group caption and item text shows
+    // whole in the bar's font.
+    int neededWidth() const;
 
 signals:
     void itemClicked(int group, int item);

@@ -281,12 +281,19 @@ void AgentsPanel::apply(const AgentsSplitter::Geometry& g)
 
 // --- CallsPanel -------------------------------------------------------------------------------------------------
 
-CallsPanel::CallsPanel(GridView* odd, GridView* even, QWidget* parent) : ViewPanel(4, parent), m_grids{odd, even}
+CallsPanel::CallsPanel(GridView* odd, GridView* even, QWidget* parent)
+    : ViewPanel(4, parent), m_grids{odd, even}, m_keyStrip(new QWidget(this))
 {
     odd->setParent(this);
     even->setParent(this);
+    // The colour key stands in its own strip above the grids, so that the
+    // title and every caption keep their full width in a narrow window.
+    m_keyStrip->setObjectName(QStringLiteral("colorKey"));
+    auto* row = new QHBoxLayout(m_keyStrip);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(4);
     for (int i = 0; i < 5; ++i) {
-        auto* sample = new QLabel(QStringLiteral("A"), titleBar());
+        auto* sample = new QLabel(QStringLiteral("A"), m_keyStrip);
         sample->setObjectName(QStringLiteral("lblColorKey%1").arg(i));
         sample->setAlignment(Qt::AlignCenter);
         sample->setAutoFillBackground(true);
@@ -296,15 +303,14 @@ CallsPanel::CallsPanel(GridView* odd, GridView* even, QWidget* parent) : ViewPan
         f.setBold(true);
         sample->setFont(f);
         sample->installEventFilter(this);
-        auto* key = new QLabel(titleBar());
-        QPalette pal = key->palette();
-        pal.setColor(QPalette::WindowText, Qt::white);
-        key->setPalette(pal);
-        titleBar()->addRight(sample);
-        titleBar()->addRight(key);
+        auto* key = new QLabel(m_keyStrip);
+        row->addWidget(sample);
+        row->addWidget(key);
+        row->addSpacing(10);
         m_samples[size_t(i)] = sample;
         m_keys[size_t(i)] = key;
     }
+    row->addStretch(1);
 }
 
 void CallsPanel::setKeyColors(int type, quint32 fore, quint32 back)
@@ -337,8 +343,12 @@ void CallsPanel::layoutContents()
     const Box c = contentBox();
     const int w = toTwips(width());
     const int half = w / 2;
-    place(m_grids[0], Box{Margin, c.top, half - Margin - Margin / 2, c.height, true});
-    place(m_grids[1], Box{half + Margin / 2, c.top, w - half - Margin - Margin / 2, c.height, true});
+    const int key = toTwips(qMax(22, m_keyStrip->sizeHint().height() + 4));
+    place(m_keyStrip, Box{Margin, c.top, c.width, key, true});
+    const int top = c.top + key;
+    const int height = c.height - key;
+    place(m_grids[0], Box{Margin, top, half - Margin - Margin / 2, height, true});
+    place(m_grids[1], Box{half + Margin / 2, top, w - half - Margin - Margin / 2, height, true});
 }
 
 // --- IvrPanel ---------------------------------------------------------------------------------------------------

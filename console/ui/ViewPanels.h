@@ -194,6 +194,7 @@ protected:
 
 private:
     std::array<GridView*, 2> m_grids;
+    QWidget* m_keyStrip;
     std::array<QLabel*, 5> m_samples;
     std::array<QLabel*, 5> m_keys;
 };

@@ -15,6 +15,8 @@
 #include "events/AgentViews.h"
 #include "views/AgentDetailsModel.h"
 #include "events/ConsoleState.h"
+#include "shell/Session.h"
+#include "shell/TextHelpers.h"
 #include "shell/Texts.h"
 #include "views/ViewLayout.h"
 
@@ -59,6 +61,18 @@ GridView* makeGrid(GridModel& model, const char* name, QWidget* parent)
     return view;
 }
 
+// The console's font: the layout's twip widths were measured for an 8 point
+// Arial-sized sans serif, so the grids' captions and figures fit their
+// columns with it. Falls back to the desktop's own sans serif.
+QFont consoleFont(const QFont& base)
+{
+    QFont f = base;
+    f.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans"), QStringLiteral("Helvetica"),
+                   QStringLiteral("Arimo"), base.family()});
+    f.setPointSizeF(8.25);
+    return f;
+}
+
 bool isEnglish()
 {
     return Texts::languageBase() != Texts::SpanishBase && Texts::languageBase() != Texts::FrenchBase;
@@ -71,6 +85,7 @@ frmControl::frmControl(ConsoleState& state, QWidget* parent)
 {
     setObjectName(QStringLiteral("frmControl"));
     setWindowIcon(Glyphs::application());
+    setFont(consoleFont(font()));
 
     m_display = new DisplayArea(this);
     setCentralWidget(m_display);
@@ -132,6 +147,8 @@ void frmControl::buildViews()
     // 4 Active Calls
     m_callGrids[0] = makeGrid(s.grdActiveCalls[0], "grdActiveCalls0", this);
     m_callGrids[1] = makeGrid(s.grdActiveCalls[1], "grdActiveCalls1", this);
+    for (GridView* grid : m_callGrids)
+        grid->horizontalHeader()->setStretchLastSection(true);  // the status reads whole
     m_calls = new CallsPanel(m_callGrids[0], m_callGrids[1]);
 
     // 6 Active Agents, 7 Inactive Agents: bound to the agent lists.
@@ -549,6 +566,7 @@ void frmControl::LoadCaptions()
     m_panelCallBack->setText(text(6015));
     m_panelNoCallback->setText(text(6194));
     m_bar->rebuild(m_nav);
+    layoutWindow();
 }
 
 void frmControl::ConfigureListBar()
@@ -556,6 +574,7 @@ void frmControl::ConfigureListBar()
     m_navHalberd = m_state.halberdMode;
     m_nav.configure(m_state.halberdMode, m_state.settings.hideCrcsByCampaign);
     m_bar->rebuild(m_nav);
+    layoutWindow();
     m_stack->setCurrentWidget(m_views[0]);
 }
 
@@ -642,6 +661,47 @@ void frmControl::navigationGroupChanged(int group)
 
 // --- Layout ------------------------------------------------------------------------------------
 
+void frmControl::attachToSession(SessionServices& services)
+{
+    QPointer<frmControl> self(this);
+    services.FitCampaignColumns = [self] {
+        if (self)
+            self->FitCampaignColumns();
+    };
+}
+
+void frmControl::FitCampaignColumns()
+{
+    // Cell by cell: a text wider than its column widens the column to the
+    // text + 240 twips. Outline children are measured with their indent.
+    for (size_t index = 0; index < m_projects.size(); ++index) {
+        GridModel& grid = m_state.grdProjects[index];
+        GridView* view = m_projects[index];
+        QFont boldFont = view->font();
+        boldFont.setBold(true);
+        const QFontMetrics plain(view->font());
+        const QFontMetrics bold(boldFont);
+        const int dpi = view->logicalDpiX();
+        const int indent = qMax(12, plain.height());
+        RedrawGuard guard(grid);
+        for (int col = 0; col < grid.Cols(); ++col) {
+            if (grid.colHidden(col) || grid.colWidth(col) == 0)
+                continue;
+            int widest = 0;
+            for (int row = 0; row < grid.Rows(); ++row) {
+                const QString cell = grid.text(row, col);
+                if (cell.isEmpty())
+                    continue;
+                int px = (grid.cellBold(row, col) ? bold : plain).horizontalAdvance(cell) + 8;
+                if (col == 0 && row >= grid.FixedRows())
+                    px += indent * (grid.outlineLevel(row) + 1);
+                widest = qMax(widest, px);
+            }
+            grid.setColWidth(col, FittedColumnWidth(grid.colWidth(col), Twips::fromPixels(widest, dpi)));
+        }
+    }
+}
+
 void frmControl::setSplitterPositions(const WindowLayout& layout)
 {
     m_campaigns->splitters().setPositions(layout.proj1VertLeft, layout.proj1HorzTop, layout.proj2HorzTop);
@@ -713,7 +773,9 @@ void frmControl::layoutWindow()
     if (!ViewLayout::canLayOut(w, h))
         return;
     const int nav = ViewLayout::navigationWidth(isEnglish(), int(text(6155).size()));
-    const int navPx = Twips::toPixels(nav, dpi);
+    // The bar is never narrower than its captions: other fonts than the one
+    // the twips were measured for would cut them.
+    const int navPx = qMin(qMax(Twips::toPixels(nav, dpi), m_bar->neededWidth()), m_display->width() / 3);
     m_bar->setGeometry(0, 0, navPx, m_display->height());
     m_stack->setGeometry(navPx, 0, m_display->width() - navPx, m_display->height());
 }

@@ -32,6 +32,7 @@ class QMenu;
 class QStackedWidget;
 class ViewPanel;
 class LinesCalls;
+struct SessionServices;
 
 // The main window: the navigation bar, the thirteen views, the menus and the
 // status bar over the console state. It shows the state's view models and
@@ -68,6 +69,11 @@ public:
     const Navigation& navigation() const { return m_nav; }
     NavigationBar* navigationBar() const { return m_bar; }
     ViewPanel* viewPanel(int view) const;
+
+    // The session's load ends by fitting the campaign grids' columns to their
+    // texts in this window's font: the window offers that to the session.
+    void attachToSession(SessionServices& services);
+    void FitCampaignColumns();
 
     // --- Layout ------------------------------------------------------------------------------
     // Lays the window out (sizes of the navigation bar and the views).

@@ -29,6 +29,7 @@ public:
         ScriptedUi::mainWindowLoading(console);
         m_console = &console;
         window = std::make_unique<frmControl>(console.state());
+        window->attachToSession(console.session().services());
     }
     void showMainWindow(bool maximized) override
     {
@@ -172,6 +173,12 @@ TEST_F(LiveWindow, EveryViewShowsItsTitleAndTheCentresFigures)
     EXPECT_GT(w.inactiveAgentsGrid()->model()->rowCount(), 0);
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return w.callsGrid(0)->model()->rowCount() + w.callsGrid(1)->model()->rowCount() > 0; }, 20000));
+
+    // The load fitted the campaign grids' columns to their texts.
+    for (int index : {0, 2, 3}) {
+        GridView* grid = w.projectsGrid(index);
+        EXPECT_GE(grid->columnWidth(0), grid->fontMetrics().horizontalAdvance(QStringLiteral("Spring Renewals"))) << index;
+    }
 
     // Lines: 96 lines in grids of 24, side by side in the view port.
     w.showView(2);

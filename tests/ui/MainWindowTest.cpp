@@ -122,9 +122,11 @@ TEST_F(MainWindow, SpanishCaptionsComeFromTheSpanishTable)
     EXPECT_EQ(w.menus().quit->text(), "&Salir");
     EXPECT_EQ(w.viewPanel(1)->titleBar()->title(), "Campañas");
     EXPECT_EQ(w.noCallbackPanel()->text(), "Sin devoluciones");
-    // The bar is wider in the other languages: 2150 twips plus the caption length.
-    const int expected = Twips::toPixels(2150 + int(text(6155).size()), w.logicalDpiX());
-    EXPECT_EQ(w.navigationBar()->width(), expected);
+    // The bar is wider in the other languages: 2150 twips plus the caption
+    // length, or what its captions need in the window's font.
+    const int rule = Twips::toPixels(2150 + int(text(6155).size()), w.logicalDpiX());
+    EXPECT_EQ(w.navigationBar()->width(), qMax(rule, w.navigationBar()->neededWidth()));
+    EXPECT_GT(w.navigationBar()->width(), Twips::toPixels(1690, w.logicalDpiX()));
 }
 
 TEST_F(MainWindow, DraggingTheCampaignSplittersHidesWhatTheRulesSay)
