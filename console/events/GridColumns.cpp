@@ -3,7 +3,6 @@
 #include "AgentViews.h"
 #include "ConsoleState.h"
 #include "DialHistoryCrc.h"
-#include "ErrorInfo.h"
 #include "shell/Settings.h"
 #include "shell/Texts.h"
 #include "views/AgentFields.h"
@@ -99,7 +98,7 @@ bool GridColumns::RestoreGridColumns()
         dial.setColWidth(col, col == 0 ? 1600 : col == 1 ? 400 : 900);
     try {
         views.RequestDialStats(false);
-    } catch (const ConsoleError&) {
+    } catch (const std::exception&) {
         // Without a connection the table keeps its figures until the next statistics.
     }
     views.RefreshDialGrid();
