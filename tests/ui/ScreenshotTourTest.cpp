@@ -26,7 +26,7 @@ TEST(ScreenshotTour, SavesOnePictureOfEachViewAfterTheWait)
     QSignalSpy finished(tour, &ScreenshotTour::finished);
     window.show();
     window.showView(5);
-    ASSERT_TRUE(finished.wait(10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished.count() > 0; }, 10000));
     EXPECT_EQ(finished.at(0).at(0).toInt(), 13);
     EXPECT_EQ(window.currentView(), 5);
 
