@@ -33,6 +33,13 @@ StateIcons::StateIcons()
 {
     m_blink.setInterval(500);
     connect(&m_blink, &QTimer::timeout, this, [this] {
+        // The timer stops at the first tick nobody listens to. (Asking from
+        // disconnectNotify instead would take the connection lock that a
+        // receiver's destructor may be holding.)
+        if (!isSignalConnected(QMetaMethod::fromSignal(&StateIcons::flashed))) {
+            m_blink.stop();
+            return;
+        }
         m_flashOn = !m_flashOn;
         emit flashed();
     });
@@ -42,13 +49,6 @@ void StateIcons::connectNotify(const QMetaMethod& signal)
 {
     if (signal == QMetaMethod::fromSignal(&StateIcons::flashed) && !m_blink.isActive())
         m_blink.start();
-}
-
-void StateIcons::disconnectNotify(const QMetaMethod& signal)
-{
-    if (signal == QMetaMethod::fromSignal(&StateIcons::flashed)
-        && !isSignalConnected(QMetaMethod::fromSignal(&StateIcons::flashed)))
-        m_blink.stop();
 }
 
 bool StateIcons::knownKey(const QString& key)

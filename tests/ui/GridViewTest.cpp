@@ -1,6 +1,7 @@
 // The grid widget over the core's grid models: what it shows and what it
 // reports back.
 #include "ui/GridView.h"
+#include "ui/StateIcons.h"
 #include "ui/Twips.h"
 #include "views/GridModel.h"
 
@@ -10,6 +11,9 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -176,4 +180,22 @@ TEST(GridView, GesturesAreReportedWithGridRows)
     QTest::mouseDClick(s.view.viewport(), Qt::LeftButton, {}, cell.center());
     ASSERT_GE(twice.count(), 1);
     EXPECT_EQ(twice.last().at(0).toInt(), 3);
+}
+
+TEST(GridView, ManyAnimatedGridsAreDestroyedWithoutBlocking)
+{
+    // Every animated grid listens to the shared blink clock; grids closing
+    // (a reloaded main window, a closed details window) must not stall on
+    // the clock's connection lock, whatever their addresses.
+    std::vector<std::unique_ptr<GridView>> grids;
+    for (int i = 0; i < 1000; ++i) {
+        grids.push_back(std::make_unique<GridView>());
+        grids.back()->setAnimatedPictures(true);
+    }
+    grids.clear();
+    // The clock still runs for a grid that comes later.
+    GridView late;
+    late.setAnimatedPictures(true);
+    QSignalSpy blink(&StateIcons::instance(), &StateIcons::flashed);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return blink.count() > 0; }, 10000));
 }
