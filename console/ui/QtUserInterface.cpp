@@ -391,5 +391,6 @@ void QtUserInterface::unloadWindows()
 void QtUserInterface::endProgram()
 {
     m_ended = true;
-    QCoreApplication::exit(0);
+    if (m_quitOnEnd)
+        QCoreApplication::exit(0);
 }

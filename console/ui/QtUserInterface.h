@@ -69,6 +69,9 @@ public:
     frmAboutMorvik* showAbout();
 
     bool programEnded() const { return m_ended; }
+    // Whether the end of the program also ends the application's event
+    // loop (the program: yes; a test that goes on: no).
+    void setQuitOnEnd(bool quit) { m_quitOnEnd = quit; }
 
 private:
     QWidget* dialogParent() const;
@@ -83,4 +86,5 @@ private:
     QPointer<frmAboutMorvik> m_about;
     bool m_busy = false;
     bool m_ended = false;
+    bool m_quitOnEnd = true;
 };

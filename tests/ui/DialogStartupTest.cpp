@@ -12,13 +12,17 @@
 #include "ui/ViewPanels.h"
 #include "ui/frmControl.h"
 #include "ui/frmLanguageSettings.h"
+#include "ui/frmLogin.h"
+#include "ui/frmPickSystem.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
 #include <QTest>
 #include <QTimer>
 
@@ -52,6 +56,21 @@ protected:
     void answerModal()
     {
         QWidget* modal = QApplication::activeModalWidget();
+        // An OK waits on the server with events flowing: a dialog is not
+        // answered again while its answer runs. The answer runs from the
+        // event loop, not inside this timer, so that the timer keeps
+        // answering the dialogs that open within it.
+        if (!modal || busy.contains(modal))
+            return;
+        busy.insert(modal);
+        QTimer::singleShot(0, modal, [this, modal] {
+            answer(modal);
+            busy.remove(modal);
+        });
+    }
+
+    void answer(QWidget* modal)
+    {
         if (auto* language = qobject_cast<frmLanguageSettings*>(modal)) {
             ++languageDialogs;
             language->cmdOK()->click();
@@ -59,8 +78,23 @@ protected:
             ++settingsDialogs;
             offeredServer = settings->txtBCServer()->text();
             settings->cmdSave()->click();
+        } else if (auto* login = qobject_cast<frmLogin*>(modal)) {
+            if (logins.isEmpty()) {
+                login->cmdCancel()->click();
+            } else {
+                const auto [name, password] = logins.takeFirst();
+                login->txtLogin()->setText(name);
+                login->txtPassword()->setText(password);
+                login->cmdOK()->click();
+            }
+        } else if (auto* pick = qobject_cast<frmPickSystem*>(modal)) {
+            auto* list = pick->findChild<QComboBox*>(QStringLiteral("cboMRUList"));
+            auto* pin = pick->findChild<QLineEdit*>(QStringLiteral("txtSSPIN"));
+            list->setEditText(sim.address());
+            pin->setText(pins.isEmpty() ? QString() : pins.takeFirst());
+            pick->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
         } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-            unexpected << box->text();
+            boxes << box->text();
             box->done(QMessageBox::Ok);
         }
     }
@@ -68,6 +102,8 @@ protected:
     bool startConsole()
     {
         ui = std::make_unique<QtUserInterface>();
+        // The test's process goes on after the console ends.
+        ui->setQuitOnEnd(false);
         startup = std::make_unique<Startup>(*ui, SessionTimings::fast(5));
         ui->setRestartSession([this] { startup->reloadMainWindow(); });
         return startup->entry();
@@ -97,7 +133,10 @@ protected:
     int languageDialogs = 0;
     int settingsDialogs = 0;
     QString offeredServer;
-    QStringList unexpected;
+    QList<QPair<QString, QString>> logins;
+    QStringList pins;
+    QSet<QWidget*> busy;
+    QStringList boxes;  // message boxes shown, answered OK
 };
 
 TEST_F(DialogStartup, FirstStartAsksLanguageAndSettingsThenGoesLive)
@@ -105,13 +144,13 @@ TEST_F(DialogStartup, FirstStartAsksLanguageAndSettingsThenGoesLive)
     ASSERT_TRUE(sim.start({QStringLiteral("--speed"), QStringLiteral("30")})) << sim.error().toStdString();
     ASSERT_TRUE(seedServerAddress(sim.address()));
 
-    ASSERT_TRUE(startConsole()) << unexpected.join(u'\n').toStdString();
+    ASSERT_TRUE(startConsole()) << boxes.join(u'\n').toStdString();
     EXPECT_EQ(languageDialogs, 1);
     EXPECT_EQ(settingsDialogs, 1);
     EXPECT_EQ(offeredServer, sim.address());
     EXPECT_EQ(Settings::storedLanguage(), 0);
     EXPECT_EQ(Settings::storedConnectMode(), 1);
-    EXPECT_TRUE(unexpected.isEmpty()) << unexpected.join(u'\n').toStdString();
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
 
     frmControl* main = ui->mainWindow();
     ASSERT_NE(main, nullptr);
@@ -176,7 +215,57 @@ TEST_F(DialogStartup, SettingsMenuAppliesViewOnlyAndANewSystemReloadsTheSession)
     // The new window starts view only too.
     EXPECT_FALSE(ui->mainWindow()->campaignsPanel()->startButton()->isVisibleTo(ui->mainWindow()));
     EXPECT_FALSE(ui->mainWindow()->menus().forceAgentDown->isEnabled());
-    EXPECT_TRUE(unexpected.isEmpty()) << unexpected.join(u'\n').toStdString();
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
+}
+
+TEST_F(DialogStartup, PromptModeKeepsThePickerOpenOnAWrongPin)
+{
+    ASSERT_TRUE(sim.start({QStringLiteral("--speed"), QStringLiteral("30")})) << sim.error().toStdString();
+    Settings::setLanguage(0);
+    Settings::setConnectMode(0);
+    pins = {QStringLiteral("0000"), QStringLiteral("4739")};
+    ASSERT_TRUE(startConsole()) << boxes.join(u'\n').toStdString();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0], "Please enter a valid PIN code to select the SubSystem.");
+    EXPECT_TRUE(pins.isEmpty());
+    EXPECT_EQ(startup->console()->state().currentSystem, sim.address());
+    EXPECT_TRUE(startup->console()->session().isLive());
+    const std::optional<Settings::MruList> mru = Settings::readMru();
+    ASSERT_TRUE(mru.has_value());
+    EXPECT_TRUE(mru->systems.contains(sim.address()));
+}
+
+TEST_F(DialogStartup, CoveredSecurityOptionsOpenOnlyForALevelThreeUnlock)
+{
+    ASSERT_TRUE(sim.start({QStringLiteral("--speed"), QStringLiteral("30")})) << sim.error().toStdString();
+    Settings::setLanguage(0);
+    Settings::setConnectMode(1);
+    Settings::setBcServer(sim.address());
+    Settings::setSecurityMode(1);
+    logins = {{QStringLiteral("tlee"), QStringLiteral("morvik-team")}};
+    ASSERT_TRUE(startConsole()) << boxes.join(u'\n').toStdString();
+    ASSERT_TRUE(logins.isEmpty());
+    ASSERT_EQ(startup->console()->state().supervisor()->SecurityLevel(), 2);
+
+    frmSettings* d = openSettingsFromTheMenu();
+    ASSERT_NE(d, nullptr);
+    EXPECT_TRUE(d->securityCovered());
+    EXPECT_TRUE(d->fraHideSecurity()->isVisible());
+    EXPECT_FALSE(d->optSecurity(0)->isEnabled());
+
+    // The same level again: still covered.
+    logins = {{QStringLiteral("tlee"), QStringLiteral("morvik-team")}};
+    click(d->cmdUnlock());
+    EXPECT_TRUE(logins.isEmpty());
+    EXPECT_TRUE(d->securityCovered());
+
+    logins = {{QStringLiteral("jmorgan"), QStringLiteral("morvik-demo")}};
+    click(d->cmdUnlock());
+    EXPECT_TRUE(logins.isEmpty());
+    EXPECT_FALSE(d->securityCovered());
+    EXPECT_FALSE(d->fraHideSecurity()->isVisible());
+    EXPECT_TRUE(d->optSecurity(0)->isEnabled());
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
 }
 
 }  // namespace
