@@ -47,16 +47,15 @@ MessageIcon fromStateIcon(int icon)
 }
 
 // The security settings in the main window: what frmControl applies itself,
-// and the Force Agent Down menu, which is enabled unless the console is view
-// only.
+// and the Force Agent Down menu, which the security allows unless the console
+// is view only (and which is available once the window has its command).
 void applySecurity(frmControl* main, ConsoleState& state)
 {
     ConfigureForSecurity(state);
     if (!main)
         return;
     main->ConfigureForSecurity();
-    if (QAction* forceDown = main->menus().forceAgentDown)
-        forceDown->setEnabled(state.windowOptions().forceAgentDownEnabled);
+    main->enableCommand(main->menus().forceAgentDown, state.windowOptions().forceAgentDownEnabled);
 }
 
 int screenDpi(const QScreen* screen)
@@ -249,8 +248,7 @@ void QtUserInterface::mainWindowLoading(Console& console)
     connect(&state, &ConsoleState::captionChanged, main, &QWidget::setWindowTitle);
     // The session's security log-in may make the console view only.
     connect(&state, &ConsoleState::windowOptionsChanged, main, [main, &state] {
-        if (QAction* forceDown = main->menus().forceAgentDown)
-            forceDown->setEnabled(state.windowOptions().forceAgentDownEnabled);
+        main->enableCommand(main->menus().forceAgentDown, state.windowOptions().forceAgentDownEnabled);
     });
     main->setWindowTitle(state.caption());
 

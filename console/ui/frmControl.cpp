@@ -482,19 +482,35 @@ void frmControl::buildStatusBar()
     statusBar()->addWidget(m_panelNoCallback);
 }
 
+void frmControl::addCommand(QObject* item)
+{
+    m_commands.insert(item);
+    applyCampaignButtons();
+}
+
+void frmControl::applyCampaignButtons()
+{
+    QAbstractButton* start = m_campaigns->startButton();
+    QAbstractButton* pause = m_campaigns->pauseButton();
+    QAbstractButton* stop = m_campaigns->stopButton();
+    start->setEnabled(hasCommand(start) && m_state.startEnabled());
+    pause->setEnabled(hasCommand(pause) && m_state.pauseEnabled());
+    stop->setEnabled(hasCommand(stop) && m_state.stopEnabled());
+}
+
+void frmControl::enableCommand(QAction* item, bool allowed)
+{
+    if (item)
+        item->setEnabled(allowed && hasCommand(item));
+}
+
 void frmControl::connectState()
 {
     ConsoleState& s = m_state;
     connect(&s, &ConsoleState::viewRequested, this, &frmControl::showView);
     connect(&s, &ConsoleState::callbacksChanged, this, &frmControl::updateStatusPanels);
-    connect(&s, &ConsoleState::buttonsChanged, this, [this] {
-        m_campaigns->startButton()->setEnabled(m_state.startEnabled());
-        m_campaigns->pauseButton()->setEnabled(m_state.pauseEnabled());
-        m_campaigns->stopButton()->setEnabled(m_state.stopEnabled());
-    });
-    m_campaigns->startButton()->setEnabled(s.startEnabled());
-    m_campaigns->pauseButton()->setEnabled(s.pauseEnabled());
-    m_campaigns->stopButton()->setEnabled(s.stopEnabled());
+    connect(&s, &ConsoleState::buttonsChanged, this, &frmControl::applyCampaignButtons);
+    applyCampaignButtons();
 
     // The campaign list's selection is the list model's current item.
     connect(m_lstCampaigns->selectionModel(), &QItemSelectionModel::currentChanged, this,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QSet>
+
 #include "frmAgentView.h"
 #include "frmColors.h"
 #include "shell/UserInterface.h"
@@ -193,6 +195,15 @@ public:
     };
     const Menus& menus() const { return m_menus; }
 
+    // Menu items and buttons with a command behind them. The window's rules
+    // (campaign state, security) enable only these: an item whose command is
+    // not part of the window stays visible and unavailable whatever the rules
+    // allow.
+    void addCommand(QObject* item);
+    bool hasCommand(const QObject* item) const { return m_commands.contains(item); }
+    // Enables the item when the rule allows it and a command is behind it.
+    void enableCommand(QAction* item, bool allowed);
+
     QLabel* callBackPanel() const { return m_panelCallBack; }
     QLabel* noCallbackPanel() const { return m_panelNoCallback; }
     // Shows panel 1 ("Call Back") while broken callbacks exist, else panel 2.
@@ -269,6 +280,8 @@ private:
     std::vector<GridView*> m_lineGrids;
 
     Menus m_menus;
+    QSet<const QObject*> m_commands;
+    void applyCampaignButtons();
     QLabel* m_panelCallBack = nullptr;
     QLabel* m_panelNoCallback = nullptr;
 };

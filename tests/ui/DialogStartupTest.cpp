@@ -173,6 +173,12 @@ TEST_F(DialogStartup, SettingsMenuAppliesViewOnlyAndANewSystemReloadsTheSession)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
     ConsoleState& state = startup->console()->state();
     ASSERT_TRUE(main->campaignsPanel()->startButton()->isVisibleTo(main));
+    // The security allows Force Agent Down; the menu item follows the rule
+    // once the window has a command behind it.
+    ASSERT_TRUE(state.windowOptions().forceAgentDownEnabled);
+    EXPECT_FALSE(main->menus().forceAgentDown->isEnabled());
+    main->addCommand(main->menus().forceAgentDown);
+    main->enableCommand(main->menus().forceAgentDown, state.windowOptions().forceAgentDownEnabled);
     ASSERT_TRUE(main->menus().forceAgentDown->isEnabled());
 
     // View only, with the drop figures and the Hide Agents menu hidden.
@@ -188,6 +194,7 @@ TEST_F(DialogStartup, SettingsMenuAppliesViewOnlyAndANewSystemReloadsTheSession)
     EXPECT_FALSE(main->campaignsPanel()->startButton()->isVisibleTo(main));
     EXPECT_FALSE(main->campaignsPanel()->stopButton()->isVisibleTo(main));
     EXPECT_FALSE(main->campaignsPanel()->pauseButton()->isVisibleTo(main));
+    EXPECT_FALSE(state.windowOptions().forceAgentDownEnabled);
     EXPECT_FALSE(main->menus().forceAgentDown->isEnabled());
     EXPECT_FALSE(main->menus().hideAgents->isVisible());
     EXPECT_TRUE(state.grdProjects[0].colHidden(11));

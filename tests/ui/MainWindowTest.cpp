@@ -182,6 +182,22 @@ TEST_F(MainWindow, ViewOnlyHidesTheCampaignButtonsAndHideDropHidesTheDropColumns
     EXPECT_FALSE(w.projectsGrid(0)->isColumnHidden(12));
 }
 
+TEST_F(MainWindow, CampaignButtonsFollowTheRulesOnlyWithACommandBehindThem)
+{
+    frmControl& w = open();
+    QPushButton* start = w.campaignsPanel()->startButton();
+    QPushButton* stop = w.campaignsPanel()->stopButton();
+    state.setButtons(true, false, true);
+    EXPECT_FALSE(start->isEnabled());
+    EXPECT_FALSE(stop->isEnabled());
+
+    w.addCommand(start);
+    EXPECT_TRUE(start->isEnabled());
+    EXPECT_FALSE(stop->isEnabled());
+    state.setButtons(false, false, true);
+    EXPECT_FALSE(start->isEnabled());
+}
+
 TEST_F(MainWindow, StatusBarShowsCallBackOnlyWhileBrokenCallbacksExist)
 {
     frmControl& w = open();
