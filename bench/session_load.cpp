@@ -4,6 +4,7 @@
 // load through one messaging control: what the simulator needs to serve the
 // replies. The difference is the console's own work (model, views, traces
 // off, the fresh connection of going live).
+#include "common/LargeCentre.h"
 #include "SimOptions.h"
 #include "SimServer.h"
 #include "SimWorld.h"
@@ -26,20 +27,6 @@
 
 namespace {
 
-sim::Scenario bigScenario()
-{
-    sim::Options o;
-    o.campaigns = 2000;
-    o.agents = 5000;
-    o.lines = 500;
-    QString error;
-    auto s = sim::buildScenario(o, &error);
-    if (!s)
-        qFatal("scenario: %s", qPrintable(error));
-    s->startTime = QDateTime(QDate(2024, 3, 4), QTime(9, 0));
-    return *s;
-}
-
 struct Sink : sim::Outbox {
     void broadcast(int, const QVariantList&, int) override {}
     void log(const QString&) override {}
@@ -49,7 +36,7 @@ struct Sink : sim::Outbox {
 // served without its clock running, so every iteration loads the same data.
 struct Centre
 {
-    sim::World world{bigScenario()};
+    sim::World world{largeCentreScenario()};
     std::unique_ptr<sim::Server> server;
 
     Centre()

@@ -2,6 +2,7 @@
 // a console (2,000 campaigns, 5,000 agents, 500 lines) through the messaging
 // control, one simulated second of that centre, and the flood's message
 // making.
+#include "common/LargeCentre.h"
 #include "SimOptions.h"
 #include "SimServer.h"
 #include "SimWorld.h"
@@ -17,20 +18,6 @@
 #include <memory>
 
 namespace {
-
-sim::Scenario bigScenario()
-{
-    sim::Options o;
-    o.campaigns = 2000;
-    o.agents = 5000;
-    o.lines = 500;
-    QString error;
-    auto s = sim::buildScenario(o, &error);
-    if (!s)
-        qFatal("scenario: %s", qPrintable(error));
-    s->startTime = QDateTime(QDate(2024, 3, 4), QTime(9, 0));
-    return *s;
-}
 
 struct Counter : sim::Outbox {
     quint64 messages = 0;
@@ -95,7 +82,7 @@ int initialLoad(qzlLinkwell& c)
 
 void BM_InitialLoadLargeCentre(benchmark::State& state)
 {
-    static sim::World world(bigScenario());
+    static sim::World world(largeCentreScenario());
     // A centre that has run for ten minutes, so that CRC and callback lists are filled.
     static const bool warmed = [] {
         Counter sink;
@@ -133,7 +120,7 @@ BENCHMARK(BM_InitialLoadLargeCentre)->Unit(benchmark::kMillisecond)->Iterations(
 
 void BM_SimulatedSecondLargeCentre(benchmark::State& state)
 {
-    sim::World world(bigScenario());
+    sim::World world(largeCentreScenario());
     Counter sink;
     world.setOutbox(&sink);
     for (int i = 0; i < 120; ++i)

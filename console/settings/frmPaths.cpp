@@ -3,9 +3,10 @@
 #include "shell/Settings.h"
 #include "shell/StartupWindows.h"
 #include "shell/UserInterface.h"
+#include "ui/DialogButtons.h"
 
-#include <QComboBox>
 #include <QDialogButtonBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFileSystemModel>
 #include <QHeaderView>
@@ -53,26 +54,20 @@ frmPaths::frmPaths(UserInterface& ui, Purpose purpose, QWidget* parent)
     }
     connect(m_drives, &QComboBox::activated, this, &frmPaths::driveActivated);
 
-    m_ok = new QPushButton(PathsTexts::okCaption(), this);
-    m_ok->setObjectName(QStringLiteral("cmdOK"));
-    m_ok->setDefault(true);
-    m_cancel = new QPushButton(PathsTexts::cancelCaption(), this);
-    m_cancel->setObjectName(QStringLiteral("cmdCancel"));
-    m_cancel->setAutoDefault(false);
-    auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(m_ok, QDialogButtonBox::AcceptRole);
-    buttons->addButton(m_cancel, QDialogButtonBox::RejectRole);
-    connect(buttons, &QDialogButtonBox::accepted, this, [this] {
+    const OkCancelButtons buttons = makeOkCancelButtons(this, PathsTexts::okCaption(), PathsTexts::cancelCaption());
+    m_ok = buttons.ok;
+    m_cancel = buttons.cancel;
+    connect(m_ok, &QPushButton::clicked, this, [this] {
         emit folderChosen(m_folder);
         accept();
     });
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_path);
     layout->addWidget(m_tree, 1);
     layout->addWidget(m_drives);
-    layout->addWidget(buttons);
+    layout->addWidget(buttons.box);
 
     // The folder list starts at the console's own folder.
     QString start = Settings::consoleFolder();

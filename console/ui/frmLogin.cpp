@@ -1,10 +1,13 @@
 #include "frmLogin.h"
 
+#include "DialogButtons.h"
+
+#include <QDialogButtonBox>
+
 #include "settings/TextBoxes.h"
 #include "shell/SecurityLogin.h"
 
 #include <QCloseEvent>
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -37,23 +40,15 @@ frmLogin::frmLogin(SecurityLogin& login, QWidget* parent) : QDialog(parent), m_c
     form->addRow(loginLabel, m_login);
     form->addRow(passwordLabel, m_password);
 
-    m_ok = new QPushButton(SecurityLogin::okCaption(), this);
-    m_ok->setObjectName(QStringLiteral("cmdOK"));
-    m_ok->setDefault(true);
-    m_cancel = new QPushButton(SecurityLogin::cancelCaption(), this);
-    m_cancel->setObjectName(QStringLiteral("cmdCancel"));
-    m_cancel->setAutoDefault(false);
-    auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(m_ok, QDialogButtonBox::AcceptRole);
-    buttons->addButton(m_cancel, QDialogButtonBox::RejectRole);
-    // The buttons act through their own handlers, not the box's roles.
-    disconnect(buttons, nullptr, this, nullptr);
+    const OkCancelButtons buttons = makeOkCancelButtons(this, SecurityLogin::okCaption(), SecurityLogin::cancelCaption());
+    m_ok = buttons.ok;
+    m_cancel = buttons.cancel;
     connect(m_ok, &QPushButton::clicked, this, &frmLogin::okClicked);
     connect(m_cancel, &QPushButton::clicked, this, &frmLogin::cancelClicked);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
-    layout->addWidget(buttons);
+    layout->addWidget(buttons.box);
     m_login->setMinimumWidth(220);
 
     // A known login goes straight to the password.

@@ -1,11 +1,14 @@
 #include "frmPickSystem.h"
 
+#include "DialogButtons.h"
+
+#include <QDialogButtonBox>
+
 #include "settings/Brand.h"
 #include "settings/TextBoxes.h"
 #include "shell/SystemSelection.h"
 
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -48,23 +51,17 @@ frmPickSystem::frmPickSystem(SystemSelection& selection, QWidget* parent) : QDia
     form->addRow(m_list);
     form->addRow(pinLabel, m_pin);
 
-    m_ok = new QPushButton(SystemSelection::okCaption(), this);
-    m_ok->setObjectName(QStringLiteral("cmdOK"));
-    m_ok->setDefault(true);
-    m_cancel = new QPushButton(SystemSelection::cancelCaption(), this);
-    m_cancel->setObjectName(QStringLiteral("cmdCancel"));
-    m_cancel->setAutoDefault(false);
-    auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(m_ok, QDialogButtonBox::AcceptRole);
-    buttons->addButton(m_cancel, QDialogButtonBox::RejectRole);
-    disconnect(buttons, nullptr, this, nullptr);
+    const OkCancelButtons buttons =
+        makeOkCancelButtons(this, SystemSelection::okCaption(), SystemSelection::cancelCaption());
+    m_ok = buttons.ok;
+    m_cancel = buttons.cancel;
     connect(m_ok, &QPushButton::clicked, this, &frmPickSystem::okClicked);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_instructions);
     layout->addLayout(form);
-    layout->addWidget(buttons);
+    layout->addWidget(buttons.box);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 

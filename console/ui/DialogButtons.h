@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+class QDialog;
+class QDialogButtonBox;
+class QPushButton;
+
+// The OK and Cancel buttons of a dialog, in the platform's order: OK is the
+// default button, Cancel never takes the Enter key. The box's own accepted
+// and rejected signals are not connected to the dialog: each dialog connects
+// the buttons to what they do.
+struct OkCancelButtons
+{
+    QPushButton* ok = nullptr;
+    QPushButton* cancel = nullptr;
+    QDialogButtonBox* box = nullptr;
+};
+
+OkCancelButtons makeOkCancelButtons(QDialog* dialog, const QString& okCaption, const QString& cancelCaption);
