@@ -612,42 +612,37 @@ void Session::loadAgentCrcs()
 {
     status(text(6184));
     trace(kLoad + QStringLiteral("Retreiving all the CRC Stats from AgentServer..."));
-    qint64 index = 1;
-    while (index <= std::numeric_limits<qint32>::max()) {
-        const QStringList f = link().SendCommand(nstAgentServer, {190, qint32(index), m_state.subSystemId});
-        if (f.isEmpty() || f.first() == QLatin1String("0"))
-            break;
-        if (f.first() != QLatin1String("-1")) {
-            if (m_services.UpdateAgentCRCGrid)
-                m_services.UpdateAgentCRCGrid(f);
-            status(text(6185) + u' ' + QString::number(index) + u' ' + text(6186));
-        } else if (f.size() >= 2) {
-            index = std::max<qint64>(index, Fields::toLong(f[1]));
-        }
-        ++index;
-    }
+    loadCrcRecords(nstAgentServer, 190, text(6185), m_services.UpdateAgentCRCGrid);
 }
 
 void Session::loadCampaignCrcs()
 {
     status(text(6188));
     trace(kLoad + QStringLiteral("Retreiving all the CRC Stats from CallControl..."));
+    loadCrcRecords(nstControl, 183, text(6189), m_services.UpdateCRCGrid);
+    if (m_services.RefreshCRCGrid)
+        m_services.RefreshCRCGrid();
+}
+
+// Asks for the CRC records one index at a time from 1: "0" (or nothing) ends
+// the list, "-1" with a next index skips a gap, anything else is a record.
+void Session::loadCrcRecords(qint16 route, qint32 code, const QString& statusText,
+                             const std::function<void(const QStringList&)>& update)
+{
     qint64 index = 1;
     while (index <= std::numeric_limits<qint32>::max()) {
-        const QStringList f = link().SendCommand(nstControl, {183, qint32(index), m_state.subSystemId});
+        const QStringList f = link().SendCommand(route, {code, qint32(index), m_state.subSystemId});
         if (f.isEmpty() || f.first() == QLatin1String("0"))
             break;
         if (f.first() != QLatin1String("-1")) {
-            if (m_services.UpdateCRCGrid)
-                m_services.UpdateCRCGrid(f);
-            status(text(6189) + u' ' + QString::number(index) + u' ' + text(6186));
+            if (update)
+                update(f);
+            status(statusText + u' ' + QString::number(index) + u' ' + text(6186));
         } else if (f.size() >= 2) {
             index = std::max<qint64>(index, Fields::toLong(f[1]));
         }
         ++index;
     }
-    if (m_services.RefreshCRCGrid)
-        m_services.RefreshCRCGrid();
 }
 
 void Session::goLive()

@@ -130,6 +130,8 @@ private:
     void loadCallbacks();
     void loadAgentCrcs();
     void loadCampaignCrcs();
+    void loadCrcRecords(qint16 route, qint32 code, const QString& statusText,
+                        const std::function<void(const QStringList&)>& update);
     void goLive();
 
     qzlLinkwell& link() const;
