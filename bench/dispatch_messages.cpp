@@ -5,11 +5,11 @@
 // The same stream is measured three ways: cutting and reading its frames
 // alone (the messaging library's share), applying the decoded messages
 // through the dispatcher, and both together.
-#include "../tests/events/CentreLoad.h"
+#include "support/CentreLoad.h"
 
+#include "base/Clock.h"
+#include "base/Texts.h"
 #include "events/Dispatch.h"
-#include "model/Clock.h"
-#include "shell/Texts.h"
 
 #include "FrameBuilder.h"
 #include "FrameDecoder.h"

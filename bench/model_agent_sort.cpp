@@ -3,9 +3,9 @@
 // both keys at every comparison (ResortCollectionByInsertion), on 5,000 agents.
 // At the end the program prints, per case, how many times faster the snapshot
 // sort is.
+#include "base/Texts.h"
 #include "model/AgentSort.h"
 #include "model/clsAgents.h"
-#include "shell/Texts.h"
 
 #include <benchmark/benchmark.h>
 

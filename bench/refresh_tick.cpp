@@ -6,12 +6,12 @@
 // milliseconds per tick of both and their ratio.
 #include "alerts/Wallboard.h"
 #include "alerts/Warnings.h"
+#include "base/Texts.h"
 #include "events/AgentViews.h"
 #include "events/CampaignUpdates.h"
-#include "events/ConsoleState.h"
 #include "events/DialHistoryCrc.h"
 #include "events/Refresh.h"
-#include "shell/Texts.h"
+#include "state/ConsoleState.h"
 #include "views/CampaignGrids.h"
 
 #include <benchmark/benchmark.h>

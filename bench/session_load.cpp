@@ -4,16 +4,16 @@
 // load through one messaging control: what the simulator needs to serve the
 // replies. The difference is the console's own work (model, views, traces
 // off, the fresh connection of going live).
-#include "common/LargeCentre.h"
 #include "SimOptions.h"
 #include "SimServer.h"
 #include "SimWorld.h"
+#include "common/LargeCentre.h"
 
 #include "PipeText.h"
 #include "qzlLinkwell.h"
-#include "events/ConsoleState.h"
-#include "shell/Console.h"
-#include "shell/UserInterface.h"
+#include "app/Console.h"
+#include "app/HeadlessUserInterface.h"
+#include "state/ConsoleState.h"
 
 #include <benchmark/benchmark.h>
 

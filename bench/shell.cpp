@@ -1,7 +1,7 @@
 // Costs of the shell's hot paths: log list additions at their limits, trace
 // lines with the trace off and on, and settings reads and writes.
-#include "shell/Settings.h"
-#include "shell/Trace.h"
+#include "base/Settings.h"
+#include "base/Trace.h"
 #include "views/LogList.h"
 
 #include <benchmark/benchmark.h>

@@ -2,10 +2,10 @@
 // a console (2,000 campaigns, 5,000 agents, 500 lines) through the messaging
 // control, one simulated second of that centre, and the flood's message
 // making.
-#include "common/LargeCentre.h"
 #include "SimOptions.h"
 #include "SimServer.h"
 #include "SimWorld.h"
+#include "common/LargeCentre.h"
 
 #include "PipeText.h"
 #include "qzlLinkwell.h"

@@ -4,15 +4,15 @@
 // every three seconds. Measured beside the tick alone and the repaint alone,
 // in an offscreen window of 1400 x 900 pixels.
 #include "alerts/Warnings.h"
+#include "base/Texts.h"
 #include "events/AgentViews.h"
 #include "events/CampaignUpdates.h"
-#include "events/ConsoleState.h"
 #include "events/DialHistoryCrc.h"
 #include "events/Refresh.h"
-#include "shell/Texts.h"
-#include "ui/GridView.h"
-#include "ui/ViewPanels.h"
+#include "state/ConsoleState.h"
 #include "ui/frmControl.h"
+#include "ui/ViewPanels.h"
+#include "ui/widgets/GridView.h"
 #include "views/CampaignGrids.h"
 
 #include <benchmark/benchmark.h>

@@ -6,11 +6,13 @@
 // settings the Broadcaster address to offer in the first start's settings
 // dialog (the language and settings dialogs are still shown). A console
 // with stored settings ignores it.
-#include "settings/Brand.h"
-#include "shell/Console.h"
-#include "shell/Startup.h"
-#include "shell/StartupWindows.h"
+#include "app/Console.h"
+#include "app/Startup.h"
+#include "app/StartupWindows.h"
+#include "tools/ScreenshotTour.h"
+#include "ui/frmControl.h"
 #include "ui/QtUserInterface.h"
+#include "ui/widgets/Brand.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -43,6 +45,8 @@ int main(int argc, char** argv)
     }
 
     QtUserInterface ui;
+    // Pictures of the views when the environment asks for them (scripts/screenshots).
+    QObject::connect(&ui, &QtUserInterface::mainWindowCreated, &ui, &ScreenshotTour::startIfAsked);
     Startup startup(ui);
     ui.setRestartSession([&startup] { startup.reloadMainWindow(); });
 

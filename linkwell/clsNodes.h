@@ -1,7 +1,7 @@
 #pragma once
 
-#include "LinkwellEnums.h"
 #include "linkwell_global.h"
+#include "LinkwellEnums.h"
 
 #include <QList>
 #include <QObject>

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "clsCmdTrack.h"
+#include "clsFormulas.h"
 #include "FrameDecoder.h"
+#include "linkwell_global.h"
 #include "LinkwellEnums.h"
 #include "LinkwellError.h"
 #include "PropertyBag.h"
-#include "clsCmdTrack.h"
-#include "clsFormulas.h"
-#include "linkwell_global.h"
 
 #include <QByteArray>
 #include <QHash>

@@ -1,7 +1,7 @@
 // The answers to the consoles' commands and the effect of their messages.
 #include "SimWorld.h"
 
-#include "events/MessageCodes.h"
+#include "protocol/MessageCodes.h"
 
 #include <QRegularExpression>
 #include <QSet>

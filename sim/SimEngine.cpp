@@ -2,7 +2,7 @@
 // ring, connect, queue and end, and the figure messages go out at their rates.
 #include "SimWorld.h"
 
-#include "events/MessageCodes.h"
+#include "protocol/MessageCodes.h"
 
 #include <algorithm>
 #include <cmath>

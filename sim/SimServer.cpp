@@ -1,6 +1,6 @@
 #include "SimServer.h"
 
-#include "events/MessageCodes.h"
+#include "protocol/MessageCodes.h"
 
 #include "FrameBuilder.h"
 #include "LinkwellError.h"

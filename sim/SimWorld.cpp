@@ -1,6 +1,6 @@
 #include "SimWorld.h"
 
-#include "events/MessageCodes.h"
+#include "protocol/MessageCodes.h"
 
 #include <algorithm>
 #include <cmath>

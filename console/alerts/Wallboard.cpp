@@ -1,10 +1,10 @@
 #include "Wallboard.h"
 
 #include "WallboardFormats.h"
-#include "events/ConsoleState.h"
-#include "model/NumberText.h"
-#include "shell/TextHelpers.h"
-#include "shell/Trace.h"
+#include "base/NumberText.h"
+#include "base/TextHelpers.h"
+#include "base/Trace.h"
+#include "state/ConsoleState.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>

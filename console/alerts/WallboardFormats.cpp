@@ -1,6 +1,6 @@
 #include "WallboardFormats.h"
 
-#include "model/Currency.h"
+#include "base/Currency.h"
 
 #include <QLocale>
 

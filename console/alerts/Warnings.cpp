@@ -1,41 +1,14 @@
 #include "Warnings.h"
 
-#include "events/ConsoleState.h"
-#include "events/Refresh.h"
-#include "model/NumberText.h"
-#include "shell/Settings.h"
-#include "shell/Texts.h"
+#include "base/NumberText.h"
+#include "base/Settings.h"
+#include "base/TextHelpers.h"
+#include "base/Texts.h"
+#include "state/ConsoleState.h"
 #include "views/AgentGridModel.h"
 #include "views/GridModel.h"
 
 #include <exception>
-
-// ---------------------------------------------------------------------------------------------
-// clsWarnings
-
-clsWarning* clsWarnings::Add(std::unique_ptr<clsWarning> item)
-{
-    if (!item)
-        return nullptr;
-    const QString key = item->WarningName().toLower();
-    if (m_index.contains(key))
-        return nullptr;
-    clsWarning* raw = item.get();
-    m_items.push_back(std::move(item));
-    m_index.insert(key, raw);
-    return raw;
-}
-
-clsWarning* clsWarnings::Item(const QString& name) const
-{
-    return m_index.value(name.toLower(), nullptr);
-}
-
-void clsWarnings::Clear()
-{
-    m_index.clear();
-    m_items.clear();
-}
 
 namespace Warnings {
 

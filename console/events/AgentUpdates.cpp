@@ -1,11 +1,11 @@
 #include "AgentUpdates.h"
 
 #include "CampaignUpdates.h"
-#include "ConsoleState.h"
-#include "ErrorInfo.h"
-#include "ServerDate.h"
+#include "base/ErrorInfo.h"
+#include "base/ServerDate.h"
+#include "base/Trace.h"
 #include "model/clsAgents.h"
-#include "shell/Trace.h"
+#include "state/ConsoleState.h"
 
 #include <memory>
 

@@ -1,11 +1,11 @@
 #include "CampaignUpdates.h"
 
-#include "ConsoleState.h"
-#include "ErrorInfo.h"
-#include "model/ModelError.h"
-#include "shell/TextHelpers.h"
-#include "shell/Texts.h"
-#include "shell/Trace.h"
+#include "base/ErrorInfo.h"
+#include "base/ModelError.h"
+#include "base/TextHelpers.h"
+#include "base/Texts.h"
+#include "base/Trace.h"
+#include "state/ConsoleState.h"
 #include "views/CampaignGrids.h"
 #include "views/ViewFormats.h"
 

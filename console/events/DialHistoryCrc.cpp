@@ -2,14 +2,15 @@
 
 #include "AgentViews.h"
 #include "CampaignUpdates.h"
-#include "ConsoleState.h"
-#include "ErrorInfo.h"
 #include "LinkwellEnums.h"
-#include "ServerDate.h"
-#include "model/NumberText.h"
 #include "qzlLinkwell.h"
-#include "shell/Texts.h"
-#include "shell/Trace.h"
+#include "base/ErrorInfo.h"
+#include "base/NumberText.h"
+#include "base/ServerDate.h"
+#include "base/Texts.h"
+#include "base/Trace.h"
+#include "state/ConsoleState.h"
+#include "views/DefaultWidths.h"
 #include "views/GridModel.h"
 #include "views/ViewFormats.h"
 
@@ -25,9 +26,6 @@ QString num(qint64 v) { return QString::number(v); }
 constexpr int kDialLastImport = 8;    // logical number of "Last Import"
 constexpr int kCampaignCrcFirst = 3;  // first CRC column of grdCRCs(0)
 constexpr int kAgentCrcFirst = 4;     // first CRC column of grdCRCs(1)
-
-const int kHistoryWidths[DialHistoryCrc::HistoryColumns] = {1560, 1560, 595, 775, 685, 760, 625, 805,
-                                                            670,  865,  775, 345, 700, 700, 700, 700};
 
 // The column whose key is text n, or a failure naming it.
 int keyColumn(const GridModel& grid, int textNumber)
@@ -172,7 +170,7 @@ void DialHistoryCrc::InitHistoryGrid(const QStringList& order)
     arrangeColumns(grid, HistoryTextBase, HistoryColumns, order, -1);
     if (fresh) {
         for (int c = 0; c < HistoryColumns; ++c)
-            grid.setColWidth(c, kHistoryWidths[c]);
+            grid.setColWidth(c, DefaultWidths::History[c]);
     }
     // The campaign ID column only serves to find rows.
     grid.setColHidden(keyColumn(grid, HistoryTextBase), true);

@@ -2,15 +2,15 @@
 
 #include "AgentUpdates.h"
 #include "CampaignUpdates.h"
-#include "ConsoleState.h"
-#include "ErrorInfo.h"
 #include "LinkwellEnums.h"
-#include "MessageCodes.h"
-#include "ServerDate.h"
-#include "model/ModelError.h"
 #include "qzlLinkwell.h"
-#include "shell/Texts.h"
-#include "shell/Trace.h"
+#include "base/ErrorInfo.h"
+#include "base/ModelError.h"
+#include "base/ServerDate.h"
+#include "base/Texts.h"
+#include "base/Trace.h"
+#include "protocol/MessageCodes.h"
+#include "state/ConsoleState.h"
 
 #include <limits>
 #include <memory>

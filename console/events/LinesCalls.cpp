@@ -1,14 +1,14 @@
 #include "LinesCalls.h"
 
-#include "ConsoleState.h"
-#include "ErrorInfo.h"
-#include "GridColumns.h"
 #include "LinkwellEnums.h"
-#include "SoundPlayer.h"
 #include "qzlLinkwell.h"
-#include "shell/Settings.h"
-#include "shell/Texts.h"
-#include "shell/Trace.h"
+#include "SoundPlayer.h"
+#include "base/ErrorInfo.h"
+#include "base/Settings.h"
+#include "base/Texts.h"
+#include "base/Trace.h"
+#include "state/ConsoleState.h"
+#include "views/DefaultWidths.h"
 #include "views/GridModel.h"
 
 #include <QDir>
@@ -46,7 +46,7 @@ void LinesCalls::InitCallGrids()
         grid.setColHidden(1, true);
         // The widths of Restore Grid Columns until remembered ones are applied.
         for (int c = 0; c < kCallCols; ++c)
-            grid.setColWidth(c, GridColumns::CallWidths[c]);
+            grid.setColWidth(c, DefaultWidths::Calls[c]);
     }
 }
 

@@ -1,16 +1,16 @@
 #include "Refresh.h"
 
-#include "ConsoleState.h"
 #include "DialHistoryCrc.h"
-#include "ErrorInfo.h"
 #include "LinkwellEnums.h"
-#include "ServerDate.h"
+#include "qzlLinkwell.h"
 #include "alerts/Wallboard.h"
 #include "alerts/Warnings.h"
-#include "model/ModelTypes.h"
-#include "qzlLinkwell.h"
-#include "shell/TextHelpers.h"
-#include "shell/Trace.h"
+#include "base/ErrorInfo.h"
+#include "base/ModelTypes.h"
+#include "base/ServerDate.h"
+#include "base/TextHelpers.h"
+#include "base/Trace.h"
+#include "state/ConsoleState.h"
 #include "views/ViewFormats.h"
 
 #include <QSet>
@@ -33,45 +33,6 @@ qint64 addRounded(qint64 sum, float average, const char* what)
 }
 
 }  // namespace
-
-qint64 TimeTextToSeconds(const QString& input)
-{
-    // h:m or h:m:s (each part 1 to 9 digits), optionally followed by AM or PM.
-    const QStringView text = QStringView(input).trimmed();
-    qint64 parts[3] = {0, 0, 0};
-    int count = 0;
-    int digits = 0;
-    qsizetype i = 0;
-    for (; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c.isDigit() && c.unicode() < 128) {
-            if (++digits > 9)
-                return 0;
-            parts[count] = parts[count] * 10 + (c.unicode() - '0');
-        } else if (c == QLatin1Char(':')) {
-            if (digits == 0 || ++count > 2)
-                return 0;
-            digits = 0;
-        } else {
-            break;
-        }
-    }
-    if (digits == 0 || count == 0)
-        return 0;
-    qint64 hours = parts[0];
-    const qint64 minutes = parts[1];
-    const qint64 seconds = count == 2 ? parts[2] : 0;
-    const QStringView suffix = text.mid(i).trimmed();
-    if (!suffix.isEmpty()) {
-        const bool am = suffix.compare(QLatin1String("AM"), Qt::CaseInsensitive) == 0;
-        const bool pm = suffix.compare(QLatin1String("PM"), Qt::CaseInsensitive) == 0;
-        // A time of day on the 12-hour clock.
-        if ((!am && !pm) || hours < 1 || hours > 12 || minutes > 59 || seconds > 59)
-            return 0;
-        hours = hours % 12 + (pm ? 12 : 0);
-    }
-    return hours * 3600 + minutes * 60 + seconds;
-}
 
 Refresh::Refresh(ConsoleState& state, DialHistoryCrc& dialHistoryCrc, Wallboard* wallboard, QObject* parent)
     : QObject(parent), m_state(state), m_dialHistoryCrc(dialHistoryCrc), m_wallboard(wallboard)

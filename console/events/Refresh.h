@@ -12,12 +12,6 @@ class clsAgent;
 class clsProject;
 class clsProjectSession;
 
-// Seconds of a time text: hours x 3600 + minutes x 60 + seconds. Reads a time
-// of day ("01:05:00", "1:05 PM") and the console's own duration texts, whose
-// hours may pass 23 ("25:01:01") and whose minutes may pass 59 when a short
-// duration is read after "00:" ("00:62:05"). Any other text gives 0.
-qint64 TimeTextToSeconds(const QString& text);
-
 // The periodic refresh of the main window: the 3-second tick tmrAgentUpdate
 // that recounts the agents of every campaign, re-sorts the agent grid, writes
 // the agent summary and ACD staffing columns, colours the warnings, finishes

@@ -1,7 +1,7 @@
 #include "AgentSort.h"
 
 #include "clsAgent.h"
-#include "shell/Texts.h"
+#include "base/Texts.h"
 
 #include <QHash>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Clock.h"
-#include "ModelTypes.h"
 #include "clsProjectSessions.h"
+#include "base/Clock.h"
+#include "base/ModelTypes.h"
 
 // One agent: identity, current status and since when, team, line, secondary
 // campaign, ACD groups and the agent's campaign sessions. The same record

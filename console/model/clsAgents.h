@@ -1,7 +1,7 @@
 #pragma once
 
-#include "KeyedList.h"
 #include "clsAgent.h"
+#include "KeyedList.h"
 
 #include <QStringList>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "KeyedList.h"
-#include "ModelTypes.h"
+#include "base/ModelTypes.h"
 
 #include <memory>
 

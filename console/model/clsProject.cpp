@@ -1,6 +1,6 @@
 #include "clsProject.h"
 
-#include "NumberText.h"
+#include "base/NumberText.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "clsACDGroups.h"
-#include "ModelTypes.h"
+#include "base/ModelTypes.h"
 
 #include <QList>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ModelTypes.h"
+#include "base/ModelTypes.h"
 
 // The goals the campaign sets for one agent session (whole numbers as sent).
 class clsGoal

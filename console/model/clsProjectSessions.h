@@ -1,7 +1,7 @@
 #pragma once
 
-#include "KeyedList.h"
 #include "clsProjectSession.h"
+#include "KeyedList.h"
 
 #include <memory>
 

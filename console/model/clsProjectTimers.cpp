@@ -1,6 +1,6 @@
 #include "clsProjectTimers.h"
 
-#include "shell/Texts.h"
+#include "base/Texts.h"
 
 #include <QStringList>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "KeyedList.h"
 #include "clsProject.h"
+#include "KeyedList.h"
 
 #include <QList>
 #include <QObject>

@@ -1,7 +1,7 @@
 #include "NavigationBar.h"
 
-#include "Glyphs.h"
-#include "shell/Texts.h"
+#include "base/Texts.h"
+#include "ui/widgets/Glyphs.h"
 #include "views/Navigation.h"
 
 #include <QFontMetrics>

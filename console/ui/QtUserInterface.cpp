@@ -1,19 +1,19 @@
 #include "QtUserInterface.h"
 
-#include "Twips.h"
+#include "frmAboutMorvik.h"
 #include "frmControl.h"
 #include "frmLanguageSettings.h"
 #include "frmLogin.h"
 #include "frmMessage.h"
 #include "frmPickSystem.h"
-#include "events/ConsoleState.h"
-#include "settings/Brand.h"
-#include "settings/frmAboutMorvik.h"
-#include "settings/frmSettings.h"
-#include "settings/frmSplashMorvik.h"
-#include "shell/Console.h"
-#include "shell/SecurityLogin.h"
-#include "shell/Texts.h"
+#include "frmSettings.h"
+#include "frmSplashMorvik.h"
+#include "app/Console.h"
+#include "app/SecurityLogin.h"
+#include "base/Texts.h"
+#include "state/ConsoleState.h"
+#include "ui/widgets/Brand.h"
+#include "ui/widgets/Twips.h"
 
 #include <QAction>
 #include <QApplication>
@@ -237,6 +237,7 @@ void QtUserInterface::mainWindowLoading(Console& console)
     main->setAttribute(Qt::WA_DeleteOnClose, false);
     main->setWindowIcon(Brand::icon());
     m_message = new frmMessage(main);
+    emit mainWindowCreated(main);
 
     connect(&state, &ConsoleState::noticeRequested, m_message.data(), &frmMessage::showNotice);
     connect(&state, &ConsoleState::noticeClosed, m_message.data(), &QWidget::hide);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/UserInterface.h"
+#include "app/UserInterface.h"
 
 #include <QObject>
 #include <QPointer>
@@ -72,6 +72,10 @@ public:
     // Whether the end of the program also ends the application's event
     // loop (the program: yes; a test that goes on: no).
     void setQuitOnEnd(bool quit) { m_quitOnEnd = quit; }
+
+signals:
+    // A main window was built around a console (before its session starts).
+    void mainWindowCreated(frmControl* window);
 
 private:
     QWidget* dialogParent() const;

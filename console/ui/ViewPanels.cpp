@@ -1,7 +1,7 @@
 #include "ViewPanels.h"
 
-#include "GridView.h"
-#include "Twips.h"
+#include "ui/widgets/GridView.h"
+#include "ui/widgets/Twips.h"
 #include "views/LogList.h"
 
 #include <QHBoxLayout>

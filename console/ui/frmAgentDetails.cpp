@@ -1,8 +1,8 @@
 #include "frmAgentDetails.h"
 
-#include "GridView.h"
-#include "Twips.h"
-#include "shell/Settings.h"
+#include "base/Settings.h"
+#include "ui/widgets/GridView.h"
+#include "ui/widgets/Twips.h"
 #include "views/AgentDetailsModel.h"
 
 #include <QCloseEvent>

@@ -1,6 +1,6 @@
 #include "frmAgentView.h"
 
-#include "shell/Texts.h"
+#include "base/Texts.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "events/AgentViewDialog.h"
+#include "commands/AgentViewDialog.h"
 
 #include <QDialog>
 

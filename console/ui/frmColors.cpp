@@ -1,8 +1,8 @@
 #include "frmColors.h"
 
-#include "GridView.h"
-#include "events/ConsoleState.h"
-#include "shell/Texts.h"
+#include "base/Texts.h"
+#include "state/ConsoleState.h"
+#include "ui/widgets/GridView.h"
 
 #include <QColorDialog>
 #include <QDialogButtonBox>

@@ -1,23 +1,22 @@
 #include "frmControl.h"
 
-#include "Glyphs.h"
-#include "GridView.h"
-#include "NavigationBar.h"
-#include "ScreenshotTour.h"
-#include "Twips.h"
-#include "ViewPanels.h"
 #include "frmAgentDetails.h"
 #include "frmAgentView.h"
 #include "frmColors.h"
-#include "events/DialHistoryCrc.h"
-#include "events/GridColumns.h"
-#include "events/LinesCalls.h"
+#include "NavigationBar.h"
+#include "ViewPanels.h"
+#include "app/Session.h"
+#include "base/TextHelpers.h"
+#include "base/Texts.h"
+#include "commands/GridColumns.h"
 #include "events/AgentViews.h"
+#include "events/DialHistoryCrc.h"
+#include "events/LinesCalls.h"
+#include "state/ConsoleState.h"
+#include "ui/widgets/Glyphs.h"
+#include "ui/widgets/GridView.h"
+#include "ui/widgets/Twips.h"
 #include "views/AgentDetailsModel.h"
-#include "events/ConsoleState.h"
-#include "shell/Session.h"
-#include "shell/TextHelpers.h"
-#include "shell/Texts.h"
 #include "views/ViewLayout.h"
 
 #include <QAction>
@@ -106,8 +105,6 @@ frmControl::frmControl(ConsoleState& state, QWidget* parent)
     // The default size of the window (9645 x 8055 twips) until the remembered
     // placement is applied.
     resize(Twips::toPixels(9645, logicalDpiX()), Twips::toPixels(8055, logicalDpiY()));
-
-    ScreenshotTour::startIfAsked(this);
 }
 
 frmControl::~frmControl() = default;

@@ -4,7 +4,7 @@
 
 #include "frmAgentView.h"
 #include "frmColors.h"
-#include "shell/UserInterface.h"
+#include "app/UserInterface.h"
 #include "views/Navigation.h"
 
 #include <QMainWindow>

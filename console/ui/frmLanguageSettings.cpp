@@ -1,11 +1,11 @@
 #include "frmLanguageSettings.h"
 
-#include "settings/Brand.h"
-#include "shell/Settings.h"
-#include "shell/StartupWindows.h"
-#include "shell/Texts.h"
-#include "shell/UserInterface.h"
-#include "ui/Twips.h"
+#include "app/StartupWindows.h"
+#include "app/UserInterface.h"
+#include "base/Settings.h"
+#include "base/Texts.h"
+#include "ui/widgets/Brand.h"
+#include "ui/widgets/Twips.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>

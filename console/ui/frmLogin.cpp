@@ -1,11 +1,11 @@
 #include "frmLogin.h"
 
-#include "DialogButtons.h"
+#include "ui/widgets/DialogButtons.h"
 
 #include <QDialogButtonBox>
 
-#include "settings/TextBoxes.h"
-#include "shell/SecurityLogin.h"
+#include "app/SecurityLogin.h"
+#include "ui/widgets/TextBoxes.h"
 
 #include <QCloseEvent>
 #include <QFormLayout>

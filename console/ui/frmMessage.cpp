@@ -1,6 +1,6 @@
 #include "frmMessage.h"
 
-#include "shell/StartupWindows.h"
+#include "app/StartupWindows.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,12 +1,12 @@
 #include "frmPickSystem.h"
 
-#include "DialogButtons.h"
+#include "ui/widgets/DialogButtons.h"
 
 #include <QDialogButtonBox>
 
-#include "settings/Brand.h"
-#include "settings/TextBoxes.h"
-#include "shell/SystemSelection.h"
+#include "app/SystemSelection.h"
+#include "ui/widgets/Brand.h"
+#include "ui/widgets/TextBoxes.h"
 
 #include <QComboBox>
 #include <QFormLayout>

@@ -1,8 +1,8 @@
 #include "AgentDetailsModel.h"
 
 #include "GridModel.h"
+#include "base/Texts.h"
 #include "model/clsAgents.h"
-#include "shell/Texts.h"
 
 #include <stdexcept>
 

@@ -1,11 +1,11 @@
 #include "AgentFields.h"
 
 #include "ViewFormats.h"
-#include "model/ModelTypes.h"
+#include "base/ModelTypes.h"
+#include "base/TextHelpers.h"
+#include "base/Texts.h"
 #include "model/clsAgent.h"
 #include "model/clsProjectSession.h"
-#include "shell/TextHelpers.h"
-#include "shell/Texts.h"
 
 namespace AgentFields {
 

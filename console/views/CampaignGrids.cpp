@@ -1,6 +1,6 @@
 #include "CampaignGrids.h"
 
-#include "shell/Texts.h"
+#include "base/Texts.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
 #include "LogList.h"
 
-#include "model/Clock.h"
+#include "base/Clock.h"
 
 #include <QLocale>
 

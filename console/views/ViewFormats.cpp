@@ -1,8 +1,8 @@
 #include "ViewFormats.h"
 
 #include "LogList.h"
-#include "model/Currency.h"
-#include "model/SerialDate.h"
+#include "base/Currency.h"
+#include "base/SerialDate.h"
 
 #include <QLocale>
 

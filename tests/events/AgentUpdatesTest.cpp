@@ -1,8 +1,8 @@
 // Agent updates: the agent record (UpdateAgent3) and the status text
 // (UpdateAgentStatus).
-#include "EventsFixture.h"
+#include "support/EventsFixture.h"
 
-#include "model/SerialDate.h"
+#include "base/SerialDate.h"
 
 #include <QSignalSpy>
 

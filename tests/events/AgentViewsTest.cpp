@@ -1,6 +1,6 @@
 // The agent grids as data sources, the agent details, the agent view filter
 // and the grids' reactions.
-#include "EventsFixture.h"
+#include "support/EventsFixture.h"
 
 #include "views/AgentDetailsModel.h"
 #include "views/AgentFields.h"

@@ -1,6 +1,6 @@
 // Campaign updates: building the campaign views, statistics and their
 // formats, state changes, child campaigns, ACD groups and the selection.
-#include "EventsFixture.h"
+#include "support/EventsFixture.h"
 
 #include <QSignalSpy>
 

@@ -1,6 +1,6 @@
 // ProcessMessage: every code of the table fed as a field list, with its
 // sub-system filter, its flags and its failure lines.
-#include "EventsFixture.h"
+#include "support/EventsFixture.h"
 
 #include <QSignalSpy>
 

@@ -1,9 +1,9 @@
 // The dispatcher over a real connection: a handler that waits for command
 // 185 lets later messages only queue, and they are applied after it in their
 // arrival order.
-#include "EventsFixture.h"
+#include "support/EventsFixture.h"
 
-#include "../linkwell/FakeServer.h"
+#include "support/FakeServer.h"
 
 #include "LinkwellEnums.h"
 #include "views/AgentDetailsModel.h"

@@ -1,16 +1,16 @@
 // End to end: the console core loads the simulator's default centre over a
 // real connection, goes live, and applies everything the simulated call
 // centre and its flood broadcast - without a single failed message.
-#include "CentreLoad.h"
+#include "support/CentreLoad.h"
 
+#include "base/Clock.h"
+#include "base/Texts.h"
 #include "events/Dispatch.h"
-#include "model/Clock.h"
-#include "shell/Texts.h"
 
+#include "qzlLinkwell.h"
 #include "SimScenario.h"
 #include "SimServer.h"
 #include "SimWorld.h"
-#include "qzlLinkwell.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // Agents: status times, security level, the agent lists and their sort.
+#include "base/Texts.h"
 #include "model/AgentSort.h"
 #include "model/clsAgent2s.h"
 #include "model/clsAgents.h"
-#include "shell/Texts.h"
 
-#include "Printers.h"
+#include "support/Printers.h"
 
 #include <gtest/gtest.h>
 

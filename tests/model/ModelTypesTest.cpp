@@ -1,11 +1,11 @@
 // Widths, keys, rounding, currency and the serial dates shared by the model.
-#include "model/Currency.h"
-#include "model/ModelTypes.h"
-#include "model/NumberText.h"
-#include "model/SerialDate.h"
+#include "base/Currency.h"
+#include "base/ModelTypes.h"
+#include "base/NumberText.h"
+#include "base/SerialDate.h"
 #include "model/clsProject.h"
 
-#include "Printers.h"
+#include "support/Printers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Campaigns: fields, derived statistics, the campaign collection, parent/child links.
 #include "model/clsProjects.h"
 
-#include "Printers.h"
+#include "support/Printers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // Lines, calls, callbacks, ACD groups and campaign timers.
+#include "base/Texts.h"
 #include "model/clsACDGroups.h"
 #include "model/clsCallBacks.h"
 #include "model/clsCalls.h"
 #include "model/clsLines.h"
 #include "model/clsProjectTimers.h"
-#include "shell/Texts.h"
 
-#include "Printers.h"
+#include "support/Printers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Agent campaign sessions: the session tree and its auto-creating lookups.
 #include "model/clsProjectSessions.h"
 
-#include "Printers.h"
+#include "support/Printers.h"
 
 #include <gtest/gtest.h>
 

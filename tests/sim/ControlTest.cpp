@@ -1,10 +1,10 @@
 // The simulator driven by the messaging control, the way the console talks to
 // it: node number, the log-on sequence, broadcasts as IncomingMessage, the
 // race for a callback, and what the control sees of the fault modes.
-#include "SimTestSupport.h"
+#include "support/SimTestSupport.h"
 
-#include "events/MessageCodes.h"
 #include "qzlLinkwell.h"
+#include "protocol/MessageCodes.h"
 
 #include <QSignalSpy>
 

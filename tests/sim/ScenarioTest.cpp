@@ -1,6 +1,6 @@
 // Scenario files: what they may say, the errors for what they may not, the
 // generator, and that the same seed gives the same run.
-#include "SimTestSupport.h"
+#include "support/SimTestSupport.h"
 
 using namespace simtest;
 

@@ -1,10 +1,10 @@
 // The server on a real socket, driven with raw frames: node numbers, one
 // reply per command with its track id, broadcasts, bad frames and the fault
 // modes. The last tests run the broadcaster-sim program itself.
-#include "SimTestSupport.h"
+#include "support/SimTestSupport.h"
 
-#include "events/MessageCodes.h"
-#include "testenv.h"
+#include "protocol/MessageCodes.h"
+#include "support/TestEnv.h"
 
 #include <QProcess>
 #include <QSignalSpy>

@@ -1,8 +1,8 @@
 // The World's answers to the console's commands and the effect of its
 // messages, without sockets: reply layouts, paging, the sub-system checks.
-#include "SimTestSupport.h"
+#include "support/SimTestSupport.h"
 
-#include "events/MessageCodes.h"
+#include "protocol/MessageCodes.h"
 
 using namespace simtest;
 using sim::Session;

@@ -1,20 +1,20 @@
 // The start-up windows as widgets: the settings dialog's enabling rules,
 // cover and Save as the controls drive them; masked secrets; the captions of
 // every window in Spanish; the language dialog's OK.
-#include "../session/SessionFixture.h"
+#include "support/SessionFixture.h"
 
-#include "events/ConsoleState.h"
+#include "app/SecurityLogin.h"
+#include "app/SystemSelection.h"
 #include "model/clsAgent.h"
-#include "settings/frmAboutMorvik.h"
-#include "settings/frmPaths.h"
-#include "settings/frmSettings.h"
-#include "settings/frmSplashMorvik.h"
-#include "shell/SecurityLogin.h"
-#include "shell/SystemSelection.h"
+#include "state/ConsoleState.h"
+#include "ui/frmAboutMorvik.h"
 #include "ui/frmLanguageSettings.h"
 #include "ui/frmLogin.h"
 #include "ui/frmMessage.h"
+#include "ui/frmPaths.h"
 #include "ui/frmPickSystem.h"
+#include "ui/frmSettings.h"
+#include "ui/frmSplashMorvik.h"
 
 #include <QApplication>
 #include <QCheckBox>

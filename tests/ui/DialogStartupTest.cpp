@@ -2,18 +2,18 @@
 // first start through the language and settings dialogs to the live main
 // window, then the Settings menu making the console view only and, with a
 // new system, reloading the session around a new main window.
-#include "../e2e/SimProcess.h"
-#include "../session/SessionFixture.h"
+#include "support/SessionFixture.h"
+#include "support/SimProcess.h"
 
-#include "settings/frmSettings.h"
-#include "settings/frmSplashMorvik.h"
-#include "shell/StartupWindows.h"
-#include "ui/QtUserInterface.h"
-#include "ui/ViewPanels.h"
+#include "app/StartupWindows.h"
 #include "ui/frmControl.h"
 #include "ui/frmLanguageSettings.h"
 #include "ui/frmLogin.h"
 #include "ui/frmPickSystem.h"
+#include "ui/frmSettings.h"
+#include "ui/frmSplashMorvik.h"
+#include "ui/QtUserInterface.h"
+#include "ui/ViewPanels.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,13 +1,13 @@
 // Column moves dragged in the main window's grids reach the core, and the
 // Restore Grid Columns menu item brings grids, window and splitters back.
-#include "events/ConsoleState.h"
+#include "base/Texts.h"
 #include "events/DialHistoryCrc.h"
 #include "events/LinesCalls.h"
-#include "shell/Texts.h"
-#include "ui/GridView.h"
-#include "ui/Twips.h"
-#include "ui/ViewPanels.h"
+#include "state/ConsoleState.h"
 #include "ui/frmControl.h"
+#include "ui/ViewPanels.h"
+#include "ui/widgets/GridView.h"
+#include "ui/widgets/Twips.h"
 #include "views/CampaignGrids.h"
 
 #include <QHeaderView>

@@ -1,8 +1,8 @@
 // The grid widget over the core's grid models: what it shows and what it
 // reports back.
-#include "ui/GridView.h"
-#include "ui/StateIcons.h"
-#include "ui/Twips.h"
+#include "ui/widgets/GridView.h"
+#include "ui/widgets/StateIcons.h"
+#include "ui/widgets/Twips.h"
 #include "views/GridModel.h"
 
 #include <QApplication>

@@ -1,15 +1,15 @@
 // The Lines view with its drop-down line actions, the call colours and the
 // colours dialog, and the hide-zero options.
-#include "events/ConsoleState.h"
+#include "base/Texts.h"
 #include "events/DialHistoryCrc.h"
 #include "events/LinesCalls.h"
 #include "model/clsLines.h"
 #include "model/clsProjects.h"
-#include "shell/Texts.h"
-#include "ui/GridView.h"
-#include "ui/ViewPanels.h"
+#include "state/ConsoleState.h"
 #include "ui/frmColors.h"
 #include "ui/frmControl.h"
+#include "ui/ViewPanels.h"
+#include "ui/widgets/GridView.h"
 
 #include <QMenu>
 #include <QPushButton>

@@ -1,14 +1,14 @@
 // The main window over a console that went live against broadcaster-sim:
 // what each view shows, the navigation of a Halberd server, and the layout
 // remembered from one run to the next.
-#include "../e2e/SimProcess.h"
-#include "../session/SessionFixture.h"
+#include "support/SessionFixture.h"
+#include "support/SimProcess.h"
 
-#include "ui/GridView.h"
-#include "ui/NavigationBar.h"
-#include "ui/Twips.h"
-#include "ui/ViewPanels.h"
 #include "ui/frmControl.h"
+#include "ui/NavigationBar.h"
+#include "ui/ViewPanels.h"
+#include "ui/widgets/GridView.h"
+#include "ui/widgets/Twips.h"
 
 #include <QAbstractItemModel>
 #include <QHeaderView>

@@ -1,13 +1,13 @@
 // The main window over a console state: navigation, splitters, captions,
 // security and the status bar.
-#include "events/ConsoleState.h"
+#include "base/Texts.h"
 #include "model/clsCallBacks.h"
-#include "shell/Texts.h"
-#include "ui/GridView.h"
-#include "ui/NavigationBar.h"
-#include "ui/Twips.h"
-#include "ui/ViewPanels.h"
+#include "state/ConsoleState.h"
 #include "ui/frmControl.h"
+#include "ui/NavigationBar.h"
+#include "ui/ViewPanels.h"
+#include "ui/widgets/GridView.h"
+#include "ui/widgets/Twips.h"
 
 #include <QListWidget>
 #include <QMenu>

@@ -1,8 +1,8 @@
 // The pictures of the thirteen views: one PNG each, named by view, the size
 // of the window; the view shown before comes back.
-#include "events/ConsoleState.h"
-#include "shell/Texts.h"
-#include "ui/ScreenshotTour.h"
+#include "base/Texts.h"
+#include "state/ConsoleState.h"
+#include "tools/ScreenshotTour.h"
 #include "ui/frmControl.h"
 
 #include <QDir>

@@ -1,3 +1,4 @@
+#include "base/ErrorInfo.h"
 #include "views/GridModel.h"
 #include "views/ListModel.h"
 
@@ -164,4 +165,15 @@ TEST(ListModel, ItemDataFindAndSortedInsert)
     sorted.removeItem(0);
     EXPECT_EQ(sorted.currentIndex(), 1);
     EXPECT_THROW(sorted.removeItem(5), std::out_of_range);
+}
+
+TEST(GridModel, AReadOutsideTheGridFailsAsSubscriptOutOfRange)
+{
+    GridModel grid;
+    try {
+        grid.text(5, 0);
+        FAIL() << "no failure";
+    } catch (...) {
+        EXPECT_EQ(errorInfo(std::current_exception()).number, ConsoleError::SubscriptOutOfRange);
+    }
 }

@@ -1,0 +1,110 @@
+#include "Console.h"
+
+#include "GridLayouts.h"
+#include "UserInterface.h"
+#include "alerts/Wallboard.h"
+#include "alerts/Warnings.h"
+#include "events/AgentUpdates.h"
+#include "events/AgentViews.h"
+#include "events/CampaignUpdates.h"
+#include "events/DialHistoryCrc.h"
+#include "events/Dispatch.h"
+#include "events/LinesCalls.h"
+#include "events/Refresh.h"
+#include "state/ConsoleState.h"
+#include "views/CampaignGrids.h"
+
+Console::Console(UserInterface& ui, SessionTimings timings, Clock* clock, QObject* parent)
+    : QObject(parent),
+      m_ui(ui),
+      m_state(std::make_unique<ConsoleState>(clock ? *clock : Clock::shared())),
+      m_dispatcher(std::make_unique<Dispatcher>(*m_state)),
+      m_dialHistoryCrc(std::make_unique<DialHistoryCrc>(*m_state)),
+      m_wallboard(std::make_unique<Wallboard>(*m_state)),
+      m_refresh(std::make_unique<Refresh>(*m_state, *m_dialHistoryCrc, m_wallboard.get())),
+      m_session(std::make_unique<Session>(*m_state, m_linkwell, ui, timings))
+{
+    wire();
+    wireServices();
+}
+
+Console::~Console()
+{
+    // The control and the timers go first: nothing may reach the state while
+    // it is taken down.
+    m_refresh->stopTimers();
+    m_wallboard->Close();
+    m_state->setLink(nullptr);
+    m_linkwell.unload();
+}
+
+void Console::wire()
+{
+    ConsoleState& state = *m_state;
+    Session& session = *m_session;
+
+    // Every message of the current control goes to the dispatcher's intake.
+    connect(&m_linkwell, &frmLinkwell::IncomingMessage, this,
+            [this](const QStringList& message) { m_dispatcher->IncomingMessage(message); });
+    // Server messages 110 and 145 close the window.
+    connect(&state, &ConsoleState::shutdownRequested, this, [this] { close(); });
+    // A connection the server dropped delivers no statistics any more: the
+    // refresh watchdog is told so and reconnects.
+    connect(&m_linkwell, &frmLinkwell::Disconnected, this, [&state] { state.campaignStatsFlag = false; });
+    connect(&session, &Session::shutDownRequested, this, &Console::ended);
+    // The statistics watchdog of the refresh tick.
+    connect(&state, &ConsoleState::reconnectRequested, this, [&session] { session.WatchdogReconnect(); });
+}
+
+void Console::wireServices()
+{
+    ConsoleState& s = *m_state;
+    SessionServices& v = m_session->services();
+    v.SetUpGrids = [this, &s] {
+        // The status timer runs from the opening of the window.
+        m_refresh->startStatusTimer(Refresh::StatusFirstIntervalMs);
+        CampaignGrids::setup(s.grdProjects);
+        LinesCalls(s).InitCallGrids();
+        DialHistoryCrc views(s);
+        views.InitDialGrid(s.settings.dialFilesColFormat);
+        views.InitHistoryGrid(s.settings.historyColFormat);
+        views.InitCRCGrids(s.settings.crcCampColFormat, s.settings.crcAgentColFormat);
+        views.InitIVRGrids();
+        AgentViews(s).InitAgentGrids();
+    };
+    v.ShowLines = [&s] { LinesCalls(s).ShowLines(); };
+    v.ApplyCallColors = [&s] { LinesCalls(s).SetCallGridColors(); };
+    v.CanDisplayCampaign = [&s](qint32 id) { return CampaignUpdates(s).CanDisplayCampaign(id); };
+    v.ArrangeHistoryFields = [&s](const QString& text) { return DialHistoryCrc(s).ArrangeHistoryFields(text); };
+    v.RefreshHistoryGrid = [&s] { DialHistoryCrc(s).RefreshHistoryGrid(); };
+    v.UpdateAgent3 = [&s](const QString& text) { AgentUpdates(s).UpdateAgent3(text); };
+    v.UpdateAgentCRCGrid = [&s](const QStringList& fields) { DialHistoryCrc(s).UpdateAgentCRCGrid(fields); };
+    v.UpdateCRCGrid = [&s](const QStringList& fields) { DialHistoryCrc(s).UpdateCRCGrid(fields); };
+    v.RefreshCRCGrid = [&s] {
+        DialHistoryCrc views(s);
+        views.RefreshCRCGrid(0);
+        views.RefreshCRCGrid(1);
+    };
+    v.ShowProjects = [&s] { CampaignUpdates(s).ShowProjects(); };
+    v.ShowAgents = [&s] { AgentViews(s).RefreshAgentView(); };
+    v.RestoreColumnWidths = [&s] { GridLayouts::RestoreColumnWidths(s); };
+    v.RequestDialStats = [this] { m_dialHistoryCrc->RequestDialStats(true); };
+    v.SaveGridLayouts = [&s] { GridLayouts::SaveGridLayouts(s); };
+    v.ServerNow = [this] { return m_refresh->ServerNow(); };
+    v.StartRefreshTimer = [this] { m_refresh->startRefreshTimer(); };
+    v.StartStatusTimer = [this] { m_refresh->startStatusTimer(Refresh::StatusIntervalMs); };
+    v.StopTimers = [this] { m_refresh->stopTimers(); };
+    v.InitializeWarnings = [&s] { Warnings::InitializeWarnings(s.mcolWarnings, s.halberdMode); };
+    v.StartWallboard = [this] { m_wallboard->StartListening(); };
+    v.StopWallboard = [this] { m_wallboard->Close(); };
+}
+
+Session::LoadResult Console::load()
+{
+    return m_session->InitialLoad();
+}
+
+void Console::close()
+{
+    m_session->Close();
+}

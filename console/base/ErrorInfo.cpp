@@ -1,0 +1,136 @@
+#include "ErrorInfo.h"
+
+#include "LinkwellError.h"
+#include "ModelError.h"
+
+#include <QStringList>
+
+#include <cmath>
+#include <limits>
+#include <new>
+#include <stdexcept>
+
+ConsoleError::ConsoleError(qint64 number_, QString source_, QString description_)
+    : number(number_), source(std::move(source_)), description(std::move(description_))
+{
+    m_what = (source + QLatin1Char(' ') + QString::number(number) + QStringLiteral("::") + description).toUtf8();
+}
+
+QString ErrorInfo::numberAndDescription() const
+{
+    return QString::number(number) + QStringLiteral("::") + description;
+}
+
+ErrorInfo errorInfo(const std::exception_ptr& error)
+{
+    if (!error)
+        return {};
+    try {
+        std::rethrow_exception(error);
+    } catch (const ConsoleError& e) {
+        return {e.number, e.source, e.description};
+    } catch (const ModelError& e) {
+        return {e.number, e.source, e.description};
+    } catch (const LinkwellError& e) {
+        return {e.number, e.source, e.description};
+    } catch (const std::out_of_range& e) {
+        return {ConsoleError::SubscriptOutOfRange, {},
+                QStringLiteral("Subscript out of range (%1)").arg(QString::fromUtf8(e.what()))};
+    } catch (const std::invalid_argument& e) {
+        return {ConsoleError::TypeMismatch, {},
+                QStringLiteral("Type mismatch (%1)").arg(QString::fromUtf8(e.what()))};
+    } catch (const std::bad_alloc&) {
+        return {7, {}, QStringLiteral("Out of memory")};
+    } catch (const std::exception& e) {
+        return {ConsoleError::InvalidArgument, {}, QString::fromUtf8(e.what())};
+    } catch (...) {
+        return {ConsoleError::InvalidArgument, {}, QStringLiteral("Unknown failure")};
+    }
+}
+
+namespace Fields {
+
+const QString& at(const QStringList& fields, qsizetype index)
+{
+    if (index < 0 || index >= fields.size())
+        throw ConsoleError(ConsoleError::SubscriptOutOfRange, {},
+                           QStringLiteral("Subscript out of range (field %1 of %2)").arg(index + 1).arg(fields.size()));
+    return fields[index];
+}
+
+namespace {
+
+[[noreturn]] void mismatch(const QString& text)
+{
+    throw ConsoleError(ConsoleError::TypeMismatch, {}, QStringLiteral("Type mismatch (\"%1\")").arg(text));
+}
+
+[[noreturn]] void overflow(const QString& text)
+{
+    throw ConsoleError(ConsoleError::Overflow, {}, QStringLiteral("Overflow (\"%1\")").arg(text));
+}
+
+// A whole number from text: plain integers, and decimal texts rounded half to
+// even as a numeric conversion of the console does ("2.5" gives 2).
+qint64 wholeNumber(const QString& text, qint64 lo, qint64 hi)
+{
+    const QString t = text.trimmed();
+    bool ok = false;
+    const qint64 v = t.toLongLong(&ok);
+    if (ok) {
+        if (v < lo || v > hi)
+            overflow(text);
+        return v;
+    }
+    const double d = t.toDouble(&ok);
+    if (!ok || !std::isfinite(d))
+        mismatch(text);
+    const double r = std::nearbyint(d);  // default rounding mode: half to even
+    if (r < double(lo) || r > double(hi))
+        overflow(text);
+    return qint64(r);
+}
+
+}  // namespace
+
+qint32 toLong(const QString& text)
+{
+    return qint32(wholeNumber(text, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()));
+}
+
+qint16 toInteger(const QString& text)
+{
+    return qint16(wholeNumber(text, std::numeric_limits<qint16>::min(), std::numeric_limits<qint16>::max()));
+}
+
+quint8 toByte(const QString& text)
+{
+    return quint8(wholeNumber(text, 0, 255));
+}
+
+float toSingle(const QString& text)
+{
+    bool ok = false;
+    const double d = text.trimmed().toDouble(&ok);
+    if (!ok)
+        mismatch(text);
+    if (std::isfinite(d) && std::fabs(d) > double(std::numeric_limits<float>::max()))
+        overflow(text);
+    return float(d);
+}
+
+bool toBoolean(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
+        return true;
+    if (t.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
+        return false;
+    bool ok = false;
+    const double d = t.toDouble(&ok);
+    if (!ok)
+        mismatch(text);
+    return d != 0;
+}
+
+}  // namespace Fields

@@ -1,0 +1,90 @@
+#include "ServerDate.h"
+
+#include "ErrorInfo.h"
+#include "SerialDate.h"
+
+#include <QRegularExpression>
+
+#include <cmath>
+
+namespace ServerDate {
+
+namespace {
+
+[[noreturn]] void mismatch(const QString& text)
+{
+    throw ConsoleError(ConsoleError::TypeMismatch, {}, QStringLiteral("Type mismatch (\"%1\")").arg(text));
+}
+
+QDateTime local(QDateTime when)
+{
+    return when.isValid() ? when.toLocalTime() : QDateTime();
+}
+
+QTime usTime(const QString& t)
+{
+    static const char* const formats[] = {"h:mm:ss AP", "h:mm AP", "H:mm:ss", "H:mm", "h:mm:ssAP", "h:mmAP"};
+    for (const char* f : formats) {
+        const QTime time = QTime::fromString(t, QLatin1String(f));
+        if (time.isValid())
+            return time;
+    }
+    return {};
+}
+
+}  // namespace
+
+QDateTime parse(const QString& text)
+{
+    const QString t = text.trimmed().toUpper();
+    if (t.isEmpty())
+        mismatch(text);
+
+    // ISO 8601.
+    if (t.size() >= 10 && t[4] == u'-' && t[7] == u'-') {
+        QString iso = t;
+        if (iso.size() > 10 && iso[10] == u' ')
+            iso[10] = u'T';
+        QDateTime when = QDateTime::fromString(iso, Qt::ISODateWithMs);
+        if (!when.isValid())
+            when = QDateTime::fromString(iso, Qt::ISODate);
+        if (when.isValid())
+            return local(when);
+        mismatch(text);
+    }
+
+    // Month/day/year with an optional time.
+    static const QRegularExpression us(QStringLiteral("^(\\d{1,2})/(\\d{1,2})/(\\d{2,4})(?:\\s+(.+))?$"));
+    if (const auto m = us.match(t); m.hasMatch()) {
+        int year = m.captured(3).toInt();
+        if (m.captured(3).size() <= 2)
+            year += year < 30 ? 2000 : 1900;
+        const QDate date(year, m.captured(1).toInt(), m.captured(2).toInt());
+        QTime time(0, 0);
+        if (m.capturedLength(4) > 0)
+            time = usTime(m.captured(4));
+        if (date.isValid() && time.isValid())
+            return QDateTime(date, time);
+        mismatch(text);
+    }
+
+    // A time of day alone, on the zero date.
+    if (t.contains(u':')) {
+        const QTime time = usTime(t);
+        if (time.isValid())
+            return QDateTime(SerialDate::zero().date(), time);
+        mismatch(text);
+    }
+
+    // The serial day number.
+    bool ok = false;
+    const double serial = t.toDouble(&ok);
+    if (ok && std::isfinite(serial)) {
+        const QDateTime when = SerialDate::fromSerial(serial);
+        if (when.isValid())
+            return when;
+    }
+    mismatch(text);
+}
+
+}  // namespace ServerDate

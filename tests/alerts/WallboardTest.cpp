@@ -1,0 +1,274 @@
+#include "support/LiveFixture.h"
+
+#include "alerts/Wallboard.h"
+
+#include <QSignalSpy>
+#include <QTcpSocket>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class WallboardText : public ::testing::Test
+{
+protected:
+    WallboardText()
+    {
+        clsProject& p = live.addCampaign(12, QStringLiteral("Spring Sales"), 4);
+        p.setOutbounds(120);
+        p.setOPM(2.5f);
+        p.setConnects(60);
+        p.setOnHold(1);
+        p.setWithAgent(4);
+        p.setDrops(3);
+        p.setManHours(2.5f);
+        p.setContacts(40);
+        p.setSuccesses(10);
+        p.setInbounds(30);
+        p.setIPM(0.75f);
+        p.setInQueue(2);
+        p.setInLinkQueue(1);
+        p.setAvgQueue(75);
+        p.setMaxQueue(130);
+        p.setAbandons(2);
+        p.setQuota(QStringLiteral("50"));
+        p.setQuotaAchieved(QStringLiteral("10"));
+        p.setQuotaGoalPct(QStringLiteral("20%"));
+        p.setRevenue(QStringLiteral("1234.5"));
+        p.setAgents(5);
+        p.setReady(2);
+        p.setTalking(1);
+        p.setWrapping(1);
+        p.setNotReady(1);
+        p.setAvgTalk(65);
+        p.setAvgWait(30);
+        p.setMaxWait(95);
+        p.setOffered(40);
+        p.setStaffed(6);
+        p.setASA(12);
+        p.setServiceLevelString(QStringLiteral("85/20"));
+        p.setDelayed(4);
+        p.setAET(7);
+        p.setAnswered(30);
+        p.setTimedOut(1);
+        p.setOptedOut(1);
+        p.setDiverted(0);
+
+        addGroup(p, 12, QStringLiteral("Spring Sales"));  // the campaign's own total: never sent
+        clsACDGroup& child = addGroup(p, -15, QStringLiteral("Renewals"));
+        child.setInQueue(1);
+        child.setOffered(10);
+        child.setAllQueueTime(450);
+        child.setMaxTimeInQueue(70);
+        child.setAbandoned(1);
+        child.setStaffedAgents(2);
+        child.setTransferredQueueTime(40);
+        child.setTransferred(8);
+        child.setServiceLevelString(QStringLiteral("90/20"));
+        child.setOverServiceTime(1);
+        child.setExcessQueueTime(30);
+        addGroup(p, 7, QStringLiteral("          Billing"));
+
+        live.addCampaign(15, QStringLiteral("Renewals"), 2).setInbounds(9);  // a child: no record of its own
+        live.addCampaign(20, QStringLiteral("Stopped"), 3);
+        live.addCampaign(21, QStringLiteral("Paused Other"), 6, 2).setRevenue(QStringLiteral("0"));
+
+        // An agent whose secondary campaign is 12 is already in Agents.
+        live.addAgent(900, QStringLiteral("Sec"), 2, 15).setSecondaryID(12);
+    }
+
+    clsACDGroup& addGroup(clsProject& p, qint32 id, const QString& name)
+    {
+        auto g = std::make_unique<clsACDGroup>();
+        g->setACDGroupID(id);
+        g->setName(name);
+        return p.ACDGroups().Add(std::move(g));
+    }
+
+    QString block(int output, bool formatted)
+    {
+        live.state.settings.wallboardOutput = output;
+        live.state.settings.formatWbData = formatted;
+        return board.BuildBlock();
+    }
+
+    LiveConsole live;
+    Wallboard board{live.state};
+};
+
+const QString kHeader = QStringLiteral(
+    "ID,ProjectName,Outbounds,OPM,Connects,OnHold,WithAgent,Drops,DropPct,ManHours,Contacts,Successes,SPH,"
+    "ConvRate,Inbounds,IPM,InQueue,AvgQueue,MaxQueue,Abandons,Quota,QuotaAchieved,QuotaGoalPct,Revenue,RPH,"
+    "Agents,Ready,Talking,Wrapping,NotReady,AvgTalk,AvgWait,MaxWait,Offered,Staffed,ASA,ServiceLevel,Delayed,"
+    "DelayedPct,AET,Answered,TimedOut,OptedOut,AbandonRate,Diverted,PCA,ParentID\r\n");
+
+const QString kCampaignFormatted = QStringLiteral(
+    "12,Spring Sales,120,2.5,60,1,4,3,5%,2.5,40,10,4.0,25%,30,0.8,3,01:15,02:10,2,50,10,20%,$1234.50,$493.80,"
+    "5,2,1,1,1,01:05,00:30,01:35,40,6,00:12,85/20,4,10%,00:07,30,1,1,5%,0,P,12\r\n");
+const QString kCampaignPlain = QStringLiteral(
+    "12,Spring Sales,120,2.5,60,1,4,3,0.05,2.50,40,10,4,0.25,30,0.75,3,75,130,2,50,10,20%,1234.5,493.8,"
+    "5,2,1,1,1,65,30,95,40,6,12,85/20,4,0.1,7,30,1,1,0.05,0,P,12\r\n");
+const QString kChildFormatted = QStringLiteral(
+    "15,Renewals,0,0.0,0,0,0,0,0%,0.0,0,0,0.0,0%,9,0.0,1,00:45,01:10,1,N/A,N/A,N/A,$0.00,$0.00,"
+    "0,0,0,0,0,00:00,00:00,00:00,10,2,00:05,90/20,1,10%,00:03,8,0,0,10%,0,C,12\r\n");
+const QString kChildPlain = QStringLiteral(
+    "15,Renewals,0,0,0,0,0,0,0,0,0,0,0,0,9,0,1,45,70,1,N/A,N/A,N/A,0,0,"
+    "0,0,0,0,0,0,0,0,10,2,5,90/20,1,0.1,3,8,0,0,0.1,0,C,12\r\n");
+const QString kGroupFormatted = QStringLiteral(
+    "7,          Billing,0,0.0,0,0,0,0,0%,0.0,0,0,0.0,0%,0,0.0,0,00:00,00:00,0,N/A,N/A,N/A,$0.00,$0.00,"
+    "0,0,0,0,0,00:00,00:00,00:00,0,0,00:00,,0,0%,00:00,0,0,0,0%,0,A,12\r\n");
+const QString kGroupPlain = QStringLiteral(
+    "7,          Billing,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,N/A,N/A,N/A,0,0,"
+    "0,0,0,0,0,0,0,0,0,0,0,,0,0,0,0,0,0,0,0,A,12\r\n");
+const QString kPausedFormatted = QStringLiteral(
+    "21,Paused Other,0,0.0,0,0,0,0,0%,0.0,0,0,0.0,0%,0,0.0,0,00:00,00:00,0,,,,$0.00,$0.00,"
+    "0,0,0,0,0,00:00,00:00,00:00,0,0,00:00,,0,0%,00:00,0,0,0,0%,0,P,21\r\n");
+const QString kPausedPlain = QStringLiteral(
+    "21,Paused Other,0,0,0,0,0,0,0,0.00,0,0,0,0,0,0,0,0,0,0,,,,0,0,"
+    "0,0,0,0,0,0,0,0,0,0,0,,0,0,0,0,0,0,0,0,P,21\r\n");
+
+}  // namespace
+
+TEST(WallboardHeader, NamesFortySevenFields)
+{
+    EXPECT_EQ(Wallboard::Header(), kHeader);
+    EXPECT_EQ(kHeader.trimmed().split(',').size(), 47);
+    for (const QString* line : {&kCampaignFormatted, &kCampaignPlain, &kChildFormatted, &kChildPlain,
+                                &kGroupFormatted, &kGroupPlain, &kPausedFormatted, &kPausedPlain})
+        EXPECT_EQ(line->chopped(2).split(',').size(), 47) << line->toStdString();
+}
+
+struct BlockCase
+{
+    const char* name;
+    int output;
+    bool formatted;
+    QStringList records;
+};
+class WallboardBlocks : public WallboardText, public ::testing::WithParamInterface<BlockCase>
+{
+};
+TEST_P(WallboardBlocks, MatchTheRecordTextsCharacterByCharacter)
+{
+    const BlockCase& c = GetParam();
+    const QString expected = kHeader + c.records.join(QString());
+    const QString actual = block(c.output, c.formatted);
+    EXPECT_EQ(actual, expected);
+    // Where they differ, say so by line.
+    const QStringList got = actual.split(QStringLiteral("\r\n"));
+    const QStringList want = expected.split(QStringLiteral("\r\n"));
+    for (int i = 0; i < qMin(got.size(), want.size()); ++i)
+        EXPECT_EQ(got[i], want[i]) << "line " << i;
+}
+INSTANTIATE_TEST_SUITE_P(
+    Outputs, WallboardBlocks,
+    ::testing::Values(
+        BlockCase{"CampaignsPlain", 0, false, {kCampaignPlain, kPausedPlain}},
+        BlockCase{"CampaignsFormatted", 0, true, {kCampaignFormatted, kPausedFormatted}},
+        BlockCase{"ChildGroupsPlain", 1, false, {kCampaignPlain, kChildPlain, kPausedPlain}},
+        BlockCase{"ChildGroupsFormatted", 1, true, {kCampaignFormatted, kChildFormatted, kPausedFormatted}},
+        BlockCase{"AllGroupsPlain", 2, false, {kCampaignPlain, kChildPlain, kGroupPlain, kPausedPlain}},
+        BlockCase{"AllGroupsFormatted", 2, true,
+                  {kCampaignFormatted, kChildFormatted, kGroupFormatted, kPausedFormatted}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WallboardText, ChildInboundsNeedTheChildCampaign)
+{
+    live.state.mobjProjects.Remove(QStringLiteral("15"));
+    const QStringList lines = block(1, false).split(QStringLiteral("\r\n"));
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_EQ(lines[2].split(',')[14], "0");
+}
+
+TEST(WallboardEmpty, NoRunningCampaignSendsTheHeaderAlone)
+{
+    LiveConsole live;
+    live.addCampaign(1, QStringLiteral("Loaded"), 1);
+    live.addCampaign(2, QStringLiteral("Stopped"), 3);
+    Wallboard board(live.state);
+    EXPECT_EQ(board.BuildBlock(), kHeader);
+}
+
+// ---- The listening socket -------------------------------------------------------------------------
+
+namespace {
+
+QByteArray readBlock(QTcpSocket& reader, qsizetype size)
+{
+    QByteArray data;
+    QTest::qWaitFor(
+        [&] {
+            data += reader.readAll();
+            return data.size() >= size;
+        },
+        10000);
+    return data;
+}
+
+}  // namespace
+
+TEST(WallboardSocket, OneReaderAtATimeAndAgainAfterItLeaves)
+{
+    LiveConsole live;
+    live.state.settings.wallboardPort = 0;  // a free port for the test
+    Wallboard board(live.state);
+    QSignalSpy connected(&board, &Wallboard::readerConnected);
+    QSignalSpy disconnected(&board, &Wallboard::readerDisconnected);
+    board.SendWallboardStats();  // nobody there yet: nothing happens
+    ASSERT_TRUE(board.StartListening());
+    const quint16 port = board.port();
+    ASSERT_NE(port, 0);
+
+    QTcpSocket reader;
+    reader.connectToHost(QHostAddress::LocalHost, port);
+    ASSERT_TRUE(connected.wait(10000));
+    EXPECT_TRUE(board.isConnected());
+    EXPECT_FALSE(board.isListening());
+    board.SendWallboardStats();
+    EXPECT_EQ(readBlock(reader, kHeader.size()), kHeader.toLatin1());
+
+    // A second reader is not served while the first is connected.
+    QTcpSocket second;
+    second.connectToHost(QHostAddress::LocalHost, port);
+    QTest::qWaitFor([&] { return second.state() == QAbstractSocket::UnconnectedState; }, 10000);
+    EXPECT_EQ(connected.count(), 1);
+    board.SendWallboardStats();
+    EXPECT_EQ(readBlock(reader, kHeader.size()), kHeader.toLatin1());
+    EXPECT_TRUE(second.readAll().isEmpty());
+
+    // The reader leaves; the board listens again on the same port.
+    reader.disconnectFromHost();
+    ASSERT_TRUE(disconnected.wait(10000) || disconnected.count() == 1);
+    EXPECT_TRUE(board.isListening());
+    EXPECT_EQ(board.port(), port);
+
+    QTcpSocket again;
+    again.connectToHost(QHostAddress::LocalHost, port);
+    ASSERT_TRUE(connected.wait(10000));
+    live.addCampaign(12, QStringLiteral("Spring Sales"), 4);
+    const QByteArray expected = board.BuildBlock().toLatin1();
+    board.SendWallboardStats();
+    EXPECT_EQ(readBlock(again, expected.size()), expected);
+
+    board.Close();
+    EXPECT_FALSE(board.isListening());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return again.state() == QAbstractSocket::UnconnectedState; }, 10000));
+}
+
+TEST(WallboardSocket, APortInUseIsReportedOnce)
+{
+    LiveConsole live;
+    QTcpServer holder;
+    ASSERT_TRUE(holder.listen(QHostAddress::Any, 0));
+    live.state.settings.wallboardPort = holder.serverPort();
+    Wallboard board(live.state);
+    EXPECT_FALSE(board.StartListening());
+    board.SendWallboardStats();
+    board.SendWallboardStats();
+    const QStringList errors = errorTexts(live.state);
+    ASSERT_EQ(errors.size(), 2);
+    EXPECT_EQ(errors[0], "Error: [frmControl][wskAlphaReader_Listen]");
+    holder.close();
+    board.SendWallboardStats();
+    EXPECT_TRUE(board.isListening());
+}

@@ -1,0 +1,286 @@
+#include "support/LiveFixture.h"
+
+#include "alerts/Warnings.h"
+#include "base/Settings.h"
+#include "base/Texts.h"
+#include "views/AgentGridModel.h"
+#include "views/GridModel.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+clsWarning item(qint32 first, qint32 second)
+{
+    clsWarning w;
+    w.setWarningName(QStringLiteral("Test"));
+    w.setFirstWarning(first);
+    w.setSecondWarning(second);
+    return w;
+}
+
+struct ColorCase
+{
+    qint32 first, second;
+    bool high;
+    const char* value;
+    quint32 expected;  // 0 none, 128 first colour, 255 second colour
+};
+
+}  // namespace
+
+class WarningColor : public ::testing::TestWithParam<ColorCase>
+{
+};
+TEST_P(WarningColor, ByThresholdAndDirection)
+{
+    const ColorCase& c = GetParam();
+    EXPECT_EQ(Warnings::GetWarningColor(item(c.first, c.second), QString::fromLatin1(c.value), c.high), c.expected)
+        << c.value;
+}
+INSTANTIATE_TEST_SUITE_P(
+    Rule, WarningColor,
+    ::testing::Values(
+        // Switched off by a first threshold of 0, whatever the second says.
+        ColorCase{0, 5, true, "99", 0}, ColorCase{0, 5, false, "1", 0},
+        // High, 10 and 20.
+        ColorCase{10, 20, true, "10", 0}, ColorCase{10, 20, true, "15", 128}, ColorCase{10, 20, true, "20", 128},
+        ColorCase{10, 20, true, "21", 255}, ColorCase{10, 20, true, "20.5", 255},
+        // Low, 5 and 10.
+        ColorCase{5, 10, false, "3", 128}, ColorCase{5, 10, false, "5", 255}, ColorCase{5, 10, false, "10", 0},
+        ColorCase{5, 10, false, "0", 0}, ColorCase{5, 10, false, "-1", 128},
+        // Not a number.
+        ColorCase{10, 20, true, "", 0}, ColorCase{10, 20, true, "lots", 0}, ColorCase{10, 20, true, "12.5%", 0}),
+    [](const auto& info) { return (info.param.high ? "High" : "Low") + std::to_string(info.index); });
+
+TEST(WarningItems, TwentyFourItemsOutsideHalberdModeWithStoredValues)
+{
+    Settings::setWarning(QStringLiteral("In_Queue"), {5, 0x00FF00, 10, 0xFF0000});
+    clsWarnings w;
+    Warnings::InitializeWarnings(w, false);
+    ASSERT_EQ(w.Count(), 24);
+    EXPECT_EQ(w.At(0)->WarningName(), "OB_PerMinute_Over");
+    EXPECT_EQ(w.At(14)->WarningName(), "Agent_Status_Not Ready");
+    EXPECT_EQ(w.At(23)->WarningName(), "Agent_Status_Linking");
+    const clsWarning* queue = w.Item(QStringLiteral("In_Queue"));
+    ASSERT_TRUE(queue);
+    EXPECT_EQ(queue->FirstWarning(), 5);
+    EXPECT_EQ(queue->FirstColor(), 0x00FF00u);
+    EXPECT_EQ(queue->SecondWarning(), 10);
+    EXPECT_EQ(queue->SecondColor(), 0xFF0000u);
+    const clsWarning* drop = w.Item(QStringLiteral("percent_drop"));  // any case
+    ASSERT_TRUE(drop);
+    EXPECT_EQ(drop->FirstWarning(), 0);
+    EXPECT_EQ(drop->FirstColor(), 128u);
+    EXPECT_EQ(drop->SecondColor(), 255u);
+
+    Warnings::InitializeWarnings(w, true);
+    EXPECT_EQ(w.Count(), 9);
+    EXPECT_EQ(w.Item(QStringLiteral("Agent_Avg_Talk")), nullptr);
+    EXPECT_EQ(w.At(8)->WarningName(), "Abandoned");
+}
+
+// ---- Campaign grids ------------------------------------------------------------------------------
+
+namespace {
+
+class CampaignWarnings : public ::testing::Test
+{
+protected:
+    CampaignWarnings()
+    {
+        Warnings::InitializeWarnings(live.state.mcolWarnings, false);
+        for (int i = 0; i < 4; ++i) {
+            GridModel& g = live.state.grdProjects[size_t(i)];
+            g.setCols(22);
+            g.setRows(1);
+        }
+    }
+    void set(const char* name, qint32 first, qint32 second)
+    {
+        clsWarning* w = live.state.mcolWarnings.Item(QLatin1String(name));
+        w->setFirstWarning(first);
+        w->setSecondWarning(second);
+        w->setFirstColor(0x000080);
+        w->setSecondColor(0x0000FF);
+    }
+    int row(int grid, const QString& key, int col, const QString& value)
+    {
+        GridModel& g = live.state.grdProjects[size_t(grid)];
+        const int r = g.insertRow(g.Rows());
+        g.setText(r, 0, QStringLiteral("Row"));
+        g.setText(r, 1, key);
+        g.setText(r, col, value);
+        return r;
+    }
+    std::optional<quint32> fore(int grid, int r, int col)
+    {
+        return live.state.grdProjects[size_t(grid)].foreColor(r, col);
+    }
+    void color()
+    {
+        QString action;
+        Warnings::ColorCampaignGrids(live.state, action);
+    }
+
+    LiveConsole live;
+};
+
+}  // namespace
+
+TEST_F(CampaignWarnings, CellsAreComparedAsTheyAreShown)
+{
+    set("Percent_Drop", 10, 20);
+    set("Avg_Queue", 100, 200);
+    set("Max_Queue", 100, 4000);
+    set("Agent_Avg_Wait", 60, 3000);
+    set("Abandoned", 1, 5);
+    const int drop = row(0, "12", 12, "12.5%");
+    const int dropLow = row(0, "13", 12, "9.9%");
+    const int child = row(0, "0", 12, "50.0%");  // child rows are passed over
+    const int avgQueue = row(3, "12", 7, "02:30");
+    live.state.grdProjects[3].setText(avgQueue, 8, QStringLiteral("62:05"));
+    live.state.grdProjects[3].setText(avgQueue, 19, QStringLiteral("3"));
+    const int emptyQueue = row(3, "-15", 7, "");
+    const int maxWait = row(2, "12", 11, "01:05:00");
+    color();
+    EXPECT_EQ(fore(0, drop, 12), 0x000080u);
+    EXPECT_EQ(fore(0, dropLow, 12), 0u);
+    EXPECT_FALSE(fore(0, child, 12).has_value());
+    EXPECT_EQ(fore(3, avgQueue, 7), 0x000080u);     // 150 seconds
+    EXPECT_EQ(fore(3, avgQueue, 8), 0x000080u);     // 3725 seconds
+    EXPECT_EQ(fore(3, avgQueue, 19), 0x000080u);
+    EXPECT_EQ(fore(3, emptyQueue, 7), 0u);
+    EXPECT_EQ(fore(2, maxWait, 11), 0x0000FFu);     // 3900 seconds
+}
+
+TEST_F(CampaignWarnings, OverAndUnderShareThePerMinuteCell)
+{
+    set("OB_PerMinute_Over", 30, 40);
+    set("OB_PerMinute_Under", 5, 10);
+    live.state.mcolWarnings.Item(QStringLiteral("OB_PerMinute_Under"))->setFirstColor(0x00FF00);
+    live.state.mcolWarnings.Item(QStringLiteral("OB_PerMinute_Under"))->setSecondColor(0x00AA00);
+    const int high = row(0, "1", 4, "45.0");
+    const int fine = row(0, "2", 4, "20.0");
+    const int low = row(0, "3", 4, "3.5");
+    const int lowish = row(0, "4", 4, "7.0");
+    color();
+    EXPECT_EQ(fore(0, high, 4), 0x0000FFu);
+    EXPECT_EQ(fore(0, fine, 4), 0u);
+    EXPECT_EQ(fore(0, low, 4), 0x00FF00u);
+    EXPECT_EQ(fore(0, lowish, 4), 0x00AA00u);
+}
+
+TEST_F(CampaignWarnings, ItemsMissingInHalberdModeKeepTheCellColour)
+{
+    Warnings::InitializeWarnings(live.state.mcolWarnings, true);
+    const int r = row(2, "12", 9, "05:00:00");
+    live.state.grdProjects[2].setForeColor(r, 9, 0x123456);
+    color();
+    EXPECT_EQ(fore(2, r, 9), 0x123456u);
+}
+
+// ---- Agent grid -------------------------------------------------------------------------------------
+
+namespace {
+
+class AgentWarnings : public ::testing::Test
+{
+protected:
+    AgentWarnings()
+    {
+        Warnings::InitializeWarnings(live.state.mcolWarnings, false);
+        live.addCampaign(12, QStringLiteral("Sales"));
+        live.addCampaign(15, QStringLiteral("Service"));
+    }
+    clsAgent& agent(qint32 id, const QString& campaign, const QString& status, qint32 tis, qint32 room = 101)
+    {
+        clsAgent& a = live.addAgent(id, QStringLiteral("A%1").arg(id), status == "Ready" ? 2 : 1, 12, tis);
+        a.setStatusString(status);
+        a.setRoomNum(room);
+        a.ParentSessions().MasterParentSession().setProjectName(campaign);
+        return a;
+    }
+    int rowOf(qint32 id)
+    {
+        AgentGridModel& g = live.state.grdActiveAgents;
+        for (int r = AgentGridModel::FirstAgentRow; r < g.Rows(); ++r)
+            if (g.agentAt(r)->AgentID() == id)
+                return r;
+        return -1;
+    }
+    std::optional<quint32> fore(qint32 id, int captionText)
+    {
+        AgentGridModel& g = live.state.grdActiveAgents;
+        return g.foreColor(rowOf(id), g.colIndex(text(captionText)));
+    }
+    void run()
+    {
+        live.state.grdActiveAgents.bind(&live.state.mobjActiveAgents);
+        QString action;
+        Warnings::FilterAndColorAgents(live.state, action);
+    }
+
+    LiveConsole live;
+};
+
+}  // namespace
+
+TEST_F(AgentWarnings, FilterHidesByCampaignAndRoomIgnoringCase)
+{
+    agent(1, QStringLiteral("Sales"), QStringLiteral("Ready"), 10);
+    agent(2, QStringLiteral("Service"), QStringLiteral("Ready"), 10, 204);
+    agent(3, QStringLiteral("Service"), QStringLiteral("Ready"), 10, 101);
+    live.state.settings.hideAgentProjects = QStringLiteral("0;Winback;sales;");
+    live.state.settings.hideAgentRooms = QStringLiteral(";204;");
+    run();
+    AgentGridModel& g = live.state.grdActiveAgents;
+    EXPECT_TRUE(g.rowHidden(rowOf(1)));
+    EXPECT_TRUE(g.rowHidden(rowOf(2)));
+    EXPECT_FALSE(g.rowHidden(rowOf(3)));
+
+    live.state.settings.hideAgentProjects = QStringLiteral("0;");
+    live.state.settings.hideAgentRooms = QStringLiteral(";");
+    run();
+    EXPECT_FALSE(g.rowHidden(rowOf(1)));
+    EXPECT_FALSE(g.rowHidden(rowOf(2)));
+}
+
+TEST_F(AgentWarnings, TimeInStatusAndAveragesOfVisibleAgentsAreColoured)
+{
+    clsWarnings& w = live.state.mcolWarnings;
+    w.Item(QStringLiteral("Agent_Status_Ready"))->setFirstWarning(60);
+    w.Item(QStringLiteral("Agent_Status_Ready"))->setSecondWarning(120);
+    w.Item(QStringLiteral("Agent_Avg_Talk"))->setFirstWarning(100);
+    w.Item(QStringLiteral("Agent_Avg_Talk"))->setSecondWarning(200);
+    clsAgent& slow = agent(1, QStringLiteral("Sales"), QStringLiteral("Ready"), 150);
+    slow.ParentSessions().MasterParentSession().setAvgTalk(150);
+    agent(2, QStringLiteral("Sales"), QStringLiteral("Ready"), 90);
+    agent(3, QStringLiteral("Sales"), QStringLiteral("Ready"), 30);
+    agent(4, QStringLiteral("Sales"), QStringLiteral("Lunch Break"), 900);  // no item for this status
+    agent(5, QStringLiteral("Service"), QStringLiteral("Ready"), 900);
+    live.state.settings.hideAgentProjects = QStringLiteral("0;Service;");
+    run();
+    EXPECT_EQ(fore(1, 6405), 255u);
+    EXPECT_EQ(fore(2, 6405), 128u);
+    EXPECT_EQ(fore(3, 6405), 0u);
+    EXPECT_FALSE(fore(4, 6405).has_value());
+    EXPECT_FALSE(fore(5, 6405).has_value());  // hidden rows are not coloured
+    EXPECT_EQ(fore(1, 6434), 128u);           // 00:02:30 is 150 seconds
+    EXPECT_EQ(fore(2, 6434), 0u);
+
+    // Halberd mode has no agent items: nothing is coloured.
+    Warnings::InitializeWarnings(w, true);
+    live.state.grdActiveAgents.clearForeColors();
+    run();
+    EXPECT_FALSE(fore(1, 6405).has_value());
+    EXPECT_FALSE(fore(1, 6434).has_value());
+}
+
+TEST(WarningLists, MembershipIsDelimitedAndIgnoresCase)
+{
+    EXPECT_TRUE(Warnings::listed(QStringLiteral("0;Spring Sales;"), QStringLiteral("spring sales")));
+    EXPECT_FALSE(Warnings::listed(QStringLiteral("0;"), QStringLiteral("0")));
+    EXPECT_FALSE(Warnings::listed(QStringLiteral("0;Sales2;"), QStringLiteral("Sales")));
+    EXPECT_TRUE(Warnings::listed(QStringLiteral(";101;204;"), QStringLiteral("101")));
+}

@@ -1,0 +1,172 @@
+// The connect-and-log-on routine, Refresh Connection and the close, on a
+// console that went live against the scripted Broadcaster.
+#include "support/SessionFixture.h"
+
+#include "LinkwellError.h"
+
+#include <gmock/gmock.h>
+
+using ::testing::ElementsAre;
+
+namespace {
+
+class ConnectionTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        clearStore();
+        Texts::setLanguageBase(Texts::EnglishBase);
+        centre.install(server);
+        console = std::make_unique<Console>(ui, SessionTimings::fast(1));
+        ConsoleState& s = state();
+        s.currentSystem = server.address();
+        s.settings.wallboardPort = 0;
+        s.settings.loginName = QStringLiteral("tlee");
+        QObject::connect(console.get(), &Console::ended, [this] { ++ended; });
+        QObject::connect(&s, &ConsoleState::noticeRequested,
+                         [this](const QString& text, bool) { notices.append(text); });
+        ASSERT_EQ(console->load(), Session::LoadResult::Live);
+        ASSERT_TRUE(server.waitFor(50, 2));
+        notices.clear();
+    }
+    ConsoleState& state() { return console->state(); }
+    Session& session() { return console->session(); }
+
+    FakeBroadcaster server;
+    Centre centre;
+    ScriptedUi ui;
+    std::unique_ptr<Console> console;
+    QStringList notices;
+    int ended = 0;
+};
+
+TEST_F(ConnectionTest, EveryRefreshTakesANewControlAndDiscardsTheOld)
+{
+    QPointer<qzlLinkwell> before = state().link();
+    const int created = console->linkwell().controlsCreated();
+    ASSERT_TRUE(session().RefreshConnection());
+    EXPECT_NE(state().link(), before.data());
+    EXPECT_EQ(console->linkwell().controlsCreated(), created + 1);
+    EXPECT_EQ(server.connections(), 3);
+    EXPECT_THAT(server.codes(3), ElementsAre(1, 227, 227));
+    EXPECT_THAT(notices, ElementsAre(text(6163), text(6164), text(6165)));
+    // The discarded control is gone once the event loop has run.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return before.isNull(); }, 10000));
+    EXPECT_FALSE(state().refreshInProgress);
+}
+
+TEST_F(ConnectionTest, ACommandTimeOutIsRecoveredByRefreshConnection)
+{
+    server.silence(135);
+    qzlLinkwell* stuck = state().link();
+    EXPECT_THROW(stuck->SendCommand(8, {135}), LinkwellError);
+    // The control refuses every further command.
+    try {
+        stuck->SendCommand(8, {135});
+        FAIL();
+    } catch (const LinkwellError& e) {
+        EXPECT_EQ(e.number, LinkwellError::PreviousCommandNotReturned);
+    }
+    centre.install(server);
+    ASSERT_TRUE(session().RefreshConnection());
+    EXPECT_EQ(state().link()->SendCommand(8, {135}).value(0), QStringLiteral("2024-03-04T09:00:00"));
+}
+
+TEST_F(ConnectionTest, AFailingRefreshIsLoggedAndTheMenuCanRunAgain)
+{
+    server.silence(1);
+    EXPECT_FALSE(session().RefreshConnection());
+    const QStringList& errors = state().logs.lstErrors()->lines();
+    ASSERT_GE(errors.size(), 2);
+    EXPECT_TRUE(errors[errors.size() - 2].endsWith("Error: [frmControl][mnuRefreshConnection_Click]"));
+    EXPECT_TRUE(errors.last().contains(QString::number(LinkwellError::DataTimedOut) + "::Data Timed Out."));
+    EXPECT_EQ(notices.last(), text(6167));
+    EXPECT_FALSE(state().refreshInProgress);
+    centre.install(server);
+    EXPECT_TRUE(session().RefreshConnection());
+}
+
+TEST_F(ConnectionTest, RefreshConnectionDoesNotRunTwiceAtOnce)
+{
+    state().refreshInProgress = true;
+    EXPECT_FALSE(session().RefreshConnection());
+    EXPECT_EQ(server.connections(), 2);
+}
+
+TEST_F(ConnectionTest, ALogOnWithoutANodeNumberFailsWithAClearMessage)
+{
+    server.assignNodes = false;
+    SessionTimings t = session().timings();
+    t.nodeIdTimeoutMs = 200;
+    session().setTimings(t);
+    try {
+        session().RefreshBCConnection();
+        FAIL();
+    } catch (const ConsoleError& e) {
+        EXPECT_EQ(e.number, Session::NoNodeNumberError);
+        EXPECT_TRUE(e.description.contains("assigned no node number")) << e.description.toStdString();
+    }
+}
+
+TEST_F(ConnectionTest, AFailedConnectionOpensTheSettingsAndEndsTheProgram)
+{
+    state().currentSystem = QStringLiteral("127.0.0.1:1");
+    EXPECT_FALSE(session().RefreshConnection());
+    EXPECT_EQ(ui.settingsDialogs, 1);
+    EXPECT_EQ(ui.settingsModes.front(), SettingsDialogMode::AfterError);
+    EXPECT_EQ(notices.last(), text(6167));
+    EXPECT_TRUE(session().isClosed());
+    EXPECT_EQ(ended, 1);
+}
+
+TEST_F(ConnectionTest, ARefusedLogOnLeavesTheNoticeOpen)
+{
+    server.answer(1, {5});
+    ASSERT_TRUE(session().RefreshConnection());
+    EXPECT_EQ(notices.last(), text(6166));
+    EXPECT_GE(ui.beeps, 1);
+    EXPECT_TRUE(server.sent(227, 3).empty());
+}
+
+TEST_F(ConnectionTest, AConnectionTheServerDropsStopsTheStatistics)
+{
+    state().campaignStatsFlag = true;
+    server.drop(2);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !state().campaignStatsFlag; }, 10000));
+}
+
+TEST_F(ConnectionTest, CloseSavesTheLayoutAndSendsNothing)
+{
+    WindowLayout layout;
+    layout.top = 11;
+    layout.left = 22;
+    layout.width = 9000;
+    layout.height = 7000;
+    layout.maximized = true;
+    layout.proj2HorzTop = 4444;
+    session().setStartLayout(layout);
+    const size_t frames = server.frames.size();
+    console->close();
+    EXPECT_TRUE(session().isClosed());
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(state().link(), nullptr);
+    EXPECT_EQ(Settings::mainWindowTop(), 11);
+    EXPECT_EQ(Settings::mainWindowWidth(), 9000);
+    EXPECT_TRUE(Settings::isMaximized());
+    EXPECT_EQ(Settings::proj2HorzTop(), 4444);
+    QTest::qWait(50);
+    EXPECT_EQ(server.frames.size(), frames);
+    // A second close does nothing more.
+    console->close();
+    EXPECT_EQ(ended, 1);
+}
+
+TEST_F(ConnectionTest, TheServersShutdownRequestClosesTheConsole)
+{
+    emit state().shutdownRequested();
+    EXPECT_TRUE(session().isClosed());
+    EXPECT_EQ(ended, 1);
+}
+
+}  // namespace

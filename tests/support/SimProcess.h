@@ -1,0 +1,133 @@
+#pragma once
+
+// broadcaster-sim started as a program on a free port for one test, stopped
+// when the test ends; and a relay that can stall the replies of the
+// connections it carries (a server that stops answering).
+#include "TestEnv.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+
+#include <memory>
+#include <vector>
+
+class SimProcess
+{
+public:
+    ~SimProcess() { stop(); }
+
+    // Starts the simulator with these options; false (with the reason in
+    // error()) when it did not report its port.
+    bool start(const QStringList& options)
+    {
+        const QString program = testenv::simulatorPath();
+        if (program.isEmpty()) {
+            m_error = QStringLiteral("broadcaster-sim is not built");
+            return false;
+        }
+        m_process.setProgram(program);
+        m_process.setArguments(QStringList{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--quiet")} +
+                               options);
+        m_process.start();
+        if (!m_process.waitForStarted(10000)) {
+            m_error = m_process.errorString();
+            return false;
+        }
+        QByteArray out;
+        const bool ok = QTest::qWaitFor(
+            [&] {
+                out += m_process.readAllStandardOutput();
+                return out.contains('\n') || m_process.state() == QProcess::NotRunning;
+            },
+            15000);
+        const auto m = QRegularExpression(QStringLiteral("listening on (\\d+)")).match(QString::fromLatin1(out));
+        if (!ok || !m.hasMatch()) {
+            m_error = QStringLiteral("no port: ") + QString::fromLatin1(out + m_process.readAllStandardError());
+            return false;
+        }
+        m_port = quint16(m.captured(1).toUInt());
+        return true;
+    }
+
+    void stop()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        m_process.kill();
+        m_process.waitForFinished(10000);
+    }
+
+    quint16 port() const { return m_port; }
+    QString address() const { return QStringLiteral("127.0.0.1:%1").arg(m_port); }
+    const QString& error() const { return m_error; }
+
+private:
+    QProcess m_process;
+    quint16 m_port = 0;
+    QString m_error;
+};
+
+// A TCP relay between consoles and a server. stallExisting() makes the
+// connections open at that moment drop everything the server sends from then
+// on; connections opened later are carried normally.
+class StallingRelay : public QObject
+{
+public:
+    explicit StallingRelay(quint16 target) : m_target(target)
+    {
+        m_server.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&m_server, &QTcpServer::newConnection, this, [this] { accept(); });
+    }
+
+    QString address() const { return QStringLiteral("127.0.0.1:%1").arg(m_server.serverPort()); }
+    int connections() const { return int(m_pairs.size()); }
+
+    void stallExisting()
+    {
+        for (auto& p : m_pairs)
+            p->stalled = true;
+    }
+
+private:
+    struct Pair
+    {
+        QPointer<QTcpSocket> console;
+        std::unique_ptr<QTcpSocket> server;
+        bool stalled = false;
+    };
+
+    void accept()
+    {
+        while (QTcpSocket* console = m_server.nextPendingConnection()) {
+            auto pair = std::make_unique<Pair>();
+            Pair* p = pair.get();
+            p->console = console;
+            p->server = std::make_unique<QTcpSocket>();
+            QObject::connect(console, &QTcpSocket::readyRead, this, [p] {
+                if (p->server)
+                    p->server->write(p->console->readAll());
+            });
+            QObject::connect(p->server.get(), &QTcpSocket::readyRead, this, [p] {
+                const QByteArray data = p->server->readAll();
+                if (!p->stalled && p->console)
+                    p->console->write(data);
+            });
+            QObject::connect(console, &QTcpSocket::disconnected, this, [p] { p->server->disconnectFromHost(); });
+            QObject::connect(p->server.get(), &QTcpSocket::disconnected, this, [p] {
+                if (p->console)
+                    p->console->disconnectFromHost();
+            });
+            p->server->connectToHost(QHostAddress::LocalHost, m_target);
+            m_pairs.push_back(std::move(pair));
+        }
+    }
+
+    QTcpServer m_server;
+    quint16 m_target;
+    std::vector<std::unique_ptr<Pair>> m_pairs;
+};
