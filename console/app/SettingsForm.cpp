@@ -98,6 +98,7 @@ void SettingsForm::open()
     const int language = Settings::language();
     v.languageItem = language >= 0 && language < kLanguageItems ? language : -1;
     m_values = v;
+    m_bcServerShown = v.bcServer;
 
     m_enabling.bcServer = v.connectMode != 0;
     m_enabling.wavePath = v.playWave;
@@ -220,7 +221,10 @@ SettingsForm::SaveResult SettingsForm::save()
 
     // 4. The store.
     Settings::setConnectMode(s.connectMode);
-    Settings::setBcServer(s.bcServer);
+    // The address shown may be one given for this run only (MORVIK_BCSERVER):
+    // the stored one changes only when the user typed another.
+    if (v.bcServer != m_bcServerShown)
+        Settings::setBcServer(s.bcServer);
     Settings::setPlayWave(s.playWave);
     Settings::setWavePath(s.wavePath);
     Settings::setHalberd(s.halberd);

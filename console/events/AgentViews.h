@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QList>
-#include <QPair>
 #include <QSet>
 #include <QString>
 
@@ -15,8 +13,9 @@ class clsAgents;
 // The agent list grids as the supervisor works them: their layout, the
 // agent view filter (campaigns, rooms and statistic columns to hide), carried
 // into the CRC-by-agent view, and the grids' reactions to the user (sorting
-// by a caption, moving and resizing columns, double-clicks, the context
-// menus, Show Details). The widgets call these; nothing here draws.
+// by a caption, moving and resizing columns, double-clicks, Show Details).
+// The widgets call these; nothing here draws. Which context menu a
+// right-click opens is a command rule (MenuRules).
 class AgentViews
 {
 public:
@@ -24,7 +23,9 @@ public:
 
     explicit AgentViews(ConsoleState& state) : m_state(state) {}
 
-    // Binds both grids to their lists and lays them out: hidden columns,
+    // Binds both grids to their lists in the column orders of the console
+    // settings (ActiveAgentColFormat, InActiveAgentColFormat) and lays them
+    // out: hidden columns,
     // default widths, then the widths stored for the active grid
     // (Display/AgentsGrid) and the inactive grid (Display/InactiveAgentsGrid).
     void InitAgentGrids();
@@ -60,16 +61,8 @@ public:
     // then a details model for the agent. Any error ends it silently (nullptr).
     std::unique_ptr<AgentDetailsModel> ShowDetails(Grid grid);
 
-    // The agent context menu of a right-click on an agent row.
-    struct AgentMenu {
-        bool show = false;            // false: no menu (not an agent row, or refused)
-        bool logOffEnabled = false;   // "LogO&ff" (active grid)
-        // The campaigns the agent can be logged on to: (ID, name), in order.
-        QList<QPair<qint32, QString>> campaigns;
-    };
-    // Makes the row current and prepares mnuAgentCommands (active grid) or
-    // mnuAgentCommands2 (inactive grid, none in View Only mode).
-    AgentMenu RightClicked(Grid grid, int row);
+    // The layout's width of a field's column (-1: the grid's default).
+    static int defaultWidth(Grid grid, int field);
 
     AgentGridModel& grid(Grid grid) const;
     clsAgents& list(Grid grid) const;

@@ -46,16 +46,12 @@ MessageIcon fromStateIcon(int icon)
     }
 }
 
-// The security settings in the main window: what frmControl applies itself,
-// and the Force Agent Down menu, which the security allows unless the console
-// is view only (and which is available once the window has its command).
+// The security settings in the core, then in the main window.
 void applySecurity(frmControl* main, ConsoleState& state)
 {
     ConfigureForSecurity(state);
-    if (!main)
-        return;
-    main->ConfigureForSecurity();
-    main->enableCommand(main->menus().forceAgentDown, state.windowOptions().forceAgentDownEnabled);
+    if (main)
+        main->ConfigureForSecurity();
 }
 
 int screenDpi(const QScreen* screen)
@@ -247,10 +243,6 @@ void QtUserInterface::mainWindowLoading(Console& console)
                 messageBox(text, title, fromStateIcon(icon));
             });
     connect(&state, &ConsoleState::captionChanged, main, &QWidget::setWindowTitle);
-    // The session's security log-in may make the console view only.
-    connect(&state, &ConsoleState::windowOptionsChanged, main, [main, &state] {
-        main->enableCommand(main->menus().forceAgentDown, state.windowOptions().forceAgentDownEnabled);
-    });
     main->setWindowTitle(state.caption());
 
     const frmControl::Menus& menus = main->menus();
@@ -264,6 +256,15 @@ void QtUserInterface::mainWindowLoading(Console& console)
     }
     // The window's close is the session's close, which ends the program.
     QPointer<Console> target = &console;
+    // Refresh Connection: a new control and a full log-on (a second click
+    // while one runs does nothing).
+    if (menus.refreshConnection) {
+        menus.refreshConnection->setEnabled(true);
+        connect(menus.refreshConnection, &QAction::triggered, this, [target] {
+            if (target)
+                target->session().RefreshConnection();
+        });
+    }
     connect(main, &frmControl::closing, this, [target] {
         if (target)
             target->close();
@@ -345,6 +346,7 @@ void QtUserInterface::restartSession()
     if (m_message)
         m_message->hide();
     if (m_main) {
+        m_main->closeAgentDetails();
         m_main->hide();
         m_main->deleteLater();
         m_main = nullptr;
@@ -378,6 +380,8 @@ void QtUserInterface::unloadWindows()
     if (m_message)
         m_message->hide();
     if (m_main) {
+        // The agent details windows keep their place for the next one.
+        m_main->closeAgentDetails();
         // The window may be the one whose close started this: it goes once
         // control is back in the event loop.
         m_main->hide();

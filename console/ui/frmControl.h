@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QHash>
 #include <QSet>
 
 #include "frmAgentView.h"
 #include "frmColors.h"
 #include "app/UserInterface.h"
+#include "commands/MenuRules.h"
 #include "views/Navigation.h"
 
 #include <QMainWindow>
@@ -72,10 +74,15 @@ public:
     NavigationBar* navigationBar() const { return m_bar; }
     ViewPanel* viewPanel(int view) const;
 
-    // The session's load ends by fitting the campaign grids' columns to their
-    // texts in this window's font: the window offers that to the session.
+    // The session's load ends by fitting the grids' columns to their texts
+    // in this window's font: the window offers that to the session.
     void attachToSession(SessionServices& services);
     void FitCampaignColumns();
+    // Widens the columns of every grid of the thirteen views that cannot show
+    // their values (the widest text of their format, the rows they hold),
+    // unless the supervisor has sized them: at the end of the load and after
+    // Restore Grid Columns.
+    void FitColumnsToValues();
 
     // --- Layout ------------------------------------------------------------------------------
     // Lays the window out (sizes of the navigation bar and the views).
@@ -196,13 +203,20 @@ public:
     const Menus& menus() const { return m_menus; }
 
     // Menu items and buttons with a command behind them. The window's rules
-    // (campaign state, security) enable only these: an item whose command is
-    // not part of the window stays visible and unavailable whatever the rules
-    // allow.
+    // (campaign state, security, the pop-up menu rules) enable only these: an
+    // item whose command is not part of the window stays visible and
+    // unavailable whatever the rules allow. A command added later takes the
+    // rule last applied to its item. The log-on campaigns of the agent menu
+    // stand behind the hidden "Log&On" item.
     void addCommand(QObject* item);
     bool hasCommand(const QObject* item) const { return m_commands.contains(item); }
     // Enables the item when the rule allows it and a command is behind it.
     void enableCommand(QAction* item, bool allowed);
+    // The pop-up menu the rules prepared, shown at a point of the screen
+    // (nothing when the rules open no menu).
+    void showPopUp(const MenuRules::PopUp& popUp, const QPoint& globalPos);
+    QMenu* popUpMenu(MenuRules::Menu menu) const;
+    QAction* menuItem(MenuRules::Item item) const;
 
     QLabel* callBackPanel() const { return m_panelCallBack; }
     QLabel* noCallbackPanel() const { return m_panelNoCallback; }
@@ -226,6 +240,9 @@ public:
 
     // Opens a details window for an agent (nothing for a null model).
     void openAgentDetails(std::unique_ptr<AgentDetailsModel> details);
+    // Closes every agent details window still open, as its close box would
+    // (each stores its place); the window is going away.
+    void closeAgentDetails();
 
 signals:
     void agentDetailsOpened(frmAgentDetails* window);
@@ -247,7 +264,6 @@ private:
     void connectAgentGrid(GridView* view, bool active);
     void connectColumnMoves();
     void paintColorKey();
-    void popUp(QMenu* menu, const QPoint& globalPos, QAction* defaultItem = nullptr);
 
     ConsoleState& m_state;
     std::unique_ptr<LinesCalls> m_linesCalls;
@@ -281,6 +297,7 @@ private:
 
     Menus m_menus;
     QSet<const QObject*> m_commands;
+    QHash<const QObject*, bool> m_rules;  // the rule last applied to an item
     void applyCampaignButtons();
     QLabel* m_panelCallBack = nullptr;
     QLabel* m_panelNoCallback = nullptr;

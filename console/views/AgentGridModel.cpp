@@ -199,6 +199,27 @@ void AgentGridModel::setFieldWidth(int field, int twips)
     attributesChanged(true);
 }
 
+QStringList AgentGridModel::colSamples(int col) const
+{
+    const int field = fieldAt(col);
+    const QString sample = field >= 0 ? AgentFields::sample(field) : QString();
+    return sample.isEmpty() ? QStringList() : QStringList{sample};
+}
+
+bool AgentGridModel::colUserWidth(int col) const
+{
+    const int field = fieldAt(col);
+    return field >= 0 && fieldUserWidth(field);
+}
+
+void AgentGridModel::setFieldUserWidth(int field, bool user)
+{
+    if (user)
+        m_userWidths.insert(field);
+    else
+        m_userWidths.remove(field);
+}
+
 void AgentGridModel::moveColumn(int from, int to)
 {
     if (from < 0 || from >= Cols() || to < 0 || to >= Cols())

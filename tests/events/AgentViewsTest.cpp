@@ -92,7 +92,10 @@ INSTANTIATE_TEST_SUITE_P(
                       CellCase{AgentFields::SessionStart, {}, "8:00:00 AM"}, CellCase{10, {{7, "12"}}, "12"},
                       CellCase{22, {{36, "7.5"}}, "8"}, CellCase{24, {{48, "15"}}, "15"},
                       CellCase{27, {{34, "0.254"}}, "25%"}, CellCase{29, {{35, "0.1234"}}, "12.3%"},
-                      CellCase{30, {{47, "5"}}, "500.0%"}, CellCase{31, {{15, "3725"}}, "01:02:05"},
+                      // The goal rates are whole percentages: a goal of 30 is 30%.
+                      CellCase{28, {{46, "30"}}, "30%"}, CellCase{30, {{47, "5"}}, "5.0%"},
+                      CellCase{26, {{49, "12"}}, "12"}, CellCase{38, {{52, "45"}}, "00:00:45"},
+                      CellCase{31, {{15, "3725"}}, "01:02:05"},
                       CellCase{32, {{33, "1.25"}}, "1.3"}, CellCase{33, {{16, "2.5"}}, "00:00:02"},
                       CellCase{33, {{16, "3.5"}}, "00:00:04"}, CellCase{35, {{51, "90"}}, "00:01:30"},
                       CellCase{52, {{32, "1234.5"}}, "$1,234.50"}, CellCase{56, {{50, "-2.5"}}, "($2.50)"},
@@ -261,6 +264,21 @@ TEST_F(AgentViewsTest, CaptionClicksSortAndTurnTheDirection)
     EXPECT_EQ(errors().value(2), "Error: [grdInactiveAgents][BeforeSort](999,0)");
 }
 
+TEST_F(AgentViewsTest, TheGridsStartInTheStoredColumnOrders)
+{
+    addAgent(1, QStringLiteral("Ames"), 2, QStringLiteral("Ready"), 10, QStringLiteral("Sales"));
+    QStringList order = state->mobjActiveAgents.FormatString();
+    ASSERT_EQ(order.size(), 65) << "a new list starts in the default order";
+    order.move(AgentFields::Status, 0);
+    state->settings.activeAgentColFormat = order;
+    state->settings.inactiveAgentColFormat = order;
+    views().InitAgentGrids();
+    EXPECT_EQ(state->mobjActiveAgents.FormatString(), order);
+    EXPECT_EQ(state->mobjInactiveAgents.FormatString(), order);
+    EXPECT_EQ(active().text(0, 0), "Status");
+    EXPECT_EQ(active().text(2, 0), "Ready");
+}
+
 TEST_F(AgentViewsTest, MovingAColumnRebuildsTheFormatString)
 {
     addAgent(1, QStringLiteral("Ames"), 2, QStringLiteral("Ready"), 10, QStringLiteral("Sales"));
@@ -275,28 +293,6 @@ TEST_F(AgentViewsTest, MovingAColumnRebuildsTheFormatString)
     EXPECT_EQ(active().text(0, 0), "Status");
     EXPECT_EQ(active().text(2, 0), "Ready");
     EXPECT_EQ(active().colWidth(0), 1234) << "the width follows the column";
-}
-
-TEST_F(AgentViewsTest, RightClickPreparesTheAgentMenu)
-{
-    addAgent(1, QStringLiteral("Ames"), 9, QStringLiteral("At Meal"), 10, QStringLiteral("Sales"));
-    addAgent(2, QStringLiteral("Baker"), 2, QStringLiteral("Ready"), 10, QStringLiteral("Sales"));
-    addCampaign(40, QStringLiteral("Paused"), 6);
-    addCampaign(50, QStringLiteral("Elsewhere"), 4, 2);
-
-    AgentViews::AgentMenu menu = views().RightClicked(AgentViews::Grid::Active, 2);
-    ASSERT_TRUE(menu.show);
-    EXPECT_EQ(active().currentRow(), 2);
-    EXPECT_FALSE(menu.logOffEnabled) << "At Meal";
-    EXPECT_EQ(menu.campaigns, (QList<QPair<qint32, QString>>{{10, "Sales"}, {20, "Care"}, {30, "0"}}));
-    EXPECT_TRUE(views().RightClicked(AgentViews::Grid::Active, 3).logOffEnabled);
-    EXPECT_FALSE(views().RightClicked(AgentViews::Grid::Active, 1).show) << "not an agent row";
-
-    state->settings.securityMode = 2;
-    menu = views().RightClicked(AgentViews::Grid::Active, 3);
-    EXPECT_FALSE(menu.logOffEnabled);
-    EXPECT_TRUE(menu.campaigns.isEmpty());
-    EXPECT_FALSE(views().RightClicked(AgentViews::Grid::Inactive, 2).show);
 }
 
 }  // namespace

@@ -156,6 +156,46 @@ TEST_F(AgentGrids, RightClickOffersTheAgentMenuWithShowDetailsAsDefault)
     EXPECT_EQ(state->grdActiveAgents.currentRow(), AgentGridModel::FirstAgentRow);
 }
 
+TEST_F(AgentGrids, TheAgentMenuAppliesTheLogOffAndForceAgentDownRules)
+{
+    AgentUpdates(*state).UpdateAgent3(agentText(10, "Di", "Dunn", 9, "At Meal", 101, 10, "Sales"));
+    // The commands behind the items come with their parts of the console.
+    window->addCommand(window->menus().logOff);
+    window->addCommand(window->menus().forceAgentDown);
+    window->addCommand(window->menus().logOn);
+    const frmControl::Menus& m = window->menus();
+    GridView* active = window->activeAgentsGrid();
+    auto rightClick = [&](const QString& name) {
+        for (int r = 0; r < active->model()->rowCount(); ++r) {
+            if (nameAt(r) == name) {
+                emit active->contextMenuRequested(active->gridRow(active->model()->index(r, 0)), nameColumn(),
+                                                  active->mapToGlobal(QPoint(20, 20)));
+                break;
+            }
+        }
+        EXPECT_TRUE(m.agentCommands->isVisible()) << name.toStdString();
+        m.agentCommands->close();
+    };
+
+    rightClick(QStringLiteral("Ames, Ann"));  // Ready
+    EXPECT_TRUE(m.logOff->isEnabled());
+    EXPECT_TRUE(m.forceAgentDown->isEnabled());
+    ASSERT_EQ(m.campaignItems.size(), 1);
+    EXPECT_EQ(m.campaignItems[0]->text(), "Sales");
+    EXPECT_TRUE(m.campaignItems[0]->isEnabled());
+
+    rightClick(QStringLiteral("Dunn, Di"));  // At Meal
+    EXPECT_FALSE(m.logOff->isEnabled());
+    EXPECT_TRUE(m.forceAgentDown->isEnabled());
+
+    state->settings.securityMode = 2;  // View Only
+    rightClick(QStringLiteral("Ames, Ann"));
+    EXPECT_FALSE(m.logOff->isEnabled());
+    EXPECT_FALSE(m.forceAgentDown->isEnabled());
+    EXPECT_TRUE(m.campaignItems.isEmpty());
+    EXPECT_TRUE(m.showSessionDetails->isEnabled());
+}
+
 TEST_F(AgentGrids, DetailsWindowShowsTheSessionTreeAndRemembersItsPlace)
 {
     auto details = std::make_unique<AgentDetailsModel>(&state->mobjActiveAgents, &state->mobjInactiveAgents, 7);
