@@ -2,6 +2,7 @@
 
 #include "frmLinkwell.h"
 #include "Session.h"
+#include "SessionHost.h"
 #include "SessionTimings.h"
 
 #include <QObject>
@@ -21,7 +22,12 @@ class Wallboard;
 // refresh timers, the wallboard and the session that loads them. The widget
 // window wraps one; a console without windows (the end-to-end tests, a
 // headless run) uses it as it is.
-class Console : public QObject
+//
+// The console is the session's host: what the session asks of the window
+// (set up and fill the views, start and stop the timers and the wallboard,
+// save the grid layouts) it does with its updaters. What only a window can
+// do it asks for with a signal.
+class Console : public QObject, protected SessionHost
 {
     Q_OBJECT
 
@@ -45,10 +51,36 @@ public:
 signals:
     // The program must end.
     void ended();
+    // The load ends by fitting the campaign grids' columns to their texts,
+    // which only the window can measure.
+    void fitCampaignColumnsRequested();
+
+protected:
+    // SessionHost
+    void SetUpGrids() override;
+    QDateTime ServerNow() override;
+    void ShowLines() override;
+    void AddHistoryRow(qint32 campaignID, const QString& historyRow) override;
+    void RefreshHistoryGrid() override;
+    void UpdateAgent3(const QString& agentText) override;
+    void UpdateAgentCRCGrid(const QStringList& fields) override;
+    void UpdateCRCGrid(const QStringList& fields) override;
+    void RefreshCRCGrid() override;
+    void InitializeWarnings() override;
+    void ShowProjects() override;
+    void ShowAgents() override;
+    void RestoreColumnWidths() override;
+    void RequestDialStats() override;
+    void FitCampaignColumns() override;
+    void StartRefreshTimer() override;
+    void StartStatusTimer() override;
+    void StopTimers() override;
+    void StartWallboard() override;
+    void StopWallboard() override;
+    void SaveGridLayouts() override;
 
 private:
     void wire();
-    void wireServices();
 
     UserInterface& m_ui;
     std::unique_ptr<ConsoleState> m_state;

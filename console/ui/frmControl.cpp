@@ -5,7 +5,6 @@
 #include "frmColors.h"
 #include "NavigationBar.h"
 #include "ViewPanels.h"
-#include "app/Session.h"
 #include "base/TextHelpers.h"
 #include "base/Texts.h"
 #include "commands/GridColumns.h"
@@ -673,15 +672,6 @@ void frmControl::navigationGroupChanged(int group)
 }
 
 // --- Layout ------------------------------------------------------------------------------------
-
-void frmControl::attachToSession(SessionServices& services)
-{
-    QPointer<frmControl> self(this);
-    services.FitCampaignColumns = [self] {
-        if (self)
-            self->FitCampaignColumns();
-    };
-}
 
 void frmControl::FitCampaignColumns()
 {

@@ -34,7 +34,6 @@ class QMenu;
 class QStackedWidget;
 class ViewPanel;
 class LinesCalls;
-struct SessionServices;
 
 // The main window: the navigation bar, the thirteen views, the menus and the
 // status bar over the console state. It shows the state's view models and
@@ -73,8 +72,8 @@ public:
     ViewPanel* viewPanel(int view) const;
 
     // The session's load ends by fitting the campaign grids' columns to their
-    // texts in this window's font: the window offers that to the session.
-    void attachToSession(SessionServices& services);
+    // texts in this window's font (the console asks for it with
+    // fitCampaignColumnsRequested).
     void FitCampaignColumns();
 
     // --- Layout ------------------------------------------------------------------------------

@@ -101,10 +101,10 @@ TEST_F(ConnectionTest, ALogOnWithoutANodeNumberFailsWithAClearMessage)
     t.nodeIdTimeoutMs = 200;
     session().setTimings(t);
     try {
-        session().RefreshBCConnection();
+        session().connection().RefreshBCConnection();
         FAIL();
     } catch (const ConsoleError& e) {
-        EXPECT_EQ(e.number, Session::NoNodeNumberError);
+        EXPECT_EQ(e.number, BroadcasterConnection::NoNodeNumberError);
         EXPECT_TRUE(e.description.contains("assigned no node number")) << e.description.toStdString();
     }
 }

@@ -15,6 +15,46 @@ using ::testing::Not;
 
 namespace {
 
+// A console that records what the load hands over to the views and can make
+// the drawing of the lines fail.
+class WatchedConsole : public Console
+{
+public:
+    using Console::Console;
+
+    QStringList agents, agentCrcs, campaignCrcs;
+    bool refreshStarted = false;
+    std::optional<qint64> showLinesFailure;
+
+protected:
+    void UpdateAgent3(const QString& text) override
+    {
+        agents << text;
+        Console::UpdateAgent3(text);
+    }
+    void UpdateAgentCRCGrid(const QStringList& fields) override
+    {
+        agentCrcs << fields.join(u',');
+        Console::UpdateAgentCRCGrid(fields);
+    }
+    void UpdateCRCGrid(const QStringList& fields) override
+    {
+        campaignCrcs << fields.join(u',');
+        Console::UpdateCRCGrid(fields);
+    }
+    void StartRefreshTimer() override
+    {
+        refreshStarted = true;
+        Console::StartRefreshTimer();
+    }
+    void ShowLines() override
+    {
+        if (showLinesFailure)
+            throw ConsoleError(*showLinesFailure, QStringLiteral("[test]"), QStringLiteral("failure"));
+        Console::ShowLines();
+    }
+};
+
 class LoadTest : public ::testing::Test
 {
 protected:
@@ -25,9 +65,9 @@ protected:
     }
 
     // A console set to connect to the fake server.
-    std::unique_ptr<Console> makeConsole(SessionTimings timings = SessionTimings::fast(2))
+    std::unique_ptr<WatchedConsole> makeConsole(SessionTimings timings = SessionTimings::fast(2))
     {
-        auto console = std::make_unique<Console>(ui, timings);
+        auto console = std::make_unique<WatchedConsole>(ui, timings);
         ConsoleState& s = console->state();
         s.currentSystem = server.address();
         s.settings.wallboardPort = 0;
@@ -59,12 +99,7 @@ TEST_F(LoadTest, FullLoadFillsTheModelAndGoesLiveOnAFreshConnection)
                             QStringLiteral("F"), QStringLiteral("S"), 77};
     centre.agentCrcs[1] = {QStringLiteral("101"), QStringLiteral("SALE"), 3};
     centre.campaignCrcs[1] = {QStringLiteral("1"), QStringLiteral("SALE"), 4};
-    QStringList agents, agentCrcs, campaignCrcs;
     auto console = makeConsole();
-    Session& session = console->session();
-    session.services().UpdateAgent3 = [&](const QString& t) { agents << t; };
-    session.services().UpdateAgentCRCGrid = [&](const QStringList& f) { agentCrcs << f.join(u','); };
-    session.services().UpdateCRCGrid = [&](const QStringList& f) { campaignCrcs << f.join(u','); };
     TraceCapture trace;
 
     ASSERT_EQ(load(*console), Session::LoadResult::Live);
@@ -98,14 +133,14 @@ TEST_F(LoadTest, FullLoadFillsTheModelAndGoesLiveOnAFreshConnection)
     EXPECT_EQ(s.lines.Find(27)->LineType(), 2);
 
     // Agents, callbacks, CRC records.
-    EXPECT_THAT(agents, ElementsAre("record of 101", "record of 102"));
+    EXPECT_THAT(console->agents, ElementsAre("record of 101", "record of 102"));
     ASSERT_EQ(s.callbacks()->Count(), 2);
     EXPECT_EQ(s.callbacks()->Find(5)->Notes(), QStringLiteral("a|b"));
     EXPECT_EQ(s.callbacks()->Find(60)->SourceTable(), QStringLiteral("T|1"));
     EXPECT_EQ(s.callbacks()->Find(60)->DialID(), 77);
     EXPECT_EQ(s.callbacks()->Find(60)->CBDateTime(), QDateTime(QDate(2024, 3, 4), QTime(11, 0)));
-    EXPECT_THAT(agentCrcs, ElementsAre("101,SALE,3"));
-    EXPECT_THAT(campaignCrcs, ElementsAre("1,SALE,4"));
+    EXPECT_THAT(console->agentCrcs, ElementsAre("101,SALE,3"));
+    EXPECT_THAT(console->campaignCrcs, ElementsAre("1,SALE,4"));
 
     // The callbacks skip from the index the server names: 1, 2, then 58 and 59.
     std::vector<int> indexes;
@@ -216,15 +251,13 @@ TEST_F(LoadTest, HalberdModeLoadsNoAgentsCallbacksOrAgentCrcs)
 {
     centre.halberd = true;
     auto console = makeConsole();
-    bool refreshStarted = false;
-    console->session().services().StartRefreshTimer = [&] { refreshStarted = true; };
     ASSERT_EQ(load(*console), Session::LoadResult::Live);
     ConsoleState& s = console->state();
     EXPECT_TRUE(s.halberdMode);
     EXPECT_EQ(s.caption(), QStringLiteral("Halberd Supervisor Application"));
     EXPECT_TRUE(s.windowOptions().halberdLayout);
     EXPECT_EQ(s.windowOptions().campaignGrid0Height, 5500);
-    EXPECT_FALSE(refreshStarted);
+    EXPECT_FALSE(console->refreshStarted);
     for (int code : {155, 185, 187, 190})
         EXPECT_TRUE(server.sent(code).empty()) << code;
     EXPECT_FALSE(server.sent(183).empty());
@@ -338,9 +371,7 @@ TEST_F(LoadTest, OtherFailuresEndTheLoadUnchangedExceptTheIgnoredOnes)
 {
     for (qint64 number : {6030LL, 10048LL, 5LL}) {
         auto console = makeConsole();
-        console->session().services().ShowLines = [number] {
-            throw ConsoleError(number, QStringLiteral("[test]"), QStringLiteral("failure"));
-        };
+        console->showLinesFailure = number;
         if (number == 5) {
             try {
                 load(*console);

@@ -29,7 +29,8 @@ public:
         ScriptedUi::mainWindowLoading(console);
         m_console = &console;
         window = std::make_unique<frmControl>(console.state());
-        window->attachToSession(console.session().services());
+        QObject::connect(&console, &Console::fitCampaignColumnsRequested, window.get(),
+                         &frmControl::FitCampaignColumns);
     }
     void showMainWindow(bool maximized) override
     {
