@@ -9,6 +9,8 @@
 
 #include <gmock/gmock.h>
 
+#include <QSignalSpy>
+
 using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::Not;
@@ -100,6 +102,7 @@ TEST_F(LoadTest, FullLoadFillsTheModelAndGoesLiveOnAFreshConnection)
     centre.agentCrcs[1] = {QStringLiteral("101"), QStringLiteral("SALE"), 3};
     centre.campaignCrcs[1] = {QStringLiteral("1"), QStringLiteral("SALE"), 4};
     auto console = makeConsole();
+    QSignalSpy fits(console.get(), &Console::fitCampaignColumnsRequested);
     TraceCapture trace;
 
     ASSERT_EQ(load(*console), Session::LoadResult::Live);
@@ -114,6 +117,8 @@ TEST_F(LoadTest, FullLoadFillsTheModelAndGoesLiveOnAFreshConnection)
     EXPECT_TRUE(ui.mainWindowShown());
     EXPECT_FALSE(ui.splashOpen());
     EXPECT_EQ(ended, 0);
+    // The window is asked once to fit the campaign columns to their texts.
+    EXPECT_EQ(fits.count(), 1);
 
     // Campaigns, children.
     ASSERT_EQ(s.mobjProjects.Count(), 4);
@@ -367,6 +372,30 @@ INSTANTIATE_TEST_SUITE_P(Requests, MissingServerTest,
                                            MissingServerCase{155, 2002, 6251, 6192},
                                            MissingServerCase{49, 2003, 6250, 6191}));
 
+TEST_F(LoadTest, AFailingLaterCampaignPageEndsTheLoadWithItsOwnFailure)
+{
+    centre.campaigns.clear();
+    for (int i = 1; i <= 250; ++i)
+        centre.campaigns.push_back({i, QStringLiteral("Campaign %1").arg(i)});
+    auto console = makeConsole(SessionTimings::fast(1));
+    centre.install(server);
+    const FakeBroadcaster::Handler pages = server.handlers[38];
+    server.on(38, [pages](const FakeBroadcaster::Frame& f) -> FakeBroadcaster::Reply {
+        if (f.fields.value(3) == QLatin1String("201"))
+            return std::nullopt;
+        return pages(f);
+    });
+    try {
+        console->load();
+        FAIL() << "the load did not fail";
+    } catch (...) {
+        // Only the first page stands for CallControl as a whole.
+        EXPECT_EQ(errorInfo(std::current_exception()).number, LinkwellError::DataTimedOut);
+    }
+    EXPECT_EQ(console->state().mobjProjects.Count(), 200);
+    EXPECT_TRUE(server.sent(40).empty());
+}
+
 TEST_F(LoadTest, OtherFailuresEndTheLoadUnchangedExceptTheIgnoredOnes)
 {
     for (qint64 number : {6030LL, 10048LL, 5LL}) {
@@ -397,6 +426,7 @@ TEST_F(LoadTest, TheWindowStateFollowsTheLoad)
     EXPECT_FALSE(s.windowOptions().statusPanel1Visible);
     EXPECT_TRUE(s.windowOptions().statusPanel2Visible);
     EXPECT_TRUE(s.hideZeroHistory && s.hideZeroCallRecords && s.hideZeroCRCs);
+    EXPECT_TRUE(console->refreshStarted);
 }
 
 }  // namespace
