@@ -1,7 +1,11 @@
 // The answers to the consoles' commands and the effect of their messages.
 #include "SimWorld.h"
 
+#include "protocol/CallbackRecords.h"
+#include "protocol/CampaignRecords.h"
+#include "protocol/LineCallRecords.h"
 #include "protocol/MessageCodes.h"
+#include "protocol/NoticeRecords.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -131,14 +135,14 @@ QVariantList World::command(Session& s, int route, const QStringList& f)
         return {-1};
     }
     switch (route) {
-    case AgentLogon:
+    case nstAgentLogon:
         switch (code) {
         case ToServer::LogOn: return cmdLogOn(s, f);
         case ToServer::ServerOptions: return cmdServerOptions(s, f);
         case ToServer::ServerTime: return {dateText(now())};
         }
         break;
-    case Control:
+    case nstControl:
         switch (code) {
         case ToServer::ValidatePin: return cmdValidatePin(s, f);
         case ToServer::CampaignPage: return cmdCampaignPage(s, f);
@@ -153,7 +157,7 @@ QVariantList World::command(Session& s, int route, const QStringList& f)
         case ToServer::ReadParameters: return cmdReadParameters(s, f);
         }
         break;
-    case AgentServer:
+    case nstAgentServer:
         switch (code) {
         case ToServer::SecurityLogIn: return cmdSecurityLogIn(s, f);
         case ToServer::AuthorizedCampaigns: return cmdAuthorizedCampaigns(s, f);
@@ -179,15 +183,15 @@ void World::message(Session& s, int route, const QStringList& f, QList<QVariantL
         return;
     }
     switch (route) {
-    case Supervisors:
+    case nstSupervisors:
         if (code == ToServer::RemoveCallback)
             return msgRemoveCallback(s, route, f);
         break;
-    case Agents:
+    case nstAgents:
         if (code == ToServer::TerminateCall)
             return msgTerminate(s, f);
         break;
-    case Control:
+    case nstControl:
         switch (code) {
         case ToServer::LoadCampaign: return msgLoadCampaign(s, f);
         case ToServer::StartCampaignThird: return msgStartThird(s, f);
@@ -220,9 +224,9 @@ void World::message(Session& s, int route, const QStringList& f, QList<QVariantL
             return;
         }
         break;
-    case AgentServer:
+    case nstAgentServer:
         switch (code) {
-        case ToServer::LineAction: return msgLineAgentServer(s, f);
+        case ToServer::AgentLineAction: return msgLineAgentServer(s, f);
         case ToServer::AgentLogOnCampaign: return msgAgentLogOn(s, f);
         case ToServer::ForceAgentDown: return msgForceDown(s, f);
         case ToServer::AddDoNotCall: return msgDoNotCall(s, f);
@@ -231,11 +235,11 @@ void World::message(Session& s, int route, const QStringList& f, QList<QVariantL
         case ToServer::AnnounceSubSystem: return msgAnnounce(s, f);
         }
         break;
-    case MiscApp:
+    case nstMiscApp:
         if (code == ToServer::DialResetByCategory)
             return msgDialReset(s, route, f, direct);
         break;
-    case AgentLogon:
+    case nstAgentLogon:
         if (code == ToServer::AgentLogOff)
             return msgAgentLogOff(s, f);
         break;
@@ -267,24 +271,23 @@ QVariantList World::cmdLogOn(Session& s, const QStringList& f)
 
 QVariantList World::cmdServerOptions(Session&, const QStringList&)
 {
-    // Field 17 is the Halberd flag; the others describe this server.
-    return {0,
-            m_scn.server.name,
-            m_scn.server.version,
-            dateText(m_start),
-            int(m_scn.subsystems.size()),
-            boolText(true),   // AgentServer up
-            boolText(true),   // CallControl up
-            boolText(true),   // dial history up
-            boolText(false),  // 564 server
-            200,              // page size of 38 and 49
-            63999,            // highest track id
-            65280,            // longest frame
-            0,
-            0,
-            0,
-            0,
-            boolText(m_scn.server.halberd)};
+    return toWire(protocol::ServerOptionsReply{.Result = 0,
+                                               .Name = m_scn.server.name,
+                                               .Version = m_scn.server.version,
+                                               .Started = dateText(m_start),
+                                               .SubSystems = int(m_scn.subsystems.size()),
+                                               .AgentServerUp = boolText(true),
+                                               .CallControlUp = boolText(true),
+                                               .DialHistoryUp = boolText(true),
+                                               .Is564Server = boolText(false),
+                                               .PageLength = protocol::CampaignPageRecord::pageLength,
+                                               .HighestTrackID = 63999,
+                                               .LongestFrame = 65280,
+                                               .Reserved13 = 0,
+                                               .Reserved14 = 0,
+                                               .Reserved15 = 0,
+                                               .Reserved16 = 0,
+                                               .Halberd = boolText(m_scn.server.halberd)});
 }
 
 QVariantList World::cmdValidatePin(Session& s, const QStringList& f)
@@ -302,7 +305,7 @@ QVariantList World::cmdValidatePin(Session& s, const QStringList& f)
             if (f.size() >= 6 && !f.at(5).isEmpty())
                 s.login = f.at(5);
             log(QStringLiteral("node %1 validated sub-system %2 (%3)").arg(s.node).arg(d.id).arg(d.tenant));
-            return {QStringLiteral("0"), d.id, d.tenant};
+            return toWire(protocol::PinReply{.Result = 0, .SSID = d.id, .Tenant = d.tenant});
         }
     }
     // The PIN itself is a secret: it is not written to the log.
@@ -359,12 +362,19 @@ QVariantList World::cmdCampaignPage(Session& s, const QStringList& f)
             continue;
         if (++index < start)
             continue;
-        if (taken == 200)
+        if (taken == protocol::CampaignPageRecord::pageLength)
             return out;  // a full page: the console asks for the next one
-        out << c.id << c.name << c.type << c.state << c.parent << boolText(c.active) << c.nextChild << c.ssid;
+        out << toWire(protocol::CampaignPageRecord{.CampaignID = c.id,
+                                                   .ProjectName = c.name,
+                                                   .ProjectType = c.type,
+                                                   .State = c.state,
+                                                   .ParentID = c.parent,
+                                                   .Active = boolText(c.active),
+                                                   .NextChildID = c.nextChild,
+                                                   .SubSystemID = c.ssid});
         ++taken;
     }
-    if (taken == 200)
+    if (taken == protocol::CampaignPageRecord::pageLength)
         return out;
     out << -1 << 0;  // the end of the list
     return out;
@@ -400,7 +410,8 @@ QVariantList World::cmdTrunkLines(Session& s, const QStringList& f)
     QVariantList out;
     for (const auto& [n, l] : m_lines)
         if (l.ssid == ssid && l.originalType != LineAgent)
-            out << l.number << l.campaign << l.state << l.type;
+            out << toWire(protocol::TrunkLineRecord{
+                .Line = l.number, .ProjectID = l.campaign, .State = l.state, .LineType = l.type});
     return out;
 }
 
@@ -414,8 +425,9 @@ QVariantList World::cmdAgentLines(Session& s, const QStringList& f)
         if (l.ssid != ssid || l.originalType != LineAgent)
             continue;
         const Agent* a = l.agent > 0 ? agent(l.agent) : nullptr;
-        out << l.number << (l.state == 4 ? -1 : a ? a->id : 0)
-            << (a ? a->firstName + QLatin1Char(' ') + a->lastName : QString());
+        out << toWire(protocol::AgentLineRecord{.Line = l.number,
+                                                .AgentID = l.state == 4 ? -1 : a ? a->id : 0,
+                                                .AgentName = a ? a->firstName + QLatin1Char(' ') + a->lastName : QString()});
     }
     return out;
 }
@@ -480,9 +492,7 @@ QVariantList World::cmdBrokenCallback(Session& s, const QStringList& f)
             continue;
         if (cb.id != index)
             return {-1, cb.id - 1};
-        QVariantList m = callbackAddedMessage(cb);
-        m.removeFirst();  // the reply is the record without the message code
-        return m;
+        return toWire(callbackRecord(cb));
     }
     return {QStringLiteral("0")};
 }
@@ -499,10 +509,7 @@ QVariantList World::cmdAgentCrc(Session& s, const QStringList& f)
         for (const auto& [campId, counts] : a.crcCounts) {
             if (counts.isEmpty() || ++n != index)
                 continue;
-            QVariantList out = {a.id, a.firstName + QLatin1Char(' ') + a.lastName, campaignName(campId)};
-            for (auto it = counts.begin(); it != counts.end(); ++it)
-                out << m_crcs.value(it.key())->code << it.value();
-            return out;
+            return protocol::toVariants(protocol::encode(agentCrc(a, campId, counts)));
         }
     }
     return {QStringLiteral("0")};
@@ -517,10 +524,7 @@ QVariantList World::cmdCampaignCrc(Session& s, const QStringList& f)
     for (const auto& c : m_campaigns) {
         if (c.ssid != ssid || c.crcCounts.isEmpty() || ++n != index)
             continue;
-        QVariantList out = {c.id, c.name};
-        for (auto it = c.crcCounts.begin(); it != c.crcCounts.end(); ++it)
-            out << m_crcs.value(it.key())->code << it.value();
-        return out;
+        return protocol::toVariants(protocol::encode(campaignCrc(c)));
     }
     return {QStringLiteral("0")};
 }
@@ -531,7 +535,7 @@ void World::setCampaignState(Campaign& c, int state)
 {
     c.state = state;
     c.statsDirty = true;
-    emitOut(c.ssid, {int(FromServer::CampaignState), c.id, state});
+    emitOut(c.ssid, toWire(protocol::CampaignState{.CampaignID = c.id, .State = state}));
 }
 
 QVariantList World::cmdStart(Session& s, const QStringList& f)
@@ -698,7 +702,7 @@ void World::msgLinkChild(Session& s, const QStringList& f)
     child->state = 2;
     child->statsDirty = true;
     parent->children.append(child->id);
-    emitOut(parent->ssid, {int(FromServer::ChildLinked), parent->id, child->id});
+    emitOut(parent->ssid, toWire(protocol::ChildLinked{.ParentID = parent->id, .ChildID = child->id}));
 }
 
 void World::msgPlaceChild(Session& s, const QStringList& f)
@@ -732,9 +736,9 @@ void World::msgPlaceChild(Session& s, const QStringList& f)
         order.append(id);
     }
     parent.children = order;
-    emitOut(parent.ssid, {int(FromServer::ChildPosition), after->id, child->id});
+    emitOut(parent.ssid, toWire(protocol::ChildPosition{.AfterID = after->id, .ChildID = child->id}));
     if (next != 0)
-        emitOut(parent.ssid, {int(FromServer::ChildPosition), child->id, next});
+        emitOut(parent.ssid, toWire(protocol::ChildPosition{.AfterID = child->id, .ChildID = next}));
 }
 
 void World::msgResetStats(Session& s, const QStringList& f)
@@ -771,9 +775,8 @@ void World::msgFlashBuffer(Session& s, const QStringList& f)
         return;
     // Records fetched but not dialled go back to the table.
     c->dialDirty = true;
-    emitOut(c->ssid, {int(FromServer::DialStats), c->id, dialText(*c)});
-    emitOut(c->ssid, {int(FromServer::NoticeText), QStringLiteral("Record buffer of %1 flashed.").arg(c->name), c->ssid,
-                      boolText(false)});
+    emitOut(c->ssid, dialStatsMessage(*c));
+    emitOut(c->ssid, noticeMessage(c->ssid, QStringLiteral("Record buffer of %1 flashed.").arg(c->name)));
 }
 
 // ---- parameters -----------------------------------------------------------
@@ -911,7 +914,12 @@ void World::msgSaveParameters(Session& s, const QStringList& f)
     log(QStringLiteral("parameters of campaign %1 saved").arg(c->id));
     if (type != c->type) {
         c->type = type;
-        emitOut(c->ssid, {int(FromServer::CampaignChanged), c->id, c->name, c->type, boolText(c->active), c->ssid});
+        emitOut(c->ssid, toWire(protocol::CampaignDefinition{.Code = FromServer::CampaignChanged,
+                                                              .CampaignID = c->id,
+                                                              .ProjectName = c->name,
+                                                              .ProjectType = c->type,
+                                                              .Active = boolText(c->active),
+                                                              .SubSystemID = c->ssid}));
     }
 }
 
@@ -921,7 +929,7 @@ void World::setLine(Line& l, int campaignId, int state)
 {
     l.campaign = campaignId;
     l.state = state;
-    emitOut(l.ssid, {int(FromServer::LineState), l.number, campaignId, state, l.ssid});
+    emitOut(l.ssid, lineStateMessage(l));
 }
 
 void World::msgLineControl(Session& s, const QStringList& f)
@@ -1021,7 +1029,7 @@ void World::msgLineAgentServer(Session& s, const QStringList& f)
             return;
         }
         const int agentId = l.agent;
-        emitOut(l.ssid, {int(FromServer::LineType), QStringLiteral("9"), l.ssid, l.number});
+        emitOut(l.ssid, toWire(protocol::LineTypeMessage{.Kind = QStringLiteral("9"), .SSID = l.ssid, .Line = l.number}));
         if (agentId > 0) {
             Agent& a = m_agents[m_agentIndex.value(agentId)];
             freeAgentLine(a);
@@ -1062,7 +1070,7 @@ void World::msgAgentLogOn(Session& s, const QStringList& f)
     // Reassignment: announced at once, done when the agent is free.
     a.pendingCampaign = c->id;
     a.nextAt = std::min(a.nextAt, m_sec + 2);
-    emitOut(a.ssid, {int(FromServer::AgentPendingReassignment), a.id});
+    emitOut(a.ssid, toWire(protocol::AgentNotice{.Code = FromServer::AgentPendingReassignment, .AgentID = a.id}));
 }
 
 void World::msgAgentLogOff(Session& s, const QStringList& f)
@@ -1121,8 +1129,7 @@ void World::msgKillConnection(Session& s, const QStringList& f)
             l.agent = 0;
             setLine(l, 0, 0);
         }
-    emitOut(a->ssid, {int(FromServer::NoticeText),
-                      QStringLiteral("Connection of %1 closed by a supervisor.").arg(a->login), a->ssid, boolText(false)});
+    emitOut(a->ssid, noticeMessage(a->ssid, QStringLiteral("Connection of %1 closed by a supervisor.").arg(a->login)));
 }
 
 void World::msgTerminate(Session& s, const QStringList& f)
@@ -1153,15 +1160,14 @@ void World::msgDialReset(Session& s, int route, const QStringList& f, QList<QVar
     Campaign* c = campaignFor(s, f, 1, "dial reset (90)");
     if (!c)
         return;
-    if (route == MiscApp) {
-        emitOut(c->ssid, {int(FromServer::DialStats), c->id, dialText(*c)});
-        emitOut(c->ssid, {int(FromServer::NoticeText), QStringLiteral("Dial file reset for %1 complete.").arg(c->name),
-                          c->ssid, boolText(false)});
+    if (route == nstMiscApp) {
+        emitOut(c->ssid, dialStatsMessage(*c));
+        emitOut(c->ssid, noticeMessage(c->ssid, QStringLiteral("Dial file reset for %1 complete.").arg(c->name)));
         return;
     }
     if (f.size() == 12) {
         // Ten zeros: a request for the campaign's dial statistics.
-        direct.append({int(FromServer::DialStats), c->id, dialText(*c)});
+        direct.append(dialStatsMessage(*c));
         return;
     }
     if (f.size() < 13) {
@@ -1193,7 +1199,7 @@ void World::msgDialReset(Session& s, int route, const QStringList& f, QList<QVar
     c->called -= moved;
     c->notCalled += moved;
     c->dialDirty = true;
-    emitOut(c->ssid, {int(FromServer::DialStats), c->id, dialText(*c)});
+    emitOut(c->ssid, dialStatsMessage(*c));
     log(QStringLiteral("dial reset of campaign %1: %2 records dialable again").arg(c->id).arg(moved));
 }
 
@@ -1228,7 +1234,7 @@ void World::msgDialResetByCrc(Session& s, const QStringList& f)
     moved = std::min(moved, c->called);
     c->called -= moved;
     c->notCalled += moved;
-    emitOut(c->ssid, {int(FromServer::DialStats), c->id, dialText(*c)});
+    emitOut(c->ssid, dialStatsMessage(*c));
 }
 
 void World::msgDialStatsRequest(Session& s, const QStringList& f, QList<QVariantList>& direct)
@@ -1239,7 +1245,7 @@ void World::msgDialStatsRequest(Session& s, const QStringList& f, QList<QVariant
     }
     for (const auto& c : m_campaigns)
         if (c.ssid == s.ssid && c.active)
-            direct.append({int(FromServer::DialStats), c.id, dialText(c)});
+            direct.append(dialStatsMessage(c));
 }
 
 void World::msgTemporaryRecord(Session& s, const QStringList& f)
@@ -1254,9 +1260,8 @@ void World::msgTemporaryRecord(Session& s, const QStringList& f)
     c->tempPhones.append(f.at(3).trimmed());
     ++c->notCalled;
     c->dialDirty = true;
-    emitOut(c->ssid, {int(FromServer::DialStats), c->id, dialText(*c)});
-    emitOut(c->ssid, {int(FromServer::NoticeText), QStringLiteral("Temporary record added to %1.").arg(c->name), c->ssid,
-                      boolText(false)});
+    emitOut(c->ssid, dialStatsMessage(*c));
+    emitOut(c->ssid, noticeMessage(c->ssid, QStringLiteral("Temporary record added to %1.").arg(c->name)));
 }
 
 void World::msgDoNotCall(Session& s, const QStringList& f)
@@ -1324,15 +1329,12 @@ void World::msgIvrRequest(Session& s, const QStringList& f, QList<QVariantList>&
     for (const auto& v : m_ivrs) {
         if (v.ssid != ssid)
             continue;
-        direct.append({int(FromServer::IvrCount), v.id, v.name, QString::number(v.count), v.ssid});
+        direct.append(ivrCountMessage(v));
     }
     for (const auto& v : m_ivrs) {
         if (v.ssid != ssid || v.digits.isEmpty())
             continue;
-        QStringList lines;
-        for (int i = 0; i < v.digits.size(); ++i)
-            lines.append(QStringLiteral("%1\t%2\t%3").arg(i + 1).arg(v.digits.at(i).first, v.digits.at(i).second));
-        direct.append({int(FromServer::IvrDigits), v.id, lines.join(QLatin1String("\r\n"))});
+        direct.append(ivrDigitsMessage(v));
         break;  // the digit grid shows one routine
     }
 }
@@ -1353,11 +1355,8 @@ void World::msgIvrReset(Session& s, const QStringList& f)
         found = true;
         v.count = 0;
         v.dirty = false;
-        emitOut(ssid, {int(FromServer::IvrCount), v.id, v.name, QStringLiteral("0"), ssid});
-        QStringList lines;
-        for (int i = 0; i < v.digits.size(); ++i)
-            lines.append(QStringLiteral("%1\t%2\t%3").arg(i + 1).arg(v.digits.at(i).first, v.digits.at(i).second));
-        emitOut(ssid, {int(FromServer::IvrDigits), v.id, lines.join(QLatin1String("\r\n"))});
+        emitOut(ssid, ivrCountMessage(v));
+        emitOut(ssid, ivrDigitsMessage(v));
     }
     if (!found)
         log(QStringLiteral("IVR reset (121): unknown routine %1").arg(id));
@@ -1372,14 +1371,14 @@ void World::msgTimeZone(Session& s, const QStringList& f, QList<QVariantList>& d
                                            {"PST", "Pacific"}, {"AKST", "Alaska"}, {"HST", "Hawaii"}};
     static const int shares[] = {46, 29, 7, 15, 1, 2};  // percent of the records
     const int eligible = c->notCalled + c->cbToday;
-    QVariantList m = {int(FromServer::TimeZoneAnswer), c->id};
+    protocol::TimeZoneAnswer answer{.CampaignID = c->id};
     int left = eligible;
     for (int i = 0; i < 6; ++i) {
         const int n = i == 5 ? left : eligible * shares[i] / 100;
         left -= n;
-        m << QStringLiteral("%1\t%2\t%3").arg(QLatin1String(zones[i][0]), QLatin1String(zones[i][1])).arg(n);
+        answer.Zones << QStringLiteral("%1\t%2\t%3").arg(QLatin1String(zones[i][0]), QLatin1String(zones[i][1])).arg(n);
     }
-    direct.append(m);
+    direct.append(protocol::toVariants(protocol::encode(answer)));
 }
 
 // ---- callbacks --------------------------------------------------------------
@@ -1419,9 +1418,9 @@ void World::msgRemoveCallback(Session& s, int route, const QStringList& f)
     const Campaign* c = campaign(it->second.campaign);
     if (!c || denied(s, c->ssid, QStringLiteral("callback message (80) for %1").arg(id)))
         return;
-    if (route == Supervisors) {
+    if (route == nstSupervisors) {
         // Told to the other supervisors of the sub-system, as sent.
-        emitOut(c->ssid, {int(FromServer::CallbackRemoved), id}, s.node);
+        emitOut(c->ssid, toWire(protocol::CallbackRemoved{.CallBackID = id}), s.node);
         return;
     }
     if (it->second.claimedBy != 0 && it->second.claimedBy != s.node) {
@@ -1430,7 +1429,7 @@ void World::msgRemoveCallback(Session& s, int route, const QStringList& f)
     }
     const int ssid = c->ssid;
     m_callbacks.erase(it);
-    emitOut(ssid, {int(FromServer::CallbackRemoved), id});
+    emitOut(ssid, toWire(protocol::CallbackRemoved{.CallBackID = id}));
 }
 
 void World::msgStoreCallback(Session& s, const QStringList& f)
@@ -1462,11 +1461,11 @@ void World::msgStoreCallback(Session& s, const QStringList& f)
     cb.campaign = c->id;
     cb.due = due;
     cb.phone = f.at(5).trimmed();
-    cb.callData = unescapePipes(f.at(6));
-    cb.notes = unescapePipes(f.at(7));
-    cb.sourceTable = unescapePipes(f.at(8));
-    cb.sourceField = unescapePipes(f.at(9));
-    cb.sourceId = unescapePipes(f.at(10));
+    cb.callData = protocol::unescapePipes(f.at(6));
+    cb.notes = protocol::unescapePipes(f.at(7));
+    cb.sourceTable = protocol::unescapePipes(f.at(8));
+    cb.sourceField = protocol::unescapePipes(f.at(9));
+    cb.sourceId = protocol::unescapePipes(f.at(10));
     cb.dialId = dialId;
     cb.broken = false;
     m_callbacks.emplace(cb.id, cb);

@@ -2,7 +2,11 @@
 // ring, connect, queue and end, and the figure messages go out at their rates.
 #include "SimWorld.h"
 
+#include "protocol/AgentRecords.h"
+#include "protocol/CampaignRecords.h"
+#include "protocol/LineCallRecords.h"
 #include "protocol/MessageCodes.h"
+#include "protocol/NoticeRecords.h"
 
 #include <algorithm>
 #include <cmath>
@@ -102,12 +106,12 @@ void World::setAgentStatus(Agent& a, int status, const QString& text, bool annou
     a.statusString = text;
     a.statusStart = now();
     if (announce)
-        emitOut(a.ssid, {int(FromServer::AgentStatus), agentStatusText(a)});
+        emitOut(a.ssid, toWire(protocol::AgentStatus{.Text = agentStatusText(a)}));
 }
 
 void World::sendAgentRecord(const Agent& a)
 {
-    emitOut(a.ssid, {int(FromServer::AgentRecord), agentRecordText(a)});
+    emitOut(a.ssid, toWire(protocol::AgentRecordMessage{.Text = agentRecordText(a)}));
 }
 
 void World::logOnAgent(Agent& a, int campaignId)
@@ -148,8 +152,12 @@ void World::assignAgentLine(Agent& a)
         l.agent = a.id;
         l.state = 2;
         a.line = l.number;
-        emitOut(l.ssid, {int(FromServer::AgentOnLine), l.number, a.id, a.firstName + QLatin1Char(' ') + a.lastName,
-                         QString(), QString(), l.ssid});
+        emitOut(l.ssid, toWire(protocol::AgentOnLine{.Line = l.number,
+                                                     .AgentID = a.id,
+                                                     .AgentName = a.firstName + QLatin1Char(' ') + a.lastName,
+                                                     .Unused5 = QString(),
+                                                     .Unused6 = QString(),
+                                                     .SSID = l.ssid}));
         return;
     }
     a.line = 0;  // a soft phone: no line of the switch
@@ -295,11 +303,13 @@ int World::placeCall(Campaign& c, Line& l, int type, int agentId, const QString&
     l.call = call.id;
     setLine(l, l.campaign, 3);
     // The call start is shown as it comes: a time of day, like the server's.
-    const QString text = QStringList{QString::number(owner.id), QLatin1String(callTypeText(type)),
-                                     call.start.toString(QStringLiteral("H:mm:ss")),
-                                     call.phone, type == 0 ? QStringLiteral("Ringing") : QStringLiteral("Dialing")}
-                             .join(QLatin1Char('\t'));
-    emitOut(owner.ssid, {int(FromServer::CallEvent), 0, call.id, text, l.number, owner.ssid});
+    const QString text =
+        protocol::encode(protocol::CallText{.CampaignID = owner.id,
+                                            .CallType = QLatin1String(callTypeText(type)),
+                                            .CallStart = call.start.toString(QStringLiteral("H:mm:ss")),
+                                            .PhoneNumber = call.phone,
+                                            .Status = type == 0 ? QStringLiteral("Ringing") : QStringLiteral("Dialing")});
+    emitOut(owner.ssid, toWire(protocol::CallAdded{.CallID = call.id, .Text = text, .Line = l.number, .SSID = owner.ssid}));
     m_calls.emplace(call.id, call);
     return call.id;
 }
@@ -322,7 +332,7 @@ void World::connectCall(Call& call)
                 v.dirty = true;
                 break;
             }
-        emitOut(c.ssid, {int(FromServer::CallEvent), 1, call.id, QStringLiteral("In IVR")});
+        emitOut(c.ssid, callStatusMessage(call.id, QStringLiteral("In IVR")));
         return;
     }
     if (call.agent != 0) {  // preview and callback calls come with their agent
@@ -331,7 +341,7 @@ void World::connectCall(Call& call)
         call.nextAt = m_sec + 20 + jitter(150);
         ++c.withAgent;
         setAgentStatus(a, Talking, statusText(Talking));
-        emitOut(c.ssid, {int(FromServer::CallEvent), 1, call.id, QStringLiteral("Connected to %1").arg(a.login)});
+        emitOut(c.ssid, callStatusMessage(call.id, QStringLiteral("Connected to %1").arg(a.login)));
         return;
     }
     call.stage = Stage::Queued;
@@ -346,9 +356,9 @@ void World::connectCall(Call& call)
         root.acdDirty = true;
     } else {
         ++root.linkQueue;
-        emitOut(root.ssid, {int(FromServer::LinkQueue), QStringLiteral("7"), root.id, root.linkQueue, root.ssid});
+        emitOut(root.ssid, linkQueueMessage(root));
     }
-    emitOut(c.ssid, {int(FromServer::CallEvent), 1, call.id, QStringLiteral("Queued")});
+    emitOut(c.ssid, callStatusMessage(call.id, QStringLiteral("Queued")));
 }
 
 int World::chooseCrc(const Campaign& c, Outcome outcome)
@@ -418,7 +428,7 @@ void World::endCall(int callId, const QString& finalStatus)
                 root.acdDirty = true;
             } else {
                 root.linkQueue = std::max(0, root.linkQueue - 1);
-                emitOut(root.ssid, {int(FromServer::LinkQueue), QStringLiteral("7"), root.id, root.linkQueue, root.ssid});
+                emitOut(root.ssid, linkQueueMessage(root));
             }
         }
         c.statsDirty = true;
@@ -429,8 +439,8 @@ void World::endCall(int callId, const QString& finalStatus)
             a.call = 0;
     }
     if (!finalStatus.isEmpty())
-        emitOut(ssid, {int(FromServer::CallEvent), 1, call.id, finalStatus});
-    emitOut(ssid, {int(FromServer::CallEvent), 2, call.id, call.line});
+        emitOut(ssid, callStatusMessage(call.id, finalStatus));
+    emitOut(ssid, toWire(protocol::CallEnded{.CallID = call.id, .Line = call.line}));
     const auto lit = m_lines.find(call.line);
     if (lit != m_lines.end() && lit->second.call == call.id) {
         Line& l = lit->second;
@@ -678,7 +688,7 @@ void World::stepCalls()
             call.stage = Stage::Ringing;
             call.nextAt = m_sec + (call.type == 0 ? 1 : 2 + m_rng.bounded(14));
             if (call.type != 0)
-                emitOut(c.ssid, {int(FromServer::CallEvent), 1, call.id, QStringLiteral("Ringing")});
+                emitOut(c.ssid, callStatusMessage(call.id, QStringLiteral("Ringing")));
             break;
         case Stage::Ringing: {
             if (call.type == 0) {
@@ -738,13 +748,13 @@ void World::stepCalls()
                     root.acdDirty = true;
                 } else {
                     root.linkQueue = std::max(0, root.linkQueue - 1);
-                    emitOut(root.ssid, {int(FromServer::LinkQueue), QStringLiteral("7"), root.id, root.linkQueue, root.ssid});
+                    emitOut(root.ssid, linkQueueMessage(root));
                 }
                 call.stage = Stage::Linking;
                 call.agent = a->id;
                 call.nextAt = m_sec + 1;
                 a->call = call.id;
-                emitOut(a->ssid, {int(FromServer::LinkQueue), QStringLiteral("9"), a->id});
+                emitOut(a->ssid, toWire(protocol::AgentLinking{.AgentID = a->id}));
                 setAgentStatus(*a, Linking, statusText(Linking));
                 break;
             }
@@ -789,7 +799,7 @@ void World::stepCalls()
             if (m_agentIndex.contains(call.agent)) {
                 Agent& a = m_agents[m_agentIndex.value(call.agent)];
                 setAgentStatus(a, Talking, statusText(Talking));
-                emitOut(c.ssid, {int(FromServer::CallEvent), 1, call.id, QStringLiteral("Connected to %1").arg(a.login)});
+                emitOut(c.ssid, callStatusMessage(call.id, QStringLiteral("Connected to %1").arg(a.login)));
             }
             break;
         }
@@ -801,7 +811,7 @@ void World::stepCalls()
                 call.nextAt = m_sec + 10 + jitter(40);
                 if (a)
                     setAgentStatus(*a, Talking, statusText(Talking));
-                emitOut(c.ssid, {int(FromServer::CallEvent), 1, call.id, QStringLiteral("Talking")});
+                emitOut(c.ssid, callStatusMessage(call.id, QStringLiteral("Talking")));
                 break;
             }
             if (!call.held && m_rng.generateDouble() < 0.15) {
@@ -810,7 +820,7 @@ void World::stepCalls()
                 call.nextAt = m_sec + 10 + jitter(30);
                 if (a)
                     setAgentStatus(*a, OnHold, statusText(OnHold));
-                emitOut(c.ssid, {int(FromServer::CallEvent), 1, call.id, QStringLiteral("On Hold")});
+                emitOut(c.ssid, callStatusMessage(call.id, QStringLiteral("On Hold")));
                 break;
             }
             finishCall(call);
@@ -903,9 +913,12 @@ void World::stepEvents()
                                                 "My headset is failing, switching phones.", "Taking my break now.",
                                                 "Script question on the new offer."};
             const Agent& a = *on.at(m_rng.bounded(int(on.size())));
-            emitOut(a.ssid, {int(FromServer::InstantMessage), a.id, 0, a.login,
-                             QLatin1String(texts[m_rng.bounded(int(std::size(texts)))]), QStringLiteral("Supervisors"),
-                             a.ssid});
+            emitOut(a.ssid, toWire(protocol::InstantMessage{.SenderID = a.id,
+                                                            .Unused3 = 0,
+                                                            .Sender = a.login,
+                                                            .Text = QLatin1String(texts[m_rng.bounded(int(std::size(texts)))]),
+                                                            .Recipient = QStringLiteral("Supervisors"),
+                                                            .SSID = a.ssid}));
         }
     }
 
@@ -913,7 +926,8 @@ void World::stepEvents()
         if (l.outageUntil != 0 && m_sec >= l.outageUntil) {
             l.outageUntil = 0;
             l.type = l.originalType;
-            emitOut(l.ssid, {int(FromServer::LineType), QStringLiteral("7"), l.ssid, l.number, l.type});
+            emitOut(l.ssid, toWire(protocol::LineTypeMessage{
+                                   .Kind = QStringLiteral("7"), .SSID = l.ssid, .Line = l.number, .LineType = l.type}));
         }
     }
     if (m_nextOutage >= 0 && m_sec >= m_nextOutage) {
@@ -926,7 +940,7 @@ void World::stepEvents()
             Line& l = *idle.at(m_rng.bounded(int(idle.size())));
             l.type = LineUnavailable;
             l.outageUntil = m_sec + 120 + m_rng.bounded(480);
-            emitOut(l.ssid, {int(FromServer::LineType), QStringLiteral("8"), l.ssid, l.number});
+            emitOut(l.ssid, toWire(protocol::LineTypeMessage{.Kind = QStringLiteral("8"), .SSID = l.ssid, .Line = l.number}));
         }
     }
 
@@ -962,7 +976,7 @@ void World::stepPeriodic()
         for (auto& c : m_campaigns)
             if (c.dialDirty && c.active) {
                 c.dialDirty = false;
-                emitOut(c.ssid, {int(FromServer::DialStats), c.id, dialText(c)});
+                emitOut(c.ssid, dialStatsMessage(c));
             }
     }
     if (m_sec >= m_nextHistory) {
@@ -970,7 +984,7 @@ void World::stepPeriodic()
         for (auto& c : m_campaigns)
             if (c.historyDirty && c.active) {
                 c.historyDirty = false;
-                emitOut(c.ssid, {int(FromServer::HistoryStats), c.id, historyText(c)});
+                emitOut(c.ssid, historyStatsMessage(c));
             }
     }
     if (m_sec >= m_nextCrc) {
@@ -979,21 +993,14 @@ void World::stepPeriodic()
             if (!c.crcDirty)
                 continue;
             c.crcDirty = false;
-            QVariantList m = {int(FromServer::CampaignCrcCounts), c.id, c.name};
-            for (auto it = c.crcCounts.begin(); it != c.crcCounts.end(); ++it)
-                m << m_crcs.value(it.key())->code << it.value();
-            emitOut(c.ssid, m);
+            emitOut(c.ssid, protocol::toVariants(protocol::campaignCrcCounts(campaignCrc(c))));
         }
         for (auto& a : m_agents) {
             if (!a.crcDirty)
                 continue;
             a.crcDirty = false;
             for (const auto& [campId, counts] : a.crcCounts) {
-                QVariantList m = {int(FromServer::AgentCrcCounts), a.ssid, a.id, a.firstName + QLatin1Char(' ') + a.lastName,
-                                  campaignName(campId)};
-                for (auto it = counts.begin(); it != counts.end(); ++it)
-                    m << m_crcs.value(it.key())->code << it.value();
-                emitOut(a.ssid, m);
+                emitOut(a.ssid, protocol::toVariants(protocol::agentCrcCounts(a.ssid, agentCrc(a, campId, counts))));
             }
         }
     }
@@ -1020,7 +1027,7 @@ void World::stepPeriodic()
         for (auto& v : m_ivrs)
             if (v.dirty) {
                 v.dirty = false;
-                emitOut(v.ssid, {int(FromServer::IvrCount), v.id, v.name, QString::number(v.count), v.ssid});
+                emitOut(v.ssid, ivrCountMessage(v));
             }
     }
     // Every logged-on agent's full record once per period, spread over the period.

@@ -1,6 +1,12 @@
 #include "SimWorld.h"
 
+#include "protocol/AgentRecords.h"
+#include "protocol/CallbackRecords.h"
+#include "protocol/CampaignRecords.h"
+#include "protocol/LineCallRecords.h"
 #include "protocol/MessageCodes.h"
+#include "protocol/NoticeRecords.h"
+#include "protocol/StatisticsRecords.h"
 
 #include <algorithm>
 #include <cmath>
@@ -37,16 +43,6 @@ QDateTime parseServerDate(const QString& text)
         return {};
     const qint64 ms = qint64(std::llround(serial * 86400000.0));
     return kZeroDate.addMSecs(ms);
-}
-
-QString escapePipes(QString text)
-{
-    return text.replace(QLatin1Char('|'), QLatin1String("%7C"));
-}
-
-QString unescapePipes(QString text)
-{
-    return text.replace(QLatin1String("%7C"), QLatin1String("|"));
 }
 
 World::World(const Scenario& scenario, const QDateTime& start)
@@ -333,29 +329,41 @@ void World::advance(qint64 ms)
 QString World::dialText(const Campaign& c) const
 {
     const QDateTime imported = c.lastImported.isValid() ? c.lastImported : QDateTime(QDate(2000, 1, 1), QTime(0, 0));
-    const QStringList f = {QString::number(c.id),
-                           c.name,
-                           QString::number(c.notCalled),
-                           QString::number(c.calling),
-                           QString::number(c.called),
-                           QString::number(c.cbToday),
-                           QString::number(c.cbBeyond),
-                           dateText(imported),
-                           QString::number(c.notCalled + c.cbToday),
-                           QString::number(c.notCalledAlt),
-                           QString::number(c.calledAlt),
-                           QString::number(c.cbTodayAlt),
-                           QString::number(c.cbBeyondAlt),
-                           QString::number(c.eligibleAlt)};
-    return f.join(QLatin1Char('\t'));
+    return protocol::encode(protocol::DialText{.CampaignID = c.id,
+                                               .CampaignName = c.name,
+                                               .NotCalled = c.notCalled,
+                                               .Calling = c.calling,
+                                               .Called = c.called,
+                                               .CBToday = c.cbToday,
+                                               .CBBeyond = c.cbBeyond,
+                                               .LastImported = dateText(imported),
+                                               .Eligible = c.notCalled + c.cbToday,
+                                               .NotCalledAlt = c.notCalledAlt,
+                                               .CalledAlt = c.calledAlt,
+                                               .CBTodayAlt = c.cbTodayAlt,
+                                               .CBBeyondAlt = c.cbBeyondAlt,
+                                               .EligibleAlt = c.eligibleAlt});
 }
 
 QString World::historyText(const Campaign& c) const
 {
-    QStringList f = {QString::number(c.id), c.name};
-    for (int k = 2; k < 16; ++k)
-        f.append(QString::number(c.history[size_t(k)]));
-    return f.join(QLatin1Char('\t'));
+    const auto& h = c.history;
+    return protocol::encode(protocol::HistoryText{.CampaignID = c.id,
+                                                  .Campaign = c.name,
+                                                  .Total = h[2],
+                                                  .InBound = h[3],
+                                                  .Person = h[4],
+                                                  .NoAnswer = h[5],
+                                                  .Busy = h[6],
+                                                  .Operator = h[7],
+                                                  .Drop = h[8],
+                                                  .AnsweringMachine = h[9],
+                                                  .NoTone = h[10],
+                                                  .Fax = h[11],
+                                                  .Invalid = h[12],
+                                                  .Skip = h[13],
+                                                  .NoCPA = h[14],
+                                                  .Teleblock = h[15]});
 }
 
 QVariantList World::campaignStatsMessage(const Campaign& c) const
@@ -366,88 +374,135 @@ QVariantList World::campaignStatsMessage(const Campaign& c) const
     };
     const int avgQueue = c.queueCount > 0 ? int(c.queueTimeTotal / c.queueCount) : 0;
     const double pct = c.quota > 0 ? 100.0 * c.successes / c.quota : 0.0;
-    return {int(FromServer::CampaignStats),
-            c.id,
-            c.connects,
-            single(perMinute(c.outTimes)),
-            c.inIvr,
-            c.withAgent,
-            c.drops,
-            c.inbounds,
-            single(perMinute(c.inTimes)),
-            c.inQueue,
-            avgQueue,
-            c.maxQueue,
-            c.abandons,
-            single(double(c.manSeconds) / 3600.0),
-            c.contacts,
-            c.successes,
-            QString::number(c.quota),
-            QString::number(c.successes),
-            QString::number(pct, 'f', 1) + QLatin1Char('%'),
-            money(c.revenue),
-            c.outbounds,
-            0,
-            c.bridged,
-            c.onHold,
-            c.calling};
+    return protocol::toVariants(protocol::encode(protocol::CampaignStats{
+        .CampaignID = c.id,
+        .Connects = c.connects,
+        .OPM = single(perMinute(c.outTimes)),
+        .InIVR = c.inIvr,
+        .WithAgent = c.withAgent,
+        .Drops = c.drops,
+        .Inbounds = c.inbounds,
+        .IPM = single(perMinute(c.inTimes)),
+        .InQueue = c.inQueue,
+        .AvgQueue = avgQueue,
+        .MaxQueue = c.maxQueue,
+        .Abandons = c.abandons,
+        .ManHours = single(double(c.manSeconds) / 3600.0),
+        .Contacts = c.contacts,
+        .Successes = c.successes,
+        .Quota = c.quota,
+        .QuotaAchieved = c.successes,
+        .QuotaGoalPct = QString::number(pct, 'f', 1) + QLatin1Char('%'),
+        .Revenue = money(c.revenue),
+        .Outbounds = c.outbounds,
+        .Unused22 = 0,
+        .Bridged = c.bridged,
+        .OnHold = c.onHold,
+        .Calling = c.calling}));
 }
 
 QVariantList World::callbackAddedMessage(const Callback& cb) const
 {
-    const Agent* a = agent(cb.agent);
-    const QString name = a ? a->firstName + QLatin1Char(' ') + a->lastName : QString();
-    return {int(FromServer::CallbackAdded),
-            cb.id,
-            cb.agent,
-            cb.campaign,
-            dateText(cb.due),
-            cb.phone,
-            escapePipes(cb.callData),
-            escapePipes(cb.notes),
-            name,
-            escapePipes(cb.sourceTable),
-            escapePipes(cb.sourceField),
-            escapePipes(cb.sourceId),
-            cb.dialId};
+    return protocol::toVariants(protocol::callbackAdded(callbackRecord(cb)));
 }
 
-QString World::sessionRecord(int sessionId, int agentId, int parent, int project, const QString& name,
-                             const QDateTime& start, const QDateTime& end, const Counters& k, const GoalDef& g,
-                             bool withAvgRevenue) const
+protocol::CallbackRecord World::callbackRecord(const Callback& cb) const
+{
+    const Agent* a = agent(cb.agent);
+    const QString agentName = a ? a->firstName + QLatin1Char(' ') + a->lastName : QString();
+    return protocol::CallbackRecord{.CallBackID = cb.id,
+                                    .AgentID = cb.agent,
+                                    .ProjectID = cb.campaign,
+                                    .CBDateTime = dateText(cb.due),
+                                    .PhoneNum = cb.phone,
+                                    .CallData = cb.callData,
+                                    .Notes = cb.notes,
+                                    .AgentName = agentName,
+                                    .SourceTable = cb.sourceTable,
+                                    .SourceField = cb.sourceField,
+                                    .SourceID = cb.sourceId,
+                                    .DialID = cb.dialId};
+}
+
+protocol::SessionStats World::sessionRecord(int sessionId, int agentId, int parent, int project, const QString& name,
+                                            const QDateTime& start, const QDateTime& end, const Counters& k,
+                                            const GoalDef& g, bool withAvgRevenue) const
 {
     const double hours = double(k.manSeconds) / 3600.0;
     const auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
-    QStringList f;
-    f.reserve(54);
-    f << QString::number(sessionId) << QString::number(agentId) << QString::number(parent)
-      << QString::number(project) << name << dateText(start.isValid() ? start : kZeroDate)
-      << dateText(end.isValid() ? end : kZeroDate);
-    for (int n : {k.calls, k.contacts, k.successes, k.ib, k.ob, k.pv, k.ag, k.cb})
-        f << QString::number(cap16(n));
-    f << QString::number(k.manSeconds);
-    for (double t : {k.talk, k.wrap, k.wait, k.dead, k.hold, k.preview, 0.0, k.brk + k.meal + k.meeting + k.other,
-                     k.brk, k.meal, k.meeting, k.other})
-        f << single(t);
-    f << QStringLiteral("0") << QStringLiteral("0") << QStringLiteral("0") << QStringLiteral("0");
-    f << money(k.revenue) << single(hours) << single(ratio(k.contacts, k.calls))
-      << single(ratio(k.successes, k.contacts)) << single(ratio(k.calls, hours)) << single(ratio(k.contacts, hours))
-      << single(ratio(k.successes, hours)) << money(ratio(k.revenue, hours)) << money(ratio(k.revenue, k.successes))
-      << single(ratio(k.talk, k.calls)) << single(ratio(k.wait, k.calls)) << single(ratio(k.wrap, k.calls))
-      << single(ratio(k.dead, k.calls)) << single(ratio(k.preview, k.calls));
-    f << QString::number(g.contactRate) << QString::number(g.conversionRate) << QString::number(g.contactsPerHour)
-      << QString::number(g.successPerHour) << money(g.revenuePerHour) << QString::number(g.avgTalkTime)
-      << QString::number(g.avgWrapTime);
+    protocol::SessionStats r{
+        .ProjectSessionID = sessionId,
+        .AgentID = agentId,
+        .ParentID = parent,
+        .ProjectID = project,
+        .ProjectName = name,
+        .SessionStart = dateText(start.isValid() ? start : kZeroDate),
+        .SessionEnd = dateText(end.isValid() ? end : kZeroDate),
+        .NumCalls = cap16(k.calls),
+        .NumContacts = cap16(k.contacts),
+        .NumSuccess = cap16(k.successes),
+        .NumIB = cap16(k.ib),
+        .NumOB = cap16(k.ob),
+        .NumPV = cap16(k.pv),
+        .NumAG = cap16(k.ag),
+        .NumCB = cap16(k.cb),
+        .ManSeconds = k.manSeconds,
+        .TalkTime = single(k.talk),
+        .WrapTime = single(k.wrap),
+        .WaitTime = single(k.wait),
+        .DeadTime = single(k.dead),
+        .HoldTime = single(k.hold),
+        .PreviewTime = single(k.preview),
+        .ComposeTime = single(0.0),
+        .CombinedBreakTime = single(k.brk + k.meal + k.meeting + k.other),
+        .BreakTime = single(k.brk),
+        .MealTime = single(k.meal),
+        .MeetingTime = single(k.meeting),
+        .OtherTime = single(k.other),
+        .NumEIN = 0,
+        .NumEOUT = 0,
+        .NumFaxIN = 0,
+        .NumFaxOUT = 0,
+        .Revenue = money(k.revenue),
+        .ManHours = single(hours),
+        .ContactRate = single(ratio(k.contacts, k.calls)),
+        .ConvRate = single(ratio(k.successes, k.contacts)),
+        .CallsPH = single(ratio(k.calls, hours)),
+        .ContactsPH = single(ratio(k.contacts, hours)),
+        .SuccessesPH = single(ratio(k.successes, hours)),
+        .RevenuePH = money(ratio(k.revenue, hours)),
+        .AvgRevenue = money(ratio(k.revenue, k.successes)),
+        .AvgTalk = single(ratio(k.talk, k.calls)),
+        .AvgWait = single(ratio(k.wait, k.calls)),
+        .AvgWrap = single(ratio(k.wrap, k.calls)),
+        .AvgDead = single(ratio(k.dead, k.calls)),
+        .AvgPreview = single(ratio(k.preview, k.calls)),
+        .GoalContactRate = g.contactRate,
+        .GoalConversionRate = g.conversionRate,
+        .GoalContactsPerHour = g.contactsPerHour,
+        .GoalSuccessPerHour = g.successPerHour,
+        .GoalRevenuePerHour = money(g.revenuePerHour),
+        .GoalAvgTalkTime = g.avgTalkTime,
+        .GoalAvgWrapTime = g.avgWrapTime};
     if (withAvgRevenue)
-        f << money(g.avgRevenue);
-    return f.join(QLatin1Char(','));
+        r.GoalAvgRevenue = money(g.avgRevenue);
+    return r;
+}
+
+protocol::AgentStatusText World::agentStatus(const Agent& a) const
+{
+    return protocol::AgentStatusText{.AgentID = a.id,
+                                     .Status = a.status,
+                                     .StatusString = a.statusString,
+                                     .SSID = a.ssid,
+                                     .ProjectID = a.campaign,
+                                     .Line = a.line,
+                                     .StatusStart = dateText(a.statusStart)};
 }
 
 QString World::agentStatusText(const Agent& a) const
 {
-    return QStringList{QString::number(a.id), QString::number(a.status), a.statusString, QString::number(a.ssid),
-                       QString::number(a.campaign), QString::number(a.line), dateText(a.statusStart)}
-        .join(QLatin1Char(','));
+    return protocol::encode(agentStatus(a));
 }
 
 QString World::agentRecordText(const Agent& a) const
@@ -457,29 +512,29 @@ QString World::agentRecordText(const Agent& a) const
     QStringList acd;
     for (int g : a.groups)
         acd.append(QString::number(g));
-    const QStringList s0 = {QString::number(a.id),
-                            QString::number(a.ssid),
-                            a.login,
-                            a.firstName,
-                            a.lastName,
-                            QString::number(a.status),
-                            a.statusString,
-                            a.team,
-                            a.shift,
-                            QString::number(a.room),
-                            QString::number(a.line),
-                            QString::number(secondary ? secondary->id : 0),
-                            secondary ? secondary->name : QString(),
-                            a.extension,
-                            dateText(a.statusStart),
-                            acd.join(QLatin1Char(';'))};
+    const protocol::AgentSection agent{.AgentID = a.id,
+                                       .SSID = a.ssid,
+                                       .Login = a.login,
+                                       .FirstName = a.firstName,
+                                       .LastName = a.lastName,
+                                       .Status = a.status,
+                                       .StatusString = a.statusString,
+                                       .Team = a.team,
+                                       .Shift = a.shift,
+                                       .RoomNum = a.room,
+                                       .Line = a.line,
+                                       .SecondaryID = secondary ? secondary->id : 0,
+                                       .SecondaryName = secondary ? secondary->name : QString(),
+                                       .Extension = a.extension,
+                                       .StatusStart = dateText(a.statusStart),
+                                       .ACDString = acd.join(QLatin1Char(';'))};
     const GoalDef noGoals{0, 0, 0, 0, 0, 0, 0, 0};
-    const QString s1 = primary
+    const protocol::SessionStats master = primary
         ? sessionRecord(a.sessionId, a.id, primary->id, primary->id, primary->name, a.sessionStart, a.sessionEnd,
                         a.master, primary->goals, false)
         : sessionRecord(a.sessionId, a.id, 0, 0, QString(), a.sessionStart, a.sessionEnd, a.master, noGoals, false);
 
-    QStringList block;
+    QList<protocol::CampaignBlockLine> block;
     if (a.status != 0) {
         for (const Campaign* top : {primary, secondary}) {
             if (!top)
@@ -488,7 +543,7 @@ QString World::agentRecordText(const Agent& a) const
             Counters sum = own != a.perCampaign.end() ? own->second : Counters{};
             if (top == primary)
                 sum.manSeconds = a.master.manSeconds;
-            QStringList records;
+            protocol::CampaignBlockLine line;
             for (int childId : top->children) {
                 const auto it = a.perCampaign.find(childId);
                 const Counters k = it != a.perCampaign.end() ? it->second : Counters{};
@@ -499,37 +554,38 @@ QString World::agentRecordText(const Agent& a) const
                 sum.wrap += k.wrap;
                 sum.revenue += k.revenue;
                 const Campaign* child = campaign(childId);
-                records.append(sessionRecord(a.sessionId, a.id, top->id, childId, child ? child->name : QString(),
-                                             a.sessionStart, a.sessionEnd, k, child ? child->goals : noGoals, true));
+                line.children.append(sessionRecord(a.sessionId, a.id, top->id, childId,
+                                                   child ? child->name : QString(), a.sessionStart, a.sessionEnd, k,
+                                                   child ? child->goals : noGoals, true));
             }
-            records.prepend(sessionRecord(a.sessionId, a.id, top->id, top->id, top->name, a.sessionStart,
-                                          a.sessionEnd, sum, top->goals, true));
-            block.append(records.join(QLatin1Char(';')));
+            line.parent = sessionRecord(a.sessionId, a.id, top->id, top->id, top->name, a.sessionStart, a.sessionEnd,
+                                        sum, top->goals, true);
+            block.append(line);
         }
     }
-    return s0.join(QLatin1Char(',')) + QLatin1String("$$$") + s1 + QLatin1String("$$$")
-        + block.join(QLatin1String("\r\n"));
+    return protocol::AgentRecord(agent, master, block).encode();
 }
 
 QVariantList World::acdMessage(const Campaign& c, const AcdGroup& g, bool total) const
 {
-    const QStringList f = {QString::number(g.id),
-                           g.name,
-                           QString::number(g.offered),
-                           QString::number(g.transferred),
-                           QString::number(g.timedOut),
-                           QString::number(g.optedOut),
-                           QString::number(g.abandoned),
-                           QString::number(g.diverted),
-                           QString::number(g.overService),
-                           QString::number(cap16(g.inQueue)),
-                           QString::number(g.allQueueTime),
-                           QString::number(cap16(g.maxTimeInQueue)),
-                           QString::number(cap16(g.serviceTime)),
-                           QString::number(g.transferredQueueTime),
-                           QString::number(g.excessQueueTime)};
-    return {int(FromServer::AcdGroupStats), total ? QStringLiteral("5") : QStringLiteral("4"), c.id,
-            f.join(QLatin1Char('\t'))};
+    const QString text = protocol::encode(protocol::AcdGroupText{.ACDGroupID = g.id,
+                                                                 .Name = g.name,
+                                                                 .Offered = g.offered,
+                                                                 .Transferred = g.transferred,
+                                                                 .TimedOut = g.timedOut,
+                                                                 .OptedOut = g.optedOut,
+                                                                 .Abandoned = g.abandoned,
+                                                                 .Diverted = g.diverted,
+                                                                 .OverServiceTime = g.overService,
+                                                                 .InQueue = cap16(g.inQueue),
+                                                                 .AllQueueTime = g.allQueueTime,
+                                                                 .MaxTimeInQueue = cap16(g.maxTimeInQueue),
+                                                                 .ServiceTime = cap16(g.serviceTime),
+                                                                 .TransferredQueueTime = g.transferredQueueTime,
+                                                                 .ExcessQueueTime = g.excessQueueTime});
+    using protocol::AcdGroupStats;
+    return protocol::toVariants(protocol::encode(AcdGroupStats{
+        .Kind = total ? AcdGroupStats::totalKind() : AcdGroupStats::groupKind(), .CampaignID = c.id, .Text = text}));
 }
 
 QList<QVariantList> World::acdMessages(const Campaign& c) const
@@ -599,7 +655,7 @@ QList<QVariantList> World::snapshotFor(int ssid)
         out.append(campaignStatsMessage(c));
         out.append(acdMessages(c));
         if (c.linkQueue > 0)
-            out.append(QVariantList{int(FromServer::LinkQueue), QStringLiteral("7"), c.id, c.linkQueue, c.ssid});
+            out.append(linkQueueMessage(c));
     }
     return out;
 }
@@ -621,8 +677,9 @@ QVariantList World::floodMessage(int ssid, QRandomGenerator& rng)
             agentPick = &a;
     }
     if (!camp || !agentPick)
-        return {int(FromServer::NoticeText), QStringLiteral("Flood notice %1").arg(rng.bounded(100000)), ssid,
-                QStringLiteral("False")};
+        return toWire(protocol::NoticeText{.Text = QStringLiteral("Flood notice %1").arg(rng.bounded(100000)),
+                                           .SSID = ssid,
+                                           .IsError = protocol::boolText(false)});
     const Campaign& c = *camp;
     const Agent& a = *agentPick;
     const int roll = int(rng.bounded(100));
@@ -630,12 +687,11 @@ QVariantList World::floodMessage(int ssid, QRandomGenerator& rng)
         static const QPair<int, const char*> statuses[] = {{1, "Not Ready"}, {2, "Ready"},  {3, "Talking"},
                                                            {7, "Wrapping Up"}, {8, "On Break"}, {4, "On Hold"}};
         const auto& st = statuses[rng.bounded(int(std::size(statuses)))];
-        const QString text = QStringList{QString::number(a.id), QString::number(a.status == 0 ? 0 : st.first),
-                                         a.status == 0 ? a.statusString : QLatin1String(st.second),
-                                         QString::number(a.ssid), QString::number(a.campaign),
-                                         QString::number(a.line), dateText(now())}
-                                 .join(QLatin1Char(','));
-        return {int(FromServer::AgentStatus), text};
+        protocol::AgentStatusText status = agentStatus(a);
+        status.Status = a.status == 0 ? 0 : st.first;
+        status.StatusString = a.status == 0 ? a.statusString : QString::fromLatin1(st.second);
+        status.StatusStart = dateText(now());
+        return toWire(protocol::AgentStatus{.Text = protocol::encode(status)});
     }
     if (roll < 50)
         return campaignStatsMessage(c);
@@ -647,25 +703,28 @@ QVariantList World::floodMessage(int ssid, QRandomGenerator& rng)
         if (kind == 0) {
             const int id = m_nextFloodCall++;
             calls.append(id);
-            const QString text = QStringList{QString::number(c.id), QStringLiteral("OB"), dateText(now()),
-                                             QStringLiteral("%1%2").arg(200 + rng.bounded(700)).arg(rng.bounded(10000000), 7, 10, QLatin1Char('0')),
-                                             QStringLiteral("Dialing")}
-                                     .join(QLatin1Char('\t'));
-            return {int(FromServer::CallEvent), 0, id, text, 0, ssid};
+            const QString phone =
+                QStringLiteral("%1%2").arg(200 + rng.bounded(700)).arg(rng.bounded(10000000), 7, 10, QLatin1Char('0'));
+            const QString text = protocol::encode(protocol::CallText{.CampaignID = c.id,
+                                                                     .CallType = QStringLiteral("OB"),
+                                                                     .CallStart = dateText(now()),
+                                                                     .PhoneNumber = phone,
+                                                                     .Status = QStringLiteral("Dialing")});
+            return toWire(protocol::CallAdded{.CallID = id, .Text = text, .Line = 0, .SSID = ssid});
         }
         const int pick = int(rng.bounded(int(calls.size())));
         const int id = calls.at(pick);
         if (kind == 1)
-            return {int(FromServer::CallEvent), 1, id, QStringLiteral("Ringing")};
+            return toWire(protocol::CallStatus{.CallID = id, .Status = QStringLiteral("Ringing")});
         calls.removeAt(pick);
-        return {int(FromServer::CallEvent), 2, id, 0};
+        return toWire(protocol::CallEnded{.CallID = id, .Line = 0});
     }
     if (roll < 75 && !m_lines.empty()) {
         auto it = m_lines.begin();
         std::advance(it, rng.bounded(int(m_lines.size())));
         const Line& l = it->second;
         if (l.ssid == ssid)
-            return {int(FromServer::LineState), l.number, l.campaign, l.state, l.ssid};
+            return lineStateMessage(l);
     }
     if (roll < 83) {
         const auto msgs = acdMessages(c);
@@ -673,18 +732,75 @@ QVariantList World::floodMessage(int ssid, QRandomGenerator& rng)
             return msgs.at(rng.bounded(int(msgs.size())));
     }
     if (roll < 88)
-        return {int(FromServer::DialStats), c.id, dialText(c)};
+        return dialStatsMessage(c);
     if (roll < 92)
-        return {int(FromServer::HistoryStats), c.id, historyText(c)};
-    if (roll < 95) {
-        QVariantList m = {int(FromServer::CampaignCrcCounts), c.id, c.name};
-        for (auto it = c.crcCounts.begin(); it != c.crcCounts.end(); ++it)
-            m << m_crcs.value(it.key())->code << it.value();
-        return m;
-    }
+        return historyStatsMessage(c);
+    if (roll < 95)
+        return protocol::toVariants(protocol::campaignCrcCounts(campaignCrc(c)));
     if (roll < 98)
-        return {int(FromServer::AgentStatus), agentStatusText(a)};
-    return {int(FromServer::AgentRecord), agentRecordText(a)};
+        return toWire(protocol::AgentStatus{.Text = agentStatusText(a)});
+    return toWire(protocol::AgentRecordMessage{.Text = agentRecordText(a)});
+}
+
+QVariantList World::dialStatsMessage(const Campaign& c) const
+{
+    return toWire(protocol::DialStats{.CampaignID = c.id, .Text = dialText(c)});
+}
+
+QVariantList World::historyStatsMessage(const Campaign& c) const
+{
+    return toWire(protocol::HistoryStats{.CampaignID = c.id, .Text = historyText(c)});
+}
+
+QVariantList World::linkQueueMessage(const Campaign& c) const
+{
+    return toWire(protocol::LinkQueue{.CampaignID = c.id, .InLinkQueue = c.linkQueue, .SSID = c.ssid});
+}
+
+QVariantList World::lineStateMessage(const Line& l) const
+{
+    return toWire(protocol::LineState{.Line = l.number, .CampaignID = l.campaign, .State = l.state, .SSID = l.ssid});
+}
+
+QVariantList World::callStatusMessage(int callId, const QString& status) const
+{
+    return toWire(protocol::CallStatus{.CallID = callId, .Status = status});
+}
+
+QVariantList World::ivrCountMessage(const Ivr& v) const
+{
+    return toWire(protocol::IvrCount{.IvrID = v.id, .Name = v.name, .Count = v.count, .SSID = v.ssid});
+}
+
+QVariantList World::ivrDigitsMessage(const Ivr& v) const
+{
+    QStringList lines;
+    for (int i = 0; i < v.digits.size(); ++i)
+        lines.append(QStringLiteral("%1\t%2\t%3").arg(i + 1).arg(v.digits.at(i).first, v.digits.at(i).second));
+    return toWire(protocol::IvrDigits{.IvrID = v.id, .Lines = lines.join(QLatin1String("\r\n"))});
+}
+
+QVariantList World::noticeMessage(int ssid, const QString& text) const
+{
+    return toWire(protocol::NoticeText{.Text = text, .SSID = ssid, .IsError = protocol::boolText(false)});
+}
+
+protocol::CampaignCrcRecord World::campaignCrc(const Campaign& c) const
+{
+    protocol::CampaignCrcRecord r{.CampaignID = c.id, .CampaignName = c.name};
+    for (auto it = c.crcCounts.begin(); it != c.crcCounts.end(); ++it)
+        r.Counts.append({m_crcs.value(it.key())->code, it.value()});
+    return r;
+}
+
+protocol::AgentCrcRecord World::agentCrc(const Agent& a, int campaignId, const QMap<int, int>& counts) const
+{
+    protocol::AgentCrcRecord r{.AgentID = a.id,
+                               .AgentName = a.firstName + QLatin1Char(' ') + a.lastName,
+                               .CampaignName = campaignName(campaignId)};
+    for (auto it = counts.begin(); it != counts.end(); ++it)
+        r.Counts.append({m_crcs.value(it.key())->code, it.value()});
+    return r;
 }
 
 QString World::randomPhone()

@@ -11,6 +11,10 @@
 
 #include "SimScenario.h"
 
+#include "protocol/AgentRecords.h"
+#include "protocol/CallbackRecords.h"
+#include "protocol/StatisticsRecords.h"
+
 #include <QDateTime>
 #include <QHash>
 #include <QList>
@@ -51,10 +55,6 @@ public:
 class World
 {
 public:
-    // Route numbers (the console's NodeSubTypeEnum values).
-    enum Route { Supervisors = 0, Agents = 1, DialHist = 2, Control = 3, CallHandler = 4, AgentServer = 5,
-                 AdminApp = 6, MiscApp = 7, AgentLogon = 8 };
-
     struct AcdGroup {
         int id = 0;
         QString name;
@@ -246,6 +246,18 @@ public:
     QString historyText(const Campaign& c) const;
     QVariantList campaignStatsMessage(const Campaign& c) const;
     QVariantList callbackAddedMessage(const Callback& cb) const;
+    QVariantList dialStatsMessage(const Campaign& c) const;
+    QVariantList historyStatsMessage(const Campaign& c) const;
+    QVariantList linkQueueMessage(const Campaign& c) const;
+    QVariantList lineStateMessage(const Line& l) const;
+    QVariantList noticeMessage(int ssid, const QString& text) const;
+    QVariantList callStatusMessage(int callId, const QString& status) const;
+    QVariantList ivrCountMessage(const Ivr& v) const;
+    QVariantList ivrDigitsMessage(const Ivr& v) const;
+    protocol::AgentStatusText agentStatus(const Agent& a) const;
+    protocol::CampaignCrcRecord campaignCrc(const Campaign& c) const;
+    protocol::AgentCrcRecord agentCrc(const Agent& a, int campaignId, const QMap<int, int>& counts) const;
+    protocol::CallbackRecord callbackRecord(const Callback& cb) const;
 
 private:
     // Commands (SimCommands.cpp).
@@ -345,9 +357,9 @@ private:
 
     QVariantList acdMessage(const Campaign& c, const AcdGroup& g, bool total) const;
     QList<QVariantList> acdMessages(const Campaign& c) const;
-    QString sessionRecord(int sessionId, int agentId, int parent, int project, const QString& name,
-                          const QDateTime& start, const QDateTime& end, const Counters& k, const GoalDef& goals,
-                          bool withAvgRevenue) const;
+    protocol::SessionStats sessionRecord(int sessionId, int agentId, int parent, int project, const QString& name,
+                                         const QDateTime& start, const QDateTime& end, const Counters& k,
+                                         const GoalDef& goals, bool withAvgRevenue) const;
 
     Scenario m_scn;
     Outbox* m_out = nullptr;
@@ -380,8 +392,11 @@ private:
 QDateTime parseServerDate(const QString& text);
 // The date form the server sends: ISO 8601 without zone.
 QString dateText(const QDateTime& when);
-// "%7C" for every "|", and back.
-QString escapePipes(QString text);
-QString unescapePipes(QString text);
+// A record of the wire as the server sends it.
+template <class R>
+QVariantList toWire(const R& record)
+{
+    return protocol::toVariants(protocol::encode(record));
+}
 
 }  // namespace sim
