@@ -1,4 +1,6 @@
 // The agent grids of the main window and the agent details window.
+#include "support/WireRecords.h"
+
 #include "base/Clock.h"
 #include "base/Settings.h"
 #include "base/Texts.h"
@@ -32,22 +34,12 @@ namespace {
 QString agentText(qint32 id, const QString& first, const QString& last, int status, const QString& statusText,
                   int room, qint32 campaign, const QString& campaignName)
 {
-    const QStringList agent{QString::number(id), QStringLiteral("1"), first.toLower(), first, last,
-                            QString::number(status), statusText, QStringLiteral("A"), QStringLiteral("Day"),
-                            QString::number(room), QString::number(20 + id), QStringLiteral("0"), QString(),
-                            QStringLiteral("201"), QStringLiteral("2024-03-04T08:59:00"), QStringLiteral("501")};
-    QStringList session;
-    for (int i = 0; i <= 52; ++i)
-        session << QStringLiteral("0");
-    session[0] = QString::number(campaign * 1000 + id);
-    session[1] = QString::number(id);
-    session[2] = QString::number(campaign);
-    session[3] = QString::number(campaign);
-    session[4] = campaignName;
-    session[5] = QStringLiteral("2024-03-04T08:00:00");
-    session[6] = QStringLiteral("2024-03-04T17:00:00");
-    session[7] = QString::number(id * 3);  // calls
-    return agent.join(QLatin1Char(',')) + QStringLiteral("$$$") + session.join(QLatin1Char(',')) + QStringLiteral("$$$");
+    protocol::AgentSection agent = wire::agentSection(id, first, last, status, statusText);
+    agent.RoomNum = room;
+    agent.Line = 20 + id;
+    protocol::SessionStats session = wire::sessionStats(id, campaign, campaign, campaignName);
+    session.NumCalls = id * 3;
+    return protocol::AgentRecord(agent, session).encode();
 }
 
 class AgentGrids : public ::testing::Test
