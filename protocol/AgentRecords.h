@@ -16,9 +16,9 @@ namespace protocol {
 struct AgentSection
 {
     static constexpr char16_t separator = u',';
-    Field AgentID, SSID, Login, FirstName, LastName, Status, StatusString, Team, Shift, RoomNum, Line, SecondaryID,
-        SecondaryName, Extension;
-    Field StatusStart, ACDString;  // only in a section of 16 or more fields
+    Field AgentID{}, SSID{}, Login{}, FirstName{}, LastName{}, Status{}, StatusString{}, Team{}, Shift{}, RoomNum{},
+        Line{}, SecondaryID{}, SecondaryName{}, Extension{};
+    Field StatusStart{}, ACDString{};  // only in a section of 16 or more fields
 
     // Whether the section carries StatusStart and ACDString.
     bool hasStatusStart() const { return ACDString.present(); }
@@ -36,20 +36,20 @@ struct AgentSection
 struct SessionStats
 {
     static constexpr char16_t separator = u',';
-    Field ProjectSessionID, AgentID, ParentID, ProjectID, ProjectName, SessionStart, SessionEnd;
-    Field NumCalls, NumContacts, NumSuccess, NumIB, NumOB, NumPV, NumAG, NumCB;
-    Field ManSeconds;
-    Field TalkTime, WrapTime, WaitTime, DeadTime, HoldTime, PreviewTime, ComposeTime, CombinedBreakTime, BreakTime,
-        MealTime, MeetingTime, OtherTime;
-    Field NumEIN, NumEOUT, NumFaxIN, NumFaxOUT;
-    Field Revenue;
-    Field ManHours, ContactRate, ConvRate, CallsPH, ContactsPH, SuccessesPH;
-    Field RevenuePH, AvgRevenue;
-    Field AvgTalk, AvgWait, AvgWrap, AvgDead, AvgPreview;
+    Field ProjectSessionID{}, AgentID{}, ParentID{}, ProjectID{}, ProjectName{}, SessionStart{}, SessionEnd{};
+    Field NumCalls{}, NumContacts{}, NumSuccess{}, NumIB{}, NumOB{}, NumPV{}, NumAG{}, NumCB{};
+    Field ManSeconds{};
+    Field TalkTime{}, WrapTime{}, WaitTime{}, DeadTime{}, HoldTime{}, PreviewTime{}, ComposeTime{}, CombinedBreakTime{},
+        BreakTime{}, MealTime{}, MeetingTime{}, OtherTime{};
+    Field NumEIN{}, NumEOUT{}, NumFaxIN{}, NumFaxOUT{};
+    Field Revenue{};
+    Field ManHours{}, ContactRate{}, ConvRate{}, CallsPH{}, ContactsPH{}, SuccessesPH{};
+    Field RevenuePH{}, AvgRevenue{};
+    Field AvgTalk{}, AvgWait{}, AvgWrap{}, AvgDead{}, AvgPreview{};
     // The goals (clsGoal) of the campaign.
-    Field GoalContactRate, GoalConversionRate, GoalContactsPerHour, GoalSuccessPerHour, GoalRevenuePerHour,
-        GoalAvgTalkTime, GoalAvgWrapTime;
-    Field GoalAvgRevenue;  // optional
+    Field GoalContactRate{}, GoalConversionRate{}, GoalContactsPerHour{}, GoalSuccessPerHour{}, GoalRevenuePerHour{},
+        GoalAvgTalkTime{}, GoalAvgWrapTime{};
+    Field GoalAvgRevenue{};  // optional
 
     static auto fields(auto& r)
     {
@@ -68,8 +68,8 @@ struct SessionStats
 // One line of the campaign block: a parent campaign and its children.
 struct CampaignBlockLine
 {
-    SessionStats parent;
-    QList<SessionStats> children;
+    SessionStats parent{};
+    QList<SessionStats> children{};
 
     friend bool operator==(const CampaignBlockLine&, const CampaignBlockLine&) = default;
 };
@@ -114,9 +114,9 @@ private:
 struct AgentStatusText
 {
     static constexpr char16_t separator = u',';
-    Field AgentID, Status, StatusString, SSID;
-    Field ProjectID, Line;  // not read by the console
-    Field StatusStart;      // optional
+    Field AgentID{}, Status{}, StatusString{}, SSID{};
+    Field ProjectID{}, Line{};  // not read by the console
+    Field StatusStart{};        // optional
 
     static auto fields(auto& r)
     {
@@ -128,7 +128,7 @@ struct AgentStatusText
 struct AgentRecordMessage
 {
     Field Code = FromServer::AgentRecord;
-    Field Text;  // AgentRecord
+    Field Text{};  // AgentRecord
 
     static auto fields(auto& r) { return std::tie(r.Code, r.Text); }
 };
@@ -137,7 +137,7 @@ struct AgentRecordMessage
 struct AgentStatus
 {
     Field Code = FromServer::AgentStatus;
-    Field Text;  // AgentStatusText
+    Field Text{};  // AgentStatusText
 
     static auto fields(auto& r) { return std::tie(r.Code, r.Text); }
 };
@@ -146,9 +146,9 @@ struct AgentStatus
 struct AgentChanged
 {
     Field Code = FromServer::AgentChanged;
-    Field AgentID;
-    Field Unused3;
-    Field SSID;  // optional
+    Field AgentID{};
+    Field Unused3{};
+    Field SSID{};  // optional
 
     static auto fields(auto& r) { return std::tie(r.Code, r.AgentID, r.Unused3, r.SSID); }
 };
@@ -157,9 +157,9 @@ struct AgentChanged
 struct AgentChanged2
 {
     Field Code = FromServer::AgentChanged2;
-    Field AgentID;
-    Field Unused3, Unused4;
-    Field SSID;  // optional
+    Field AgentID{};
+    Field Unused3{}, Unused4{};
+    Field SSID{};  // optional
 
     static auto fields(auto& r) { return std::tie(r.Code, r.AgentID, r.Unused3, r.Unused4, r.SSID); }
 };
@@ -168,7 +168,7 @@ struct AgentChanged2
 struct AgentNotice
 {
     Field Code = FromServer::AgentRemoved;
-    Field AgentID;
+    Field AgentID{};
 
     static auto fields(auto& r) { return std::tie(r.Code, r.AgentID); }
 };

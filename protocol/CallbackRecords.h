@@ -19,9 +19,9 @@ QString unescapePipes(QString text);
 // (a record of fewer than 11 fields has none of them); DialID is optional.
 struct CallbackRecord
 {
-    Field CallBackID, AgentID, ProjectID, CBDateTime, PhoneNum, CallData, Notes, AgentName;
-    Field SourceTable, SourceField, SourceID;
-    Field DialID;
+    Field CallBackID{}, AgentID{}, ProjectID{}, CBDateTime{}, PhoneNum{}, CallData{}, Notes{}, AgentName{};
+    Field SourceTable{}, SourceField{}, SourceID{};
+    Field DialID{};
 
     bool hasSource() const { return SourceTable.present(); }
 
@@ -42,7 +42,7 @@ CallbackRecord decodeCallbackAdded(const QStringList& message);
 struct CallbackRemoved
 {
     Field Code = FromServer::CallbackRemoved;
-    Field CallBackID;
+    Field CallBackID{};
 
     static auto fields(auto& r) { return std::tie(r.Code, r.CallBackID); }
 };

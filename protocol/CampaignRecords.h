@@ -16,13 +16,14 @@ namespace protocol {
 struct CampaignStats
 {
     Field Code = FromServer::CampaignStats;
-    Field CampaignID;
-    Field Connects, OPM, InIVR, WithAgent, Drops, Inbounds, IPM, InQueue, AvgQueue, MaxQueue, Abandons, ManHours;
-    Field Contacts, Successes, Quota, QuotaAchieved, QuotaGoalPct, Revenue;
-    Field Outbounds;  // also the ServiceLevel of a 564 server
-    Field Unused22;   // not read by the console
-    Field Bridged;
-    Field OnHold, Calling;  // optional
+    Field CampaignID{};
+    Field Connects{}, OPM{}, InIVR{}, WithAgent{}, Drops{}, Inbounds{}, IPM{}, InQueue{}, AvgQueue{}, MaxQueue{},
+        Abandons{}, ManHours{};
+    Field Contacts{}, Successes{}, Quota{}, QuotaAchieved{}, QuotaGoalPct{}, Revenue{};
+    Field Outbounds{};  // also the ServiceLevel of a 564 server
+    Field Unused22{};   // not read by the console
+    Field Bridged{};
+    Field OnHold{}, Calling{};  // optional
 
     static auto fields(auto& r)
     {
@@ -37,7 +38,7 @@ struct CampaignStats
 struct CampaignDefinition
 {
     Field Code = FromServer::CampaignAdded;
-    Field CampaignID, ProjectName, ProjectType, Active, SubSystemID;
+    Field CampaignID{}, ProjectName{}, ProjectType{}, Active{}, SubSystemID{};
 
     static auto fields(auto& r)
     {
@@ -49,7 +50,7 @@ struct CampaignDefinition
 struct CampaignDeleted
 {
     Field Code = FromServer::CampaignDeleted;
-    Field CampaignID;
+    Field CampaignID{};
 
     static auto fields(auto& r) { return std::tie(r.Code, r.CampaignID); }
 };
@@ -58,7 +59,7 @@ struct CampaignDeleted
 struct CampaignState
 {
     Field Code = FromServer::CampaignState;
-    Field CampaignID, State;
+    Field CampaignID{}, State{};
 
     static auto fields(auto& r) { return std::tie(r.Code, r.CampaignID, r.State); }
 };
@@ -67,7 +68,7 @@ struct CampaignState
 struct ChildLinked
 {
     Field Code = FromServer::ChildLinked;
-    Field ParentID, ChildID;
+    Field ParentID{}, ChildID{};
 
     static auto fields(auto& r) { return std::tie(r.Code, r.ParentID, r.ChildID); }
 };
@@ -76,7 +77,7 @@ struct ChildLinked
 struct ChildPosition
 {
     Field Code = FromServer::ChildPosition;
-    Field AfterID, ChildID;
+    Field AfterID{}, ChildID{};
 
     static auto fields(auto& r) { return std::tie(r.Code, r.AfterID, r.ChildID); }
 };
@@ -86,8 +87,8 @@ struct LinkQueue
 {
     Field Code = FromServer::LinkQueue;
     Field Kind = QStringLiteral("7");
-    Field CampaignID, InLinkQueue;
-    Field SSID;  // optional
+    Field CampaignID{}, InLinkQueue{};
+    Field SSID{};  // optional
 
     static auto fields(auto& r) { return std::tie(r.Code, r.Kind, r.CampaignID, r.InLinkQueue, r.SSID); }
 };
@@ -96,7 +97,7 @@ struct AgentLinking
 {
     Field Code = FromServer::LinkQueue;
     Field Kind = QStringLiteral("9");
-    Field AgentID;
+    Field AgentID{};
 
     static auto fields(auto& r) { return std::tie(r.Code, r.Kind, r.AgentID); }
 };
@@ -105,8 +106,9 @@ struct AgentLinking
 struct AcdGroupText
 {
     static constexpr char16_t separator = u'\t';
-    Field ACDGroupID, Name, Offered, Transferred, TimedOut, OptedOut, Abandoned, Diverted, OverServiceTime, InQueue,
-        AllQueueTime, MaxTimeInQueue, ServiceTime, TransferredQueueTime, ExcessQueueTime;
+    Field ACDGroupID{}, Name{}, Offered{}, Transferred{}, TimedOut{}, OptedOut{}, Abandoned{}, Diverted{},
+        OverServiceTime{}, InQueue{}, AllQueueTime{}, MaxTimeInQueue{}, ServiceTime{}, TransferredQueueTime{},
+        ExcessQueueTime{};
 
     static auto fields(auto& r)
     {
@@ -123,8 +125,8 @@ struct AcdGroupStats
     static QString totalKind() { return QStringLiteral("5"); }
 
     Field Code = FromServer::AcdGroupStats;
-    Field Kind, CampaignID;
-    Field Text;  // AcdGroupText
+    Field Kind{}, CampaignID{};
+    Field Text{};  // AcdGroupText
 
     static auto fields(auto& r) { return std::tie(r.Code, r.Kind, r.CampaignID, r.Text); }
 };
@@ -133,8 +135,8 @@ struct AcdGroupStats
 struct TimeZoneAnswer
 {
     Field Code = FromServer::TimeZoneAnswer;
-    Field CampaignID;
-    QStringList Zones;
+    Field CampaignID{};
+    QStringList Zones{};
 };
 QStringList encode(const TimeZoneAnswer& answer);
 TimeZoneAnswer decodeTimeZoneAnswer(const QStringList& message);
@@ -146,7 +148,7 @@ struct CampaignPageRecord
     static constexpr qsizetype size = 8;
     static constexpr int pageLength = 200;  // campaigns on a full page
 
-    Field CampaignID, ProjectName, ProjectType, State, ParentID, Active, NextChildID, SubSystemID;
+    Field CampaignID{}, ProjectName{}, ProjectType{}, State{}, ParentID{}, Active{}, NextChildID{}, SubSystemID{};
 
     static auto fields(auto& r)
     {

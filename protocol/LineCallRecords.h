@@ -13,8 +13,8 @@ namespace protocol {
 struct LineState
 {
     Field Code = FromServer::LineState;
-    Field Line, CampaignID, State;
-    Field SSID;  // optional
+    Field Line{}, CampaignID{}, State{};
+    Field SSID{};  // optional
 
     static auto fields(auto& r) { return std::tie(r.Code, r.Line, r.CampaignID, r.State, r.SSID); }
 };
@@ -23,11 +23,14 @@ struct LineState
 struct AgentOnLine
 {
     Field Code = FromServer::AgentOnLine;
-    Field Line, AgentID, AgentName;
-    Field Unused5, Unused6;
-    Field SSID;  // optional
+    Field Line{}, AgentID{}, AgentName{};
+    Field Unused5{}, Unused6{};
+    Field SSID{};  // optional
 
-    static auto fields(auto& r) { return std::tie(r.Code, r.Line, r.AgentID, r.AgentName, r.Unused5, r.Unused6, r.SSID); }
+    static auto fields(auto& r)
+    {
+        return std::tie(r.Code, r.Line, r.AgentID, r.AgentName, r.Unused5, r.Unused6, r.SSID);
+    }
 };
 
 // 227: the type of a line. Kind "7" sets LineType, "9" makes an agent line,
@@ -35,8 +38,8 @@ struct AgentOnLine
 struct LineTypeMessage
 {
     Field Code = FromServer::LineType;
-    Field Kind, SSID, Line;
-    Field LineType;  // kind "7" only
+    Field Kind{}, SSID{}, Line{};
+    Field LineType{};  // kind "7" only
 
     static auto fields(auto& r) { return std::tie(r.Code, r.Kind, r.SSID, r.Line, r.LineType); }
 };
@@ -45,9 +48,9 @@ struct LineTypeMessage
 struct CallText
 {
     static constexpr char16_t separator = u'\t';
-    Field CampaignID;  // not read by the console
-    Field CallType;    // "IB", "OB", "PV", "AG" or "CB"
-    Field CallStart, PhoneNumber, Status;
+    Field CampaignID{};  // not read by the console
+    Field CallType{};    // "IB", "OB", "PV", "AG" or "CB"
+    Field CallStart{}, PhoneNumber{}, Status{};
 
     static auto fields(auto& r) { return std::tie(r.CampaignID, r.CallType, r.CallStart, r.PhoneNumber, r.Status); }
 };
@@ -57,7 +60,7 @@ struct CallText
 struct CallEvent
 {
     Field Code = FromServer::CallEvent;
-    Field Action, CallID;
+    Field Action{}, CallID{};
 
     static auto fields(auto& r) { return std::tie(r.Code, r.Action, r.CallID); }
 };
@@ -66,10 +69,10 @@ struct CallAdded
 {
     Field Code = FromServer::CallEvent;
     Field Action = 0;
-    Field CallID;
-    Field Text;  // CallText
-    Field Line;
-    Field SSID;  // optional
+    Field CallID{};
+    Field Text{};  // CallText
+    Field Line{};
+    Field SSID{};  // optional
 
     static auto fields(auto& r) { return std::tie(r.Code, r.Action, r.CallID, r.Text, r.Line, r.SSID); }
 };
@@ -78,7 +81,7 @@ struct CallStatus
 {
     Field Code = FromServer::CallEvent;
     Field Action = 1;
-    Field CallID, Status;
+    Field CallID{}, Status{};
 
     static auto fields(auto& r) { return std::tie(r.Code, r.Action, r.CallID, r.Status); }
 };
@@ -87,7 +90,7 @@ struct CallEnded
 {
     Field Code = FromServer::CallEvent;
     Field Action = 2;
-    Field CallID, Line;
+    Field CallID{}, Line{};
 
     static auto fields(auto& r) { return std::tie(r.Code, r.Action, r.CallID, r.Line); }
 };
@@ -96,7 +99,7 @@ struct CallEnded
 struct TrunkLineRecord
 {
     static constexpr qsizetype size = 4;
-    Field Line, ProjectID, State, LineType;
+    Field Line{}, ProjectID{}, State{}, LineType{};
 
     static auto fields(auto& r) { return std::tie(r.Line, r.ProjectID, r.State, r.LineType); }
 };
@@ -106,7 +109,7 @@ struct TrunkLineRecord
 struct AgentLineRecord
 {
     static constexpr qsizetype size = 3;
-    Field Line, AgentID, AgentName;
+    Field Line{}, AgentID{}, AgentName{};
 
     static auto fields(auto& r) { return std::tie(r.Line, r.AgentID, r.AgentName); }
 };

@@ -13,7 +13,7 @@ namespace protocol {
 struct PleaseWait
 {
     Field Code = FromServer::PleaseWait;
-    Field Show, SSID;
+    Field Show{}, SSID{};
 
     static auto fields(auto& r) { return std::tie(r.Code, r.Show, r.SSID); }
 };
@@ -22,8 +22,8 @@ struct PleaseWait
 struct NoticeText
 {
     Field Code = FromServer::NoticeText;
-    Field Text;
-    Field SSID, IsError;  // optional
+    Field Text{};
+    Field SSID{}, IsError{};  // optional
 
     static auto fields(auto& r) { return std::tie(r.Code, r.Text, r.SSID, r.IsError); }
 };
@@ -32,9 +32,9 @@ struct NoticeText
 struct InstantMessage
 {
     Field Code = FromServer::InstantMessage;
-    Field SenderID, Unused3;  // not read by the console
-    Field Sender, Text, Recipient;
-    Field SSID;  // optional
+    Field SenderID{}, Unused3{};  // not read by the console
+    Field Sender{}, Text{}, Recipient{};
+    Field SSID{};  // optional
 
     static auto fields(auto& r)
     {
@@ -46,7 +46,7 @@ struct InstantMessage
 struct ServerTime
 {
     Field Code = FromServer::ServerTime;
-    Field Now;
+    Field Now{};
 
     static auto fields(auto& r) { return std::tie(r.Code, r.Now); }
 };
@@ -54,8 +54,9 @@ struct ServerTime
 // The reply of command 172: what the server is; the console reads Halberd.
 struct ServerOptionsReply
 {
-    Field Result, Name, Version, Started, SubSystems, AgentServerUp, CallControlUp, DialHistoryUp, Is564Server,
-        PageLength, HighestTrackID, LongestFrame, Reserved13, Reserved14, Reserved15, Reserved16, Halberd;
+    Field Result{}, Name{}, Version{}, Started{}, SubSystems{}, AgentServerUp{}, CallControlUp{}, DialHistoryUp{},
+        Is564Server{}, PageLength{}, HighestTrackID{}, LongestFrame{}, Reserved13{}, Reserved14{}, Reserved15{},
+        Reserved16{}, Halberd{};
 
     static auto fields(auto& r)
     {
@@ -68,7 +69,7 @@ struct ServerOptionsReply
 // The reply of command 227 (PIN check): Result "0" for a valid PIN.
 struct PinReply
 {
-    Field Result, SSID, Tenant;
+    Field Result{}, SSID{}, Tenant{};
 
     static auto fields(auto& r) { return std::tie(r.Result, r.SSID, r.Tenant); }
 };

@@ -15,9 +15,9 @@ namespace protocol {
 struct DialText
 {
     static constexpr char16_t separator = u'\t';
-    Field CampaignID, CampaignName;  // not read by the console
-    Field NotCalled, Calling, Called, CBToday, CBBeyond, LastImported, Eligible;
-    Field NotCalledAlt, CalledAlt, CBTodayAlt, CBBeyondAlt, EligibleAlt;
+    Field CampaignID{}, CampaignName{};  // not read by the console
+    Field NotCalled{}, Calling{}, Called{}, CBToday{}, CBBeyond{}, LastImported{}, Eligible{};
+    Field NotCalledAlt{}, CalledAlt{}, CBTodayAlt{}, CBBeyondAlt{}, EligibleAlt{};
 
     bool hasAlt() const { return EligibleAlt.present(); }
 
@@ -40,8 +40,8 @@ struct HistoryText
 {
     static constexpr char16_t separator = u'\t';
     static constexpr int fieldCount = 16;
-    Field CampaignID, Campaign, Total, InBound, Person, NoAnswer, Busy, Operator, Drop, AnsweringMachine, NoTone, Fax,
-        Invalid, Skip, NoCPA, Teleblock;
+    Field CampaignID{}, Campaign{}, Total{}, InBound{}, Person{}, NoAnswer{}, Busy{}, Operator{}, Drop{},
+        AnsweringMachine{}, NoTone{}, Fax{}, Invalid{}, Skip{}, NoCPA{}, Teleblock{};
 
     static auto fields(auto& r)
     {
@@ -54,8 +54,8 @@ struct HistoryText
 struct HistoryStats
 {
     Field Code = FromServer::HistoryStats;
-    Field CampaignID;
-    Field Text;  // HistoryText
+    Field CampaignID{};
+    Field Text{};  // HistoryText
 
     static auto fields(auto& r) { return std::tie(r.Code, r.CampaignID, r.Text); }
 };
@@ -63,8 +63,8 @@ struct HistoryStats
 struct DialStats
 {
     Field Code = FromServer::DialStats;
-    Field CampaignID;
-    Field Text;  // DialText
+    Field CampaignID{};
+    Field Text{};  // DialText
 
     static auto fields(auto& r) { return std::tie(r.Code, r.CampaignID, r.Text); }
 };
@@ -72,7 +72,7 @@ struct DialStats
 // One CRC and its count.
 struct CrcCount
 {
-    Field Name, Count;
+    Field Name{}, Count{};
 
     static auto fields(auto& r) { return std::tie(r.Name, r.Count); }
 };
@@ -81,8 +81,8 @@ struct CrcCount
 // count (a field left over without its count is not a pair).
 struct CampaignCrcRecord
 {
-    Field CampaignID, CampaignName;
-    QList<CrcCount> Counts;
+    Field CampaignID{}, CampaignName{};
+    QList<CrcCount> Counts{};
 
     friend bool operator==(const CampaignCrcRecord&, const CampaignCrcRecord&) = default;
 };
@@ -90,8 +90,8 @@ struct CampaignCrcRecord
 // The CRC counts of an agent in one campaign.
 struct AgentCrcRecord
 {
-    Field AgentID, AgentName, CampaignName;
-    QList<CrcCount> Counts;
+    Field AgentID{}, AgentName{}, CampaignName{};
+    QList<CrcCount> Counts{};
 
     friend bool operator==(const AgentCrcRecord&, const AgentCrcRecord&) = default;
 };
@@ -110,7 +110,7 @@ QStringList agentCrcCounts(const Field& ssid, const AgentCrcRecord& record);
 struct AgentCrcCountsHeader
 {
     Field Code = FromServer::AgentCrcCounts;
-    Field SSID;
+    Field SSID{};
 
     static auto fields(auto& r) { return std::tie(r.Code, r.SSID); }
 };
@@ -120,8 +120,8 @@ QStringList agentCrcOf(const QStringList& message);
 struct IvrCount
 {
     Field Code = FromServer::IvrCount;
-    Field IvrID, Name, Count;
-    Field SSID;  // optional
+    Field IvrID{}, Name{}, Count{};
+    Field SSID{};  // optional
 
     static auto fields(auto& r) { return std::tie(r.Code, r.IvrID, r.Name, r.Count, r.SSID); }
 };
@@ -131,8 +131,8 @@ struct IvrCount
 struct IvrDigits
 {
     Field Code = FromServer::IvrDigits;
-    Field IvrID;  // not read by the console
-    Field Lines;
+    Field IvrID{};  // not read by the console
+    Field Lines{};
 
     static auto fields(auto& r) { return std::tie(r.Code, r.IvrID, r.Lines); }
 };

@@ -63,15 +63,15 @@ struct AgentRecord
     int room = 101;
     int line = 25;
     int secondary = 0;
-    QString secondaryName;
+    QString secondaryName{};
     QString extension = QStringLiteral("201");
     bool long16 = true;  // 16 agent fields (StatusStart and ACDString)
     QString statusStart = QStringLiteral("2024-03-04T08:59:00");
     QString acd = QStringLiteral("501");
     qint32 masterCampaign = 10;
     QString masterName = QStringLiteral("Sales");
-    std::function<void(protocol::SessionStats&)> master;  // changes to the master record
-    QString block;                                         // the campaign block as it travels
+    std::function<void(protocol::SessionStats&)> master{};  // changes to the master record
+    QString block{};                                        // the campaign block as it travels
 
     QString text() const
     {
