@@ -50,6 +50,16 @@ public:
     virtual void apply(Step step) = 0;
 };
 
+// Redraw suspended and resumed, for the models that batch their changes.
+template <typename Grid>
+void redraw(Grid& grid, Step step)
+{
+    if (step == Step::Suspend)
+        grid.suspendRedraw();
+    else
+        grid.resumeRedraw();
+}
+
 // ---------------------------------------------------------------- grids
 
 class GridSubject : public Subject
@@ -133,10 +143,8 @@ public:
                 g.addItem(QString::number(i));
             break;
         case Step::Suspend:
-            g.suspendRedraw();
-            break;
         case Step::Resume:
-            g.resumeRedraw();
+            redraw(g, step);
             break;
         case Step::Bind:
         case Step::Unbind:
@@ -343,10 +351,8 @@ public:
             g.rebind();
             break;
         case Step::Suspend:
-            g.suspendRedraw();
-            break;
         case Step::Resume:
-            g.resumeRedraw();
+            redraw(g, step);
             break;
         case Step::InsertColumn:
             break;
