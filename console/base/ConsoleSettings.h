@@ -8,7 +8,7 @@
 #include <optional>
 
 // The console settings held in memory for the run: start-up copies the stored
-// values here (loadConsoleSettings), every other part reads them from here,
+// values here (Settings::load), every other part reads them from here,
 // and the settings dialog changes them. Some take effect only at the next
 // start (the language); the stored copy is the settings store's.
 //
