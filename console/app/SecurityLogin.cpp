@@ -98,7 +98,7 @@ SecurityLogin::OkResult SecurityLogin::ok(const QString& login, const QString& p
     clsAgent& supervisor = *m_state.supervisor();
     m_state.settings.loginName = supervisor.Login();
     trace(QStringLiteral("Start [frmLogin][SaveLoginName] (") + supervisor.Login() + u')');
-    Settings::setLoginName(supervisor.Login());
+    Settings::set<Settings::Key::LoginName>(supervisor.Login());
     m_state.setCaption(m_state.caption() + QStringLiteral(" - ") + supervisor.LastName() + QStringLiteral(", ") +
                        supervisor.FirstName());
     m_state.settings.securityMode = supervisor.SecurityLevel() > 1 ? 1 : 2;

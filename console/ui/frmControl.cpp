@@ -101,9 +101,10 @@ frmControl::frmControl(ConsoleState& state, QWidget* parent)
     ConfigureForSecurity();
     updateStatusPanels();
 
-    // The default size of the window (9645 x 8055 twips) until the remembered
-    // placement is applied.
-    resize(Twips::toPixels(9645, logicalDpiX()), Twips::toPixels(8055, logicalDpiY()));
+    // The default size of the window until the remembered placement is
+    // applied.
+    const WindowLayout normal;
+    resize(Twips::toPixels(normal.width, logicalDpiX()), Twips::toPixels(normal.height, logicalDpiY()));
 }
 
 frmControl::~frmControl() = default;
@@ -759,7 +760,8 @@ void frmControl::RestoreGridColumns()
     if (isMaximized() || isFullScreen())
         showNormal();
     const int dpi = logicalDpiX();
-    resize(Twips::toPixels(9645, dpi), Twips::toPixels(8055, dpi));
+    const WindowLayout normal;
+    resize(Twips::toPixels(normal.width, dpi), Twips::toPixels(normal.height, dpi));
     if (layout())
         layout()->activate();
     layoutWindow();

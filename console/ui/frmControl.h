@@ -96,7 +96,7 @@ public:
     void applyWindowLayout(const WindowLayout& layout);
     WindowLayout windowLayout() const;
     // Restore Grid Columns: the grids' defaults (the core's part), then the
-    // window made normal at 9645 by 8055 twips and the Campaigns view's
+    // window made normal at its default size and the Campaigns view's
     // splitters at their default thirds.
     void RestoreGridColumns();
     LogPanel* logPanel(int view) const;

@@ -151,10 +151,10 @@ TEST_F(ConnectionTest, CloseSavesTheLayoutAndSendsNothing)
     EXPECT_TRUE(session().isClosed());
     EXPECT_EQ(ended, 1);
     EXPECT_EQ(state().link(), nullptr);
-    EXPECT_EQ(Settings::mainWindowTop(), 11);
-    EXPECT_EQ(Settings::mainWindowWidth(), 9000);
-    EXPECT_TRUE(Settings::isMaximized());
-    EXPECT_EQ(Settings::proj2HorzTop(), 4444);
+    EXPECT_EQ(Settings::get<Settings::Key::Top>(), 11);
+    EXPECT_EQ(Settings::get<Settings::Key::Width>(), 9000);
+    EXPECT_TRUE(Settings::get<Settings::Key::IsMaximized>());
+    EXPECT_EQ(Settings::get<Settings::Key::Proj2HorzTop>(), 4444);
     QTest::qWait(50);
     EXPECT_EQ(server.frames.size(), frames);
     // A second close does nothing more.

@@ -125,8 +125,8 @@ TEST_F(AgentViewDialogTest, ApplyStoresTheFourValuesAndRefilters)
     EXPECT_EQ(state.settings.hideAgentStats, "0;9;");
     EXPECT_EQ(state.settings.hideAgentRooms, ";305;");
     EXPECT_EQ(state.settings.agentRooms, "101;305;");
-    EXPECT_EQ(Settings::hideAgentProjects(), "0;Autumn;");
-    EXPECT_EQ(Settings::agentRooms(), "101;305;");
+    EXPECT_EQ(Settings::get<Settings::Key::HideAgentProjects>(), "0;Autumn;");
+    EXPECT_EQ(Settings::get<Settings::Key::AgentRooms>(), "101;305;");
     EXPECT_TRUE(state.grdActiveAgents.agentHidden(7));  // room 305
     EXPECT_TRUE(state.grdActiveAgents.agentHidden(8));  // Autumn
     EXPECT_TRUE(state.grdActiveAgents.fieldHidden(9));

@@ -222,7 +222,7 @@ public:
         ++languageDialogs;
         if (!languageChoice)
             return false;
-        return Settings::setLanguage(*languageChoice);
+        return Settings::set<Settings::Key::Language>(*languageChoice);
     }
     bool askContinueInEnglish(const QString&) override
     {
