@@ -307,7 +307,7 @@ TEST_F(WorldTest, ParametersSavedAreReturnedByTheNextRead)
                          -1, 15, 0, 0, -1, 5, 0, 0, 0, QString(), QString(), -1, QStringLiteral("12:00:00"),
                          QStringLiteral("12:00:00"), 0, QString(), 120, -1, 0, -1, 5, 2, 5, 0, 10, -1, -1, -1, 4, 0,
                          -1, 2, -1, 30, 0, -1, 1, QStringLiteral("0"), -1, 250, 1, 0, 1, 2, 0, 1, 2, -1,
-                         QStringLiteral("80"), -1, QStringLiteral("6"),
+                         QStringLiteral("250"), -1, QStringLiteral("6"),
                          QStringLiteral("-1,2,True,365264166666667E-10,365267083333333E-10,True,False"), -1};
     ASSERT_EQ(save.size(), 66);
     msg(3, save);
@@ -335,7 +335,7 @@ TEST_F(WorldTest, ParametersSavedAreReturnedByTheNextRead)
     EXPECT_EQ(pos(71), QStringLiteral("1"));  // recall units, dropped first
     EXPECT_EQ(pos(72), QStringLiteral("2"));
     EXPECT_EQ(pos(75), QStringLiteral("2"));
-    EXPECT_EQ(pos(77), QStringLiteral("80"));
+    EXPECT_EQ(pos(77), QStringLiteral("250"));  // record percentage: three digits allowed
     EXPECT_EQ(pos(79), QStringLiteral("6"));
     EXPECT_EQ(pos(81), QStringLiteral("True"));
     // The new timer got a server ID and comes back in the five-field form.
