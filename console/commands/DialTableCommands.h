@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtGlobal>
+
 class CommandHost;
 class ConsoleState;
 
