@@ -131,6 +131,7 @@ int ScreenshotTour::takeCommandPictures()
 {
     if (!m_window || !QDir().mkpath(m_folder))
         return 0;
+    const int shownBefore = m_window->currentView();
     const QDir dir(m_folder);
     int written = 0;
     const auto menuPicture = [&](int view, GridView* grid, const char* name) {
@@ -167,7 +168,7 @@ int ScreenshotTour::takeCommandPictures()
             window->close();
         }
     }
-    m_window->showView(Navigation::CampaignsView);
+    m_window->showView(shownBefore > 0 ? shownBefore : 1);
     return written;
 }
 

@@ -617,6 +617,7 @@ void frmControl::ConfigureForSecurity()
             outbound.setColHidden(col, s.hideDropPct);
     }
     m_menus.hideAgents->setVisible(!s.hideHideAgentsMenu && !m_state.halberdMode);
+    applyCommandRules();  // Force Agent Down follows the security mode
 }
 
 void frmControl::applyWindowOptions()

@@ -211,7 +211,7 @@ public:
     // the list and the grids; their questions go to `host`.
     void attachCommands(CommandHost& host);
     // The Time Zone window of the last answer (null before the first).
-    frmTimeZone* timeZoneWindow() const { return m_timeZone.data(); }
+    frmTimeZone* timeZoneWindow() const;
     CampaignDragDrop* campaignDragDrop() const { return m_dragDrop; }
 
     QLabel* callBackPanel() const { return m_panelCallBack; }

@@ -88,6 +88,11 @@ void frmControl::applyCommandRules()
     enableCommand(m.forceAgentDown, !viewOnly && m_state.windowOptions().forceAgentDownEnabled);
 }
 
+frmTimeZone* frmControl::timeZoneWindow() const
+{
+    return m_timeZone.data();
+}
+
 void frmControl::showTimeZone(const QString& caption, const QStringList& lines)
 {
     if (!m_timeZone)

@@ -119,6 +119,10 @@ protected:
         list->setCurrentIndex(state().lstCampaigns.index(state().lstCampaigns.findData(campaign)));
         QMimeData data;
         data.setData(QLatin1String(CampaignDragDrop::MimeType), QByteArray::number(int(Place::List)));
+        // The drag enters the grid (which makes it the drop target), then drops.
+        QDragEnterEvent enter(pos, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(grid->viewport(), &enter);
+        ASSERT_TRUE(enter.isAccepted());
         QDropEvent drop(QPointF(pos), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(grid->viewport(), &drop);
     }
