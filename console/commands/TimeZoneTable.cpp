@@ -23,6 +23,9 @@ TimeZoneTable::TimeZoneTable() : m_grid(1, 0), m_caption(text(3500))
 {
     m_grid.setFormatString(text(3501));
     m_grid.setColHidden(0, true);
+    // Room for the longest zone name and a total of several digits (twips).
+    m_grid.setColWidth(1, 2400);
+    m_grid.setColWidth(2, 1200);
 }
 
 void TimeZoneTable::fill(const QString& caption, const QStringList& lines)
