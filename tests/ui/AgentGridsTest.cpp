@@ -14,6 +14,8 @@
 #include "views/AgentFields.h"
 #include "views/AgentGridModel.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
@@ -186,6 +188,18 @@ TEST_F(AgentGrids, SeveralAgentsSelectedInTheGridAreTheCoresSelection)
     QTest::mouseClick(active->viewport(), Qt::RightButton, {}, cell(bob));
     window->menus().agentCommands->close();
     EXPECT_EQ(grid.selectedAgents(), QList<qint32>{8});
+}
+
+TEST_F(AgentGrids, TheMenuKeyOpensTheMenuOfTheCurrentRow)
+{
+    GridView* active = window->activeAgentsGrid();
+    active->setCurrentIndex(active->model()->index(1, nameColumn()));
+    QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(1, 1));
+    QApplication::sendEvent(active->viewport(), &key);
+    QMenu* menu = window->menus().agentCommands;
+    EXPECT_TRUE(menu->isVisible());
+    menu->close();
+    EXPECT_EQ(state->grdActiveAgents.currentRow(), AgentGridModel::FirstAgentRow + 1);
 }
 
 TEST_F(AgentGrids, DetailsWindowShowsTheSessionTreeAndRemembersItsPlace)
