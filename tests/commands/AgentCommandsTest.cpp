@@ -18,11 +18,13 @@ protected:
         addCampaign(10, QStringLiteral("Sales"), 4);
         const std::pair<qint32, const char*> agents[] = {{7, "ann"}, {8, "bob"}, {9, "cy"}, {5, "dee"}};
         for (const auto& [id, login] : agents) {
-            AgentRecord a{id};
+            AgentRecord a;
+            a.id = id;
             a.login = QString::fromLatin1(login);
             AgentUpdates(*state).UpdateAgent3(a.text());
         }
-        AgentRecord gone{40};
+        AgentRecord gone;
+        gone.id = 40;
         gone.login = QStringLiteral("eve");
         gone.status = 0;
         gone.masterCampaign = 0;
@@ -91,7 +93,8 @@ TEST_F(AgentCommandsTest, AnAgentThatLeftTheListIsNoLongerActedOn)
     AgentGridModel& grid = state->grdActiveAgents;
     grid.setSelectedAgents({7, 8});
     grid.setCurrentRow(rowOfAgent(grid, 7));
-    AgentRecord loggedOff{7};
+    AgentRecord loggedOff;
+    loggedOff.id = 7;
     loggedOff.status = 0;
     AgentUpdates(*state).UpdateAgent3(loggedOff.text());
     grid.rebind();

@@ -38,7 +38,8 @@ protected:
     // An active agent in campaign 12 (its master session) with a status.
     void agentInCampaign(qint32 id, int status, qint32 masterCampaign = 12, qint32 secondary = 0)
     {
-        AgentRecord a{id};
+        AgentRecord a;
+        a.id = id;
         a.status = status;
         a.masterCampaign = masterCampaign;
         a.masterName = QStringLiteral("Spring");

@@ -38,7 +38,8 @@ public:
     {
         ScriptedUi::mainWindowLoading(console);
         window = std::make_unique<frmControl>(console.state());
-        window->attachToSession(console.session().services());
+        QObject::connect(&console, &Console::fitCampaignColumnsRequested, window.get(),
+                         &frmControl::FitCampaignColumns);
         window->attachCommands(console.commandHost());
     }
     void showMainWindow(bool maximized) override
