@@ -354,7 +354,7 @@ void handle::SaveParameters(WorldState& w, Session& s, const QStringList& f, QLi
         {46, 62, Int, 0, 32767},  {47, 63, Bool, 0, 0},     {48, 64, Bool, 0, 0},    {49, 65, Int, 0, 1},
         {51, 67, Bool, 0, 0},     {52, 68, Int, 0, 2147483647}, {53, 69, Int, 0, 1}, {54, 70, Bool, 0, 0},
         {55, 71, Unit, 0, 2},     {56, 72, Unit, 0, 2},     {57, 73, Unit, 0, 2},    {58, 74, Unit, 0, 2},
-        {59, 75, Unit, 0, 2},     {60, 76, Bool, 0, 0},     {61, 77, Text, 0, 100},  {62, 78, Bool, 0, 0},
+        {59, 75, Unit, 0, 2},     {60, 76, Bool, 0, 0},     {61, 77, Text, 0, 999},  {62, 78, Bool, 0, 0},
         {63, 79, Text, 0, 32767}, {65, 81, Bool, 0, 0},
     };
     QStringList params = c->params;

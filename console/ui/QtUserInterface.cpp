@@ -234,6 +234,7 @@ void QtUserInterface::mainWindowLoading(Console& console)
     auto* main = new frmControl(state);
     m_main = main;
     connect(&console, &Console::fitCampaignColumnsRequested, main, &frmControl::FitCampaignColumns);
+    main->attachCommands(console.commandHost());
     main->setAttribute(Qt::WA_DeleteOnClose, false);
     main->setWindowIcon(Brand::icon());
     m_message = new frmMessage(main);

@@ -16,6 +16,9 @@
 #include <vector>
 
 class CallsPanel;
+class CampaignDragDrop;
+class CommandHost;
+class frmTimeZone;
 class CampaignsPanel;
 class AgentsPanel;
 class AgentDetailsModel;
@@ -203,6 +206,14 @@ public:
     // Enables the item when the rule allows it and a command is behind it.
     void enableCommand(QAction* item, bool allowed);
 
+    // Puts the supervisor commands behind the campaign buttons, the
+    // pop-up menus and Refresh IVRs, and lets campaigns be dragged between
+    // the list and the grids; their questions go to `host`.
+    void attachCommands(CommandHost& host);
+    // The Time Zone window of the last answer (null before the first).
+    frmTimeZone* timeZoneWindow() const;
+    CampaignDragDrop* campaignDragDrop() const { return m_dragDrop; }
+
     QLabel* callBackPanel() const { return m_panelCallBack; }
     QLabel* noCallbackPanel() const { return m_panelNoCallback; }
     // Shows panel 1 ("Call Back") while broken callbacks exist, else panel 2.
@@ -280,6 +291,11 @@ private:
 
     Menus m_menus;
     QSet<const QObject*> m_commands;
+    CommandHost* m_host = nullptr;
+    QPointer<frmTimeZone> m_timeZone;
+    CampaignDragDrop* m_dragDrop = nullptr;
+    void showTimeZone(const QString& caption, const QStringList& lines);
+    void applyCommandRules();
     void applyCampaignButtons();
     QLabel* m_panelCallBack = nullptr;
     QLabel* m_panelNoCallback = nullptr;

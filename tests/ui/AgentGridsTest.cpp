@@ -16,6 +16,8 @@
 #include "views/AgentFields.h"
 #include "views/AgentGridModel.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
@@ -146,6 +148,50 @@ TEST_F(AgentGrids, RightClickOffersTheAgentMenuWithShowDetailsAsDefault)
     EXPECT_FALSE(window->menus().logOn->isVisible());
     menu->close();
     EXPECT_EQ(state->grdActiveAgents.currentRow(), AgentGridModel::FirstAgentRow);
+}
+
+TEST_F(AgentGrids, SeveralAgentsSelectedInTheGridAreTheCoresSelection)
+{
+    GridView* active = window->activeAgentsGrid();
+    AgentGridModel& grid = state->grdActiveAgents;
+    ASSERT_EQ(grid.Rows(), AgentGridModel::FirstAgentRow + 2);
+    const auto cell = [&](int row) { return active->visualRect(active->model()->index(row, nameColumn())).center(); };
+    QTest::mouseClick(active->viewport(), Qt::LeftButton, {}, cell(0));
+    QTest::mouseClick(active->viewport(), Qt::LeftButton, Qt::ControlModifier, cell(1));
+    const QList<qint32> both = grid.selectedAgents();
+    ASSERT_EQ(both.size(), 2);
+
+    // A right-click inside the selection keeps it for the menu's commands.
+    QTest::mouseClick(active->viewport(), Qt::RightButton, {}, cell(1));
+    window->menus().agentCommands->close();
+    EXPECT_EQ(grid.selectedAgents(), both);
+
+    // Binding again (the refresh re-sorts the list) keeps it in the view too.
+    state->mobjActiveAgents.setSortField(AgentFields::caption(AgentFields::Login));
+    state->mobjActiveAgents.setSortOrder(1);
+    grid.rebind();
+    EXPECT_EQ(active->selectionModel()->selectedRows().size(), 2);
+    EXPECT_EQ(grid.selectedAgents(), both);
+
+    // A right-click outside it selects that agent alone.
+    grid.setSelectedAgents({7});
+    EXPECT_EQ(active->selectionModel()->selectedRows().size(), 1);
+    const int bob = grid.agentAt(AgentGridModel::FirstAgentRow)->AgentID() == 8 ? 0 : 1;
+    QTest::mouseClick(active->viewport(), Qt::RightButton, {}, cell(bob));
+    window->menus().agentCommands->close();
+    EXPECT_EQ(grid.selectedAgents(), QList<qint32>{8});
+}
+
+TEST_F(AgentGrids, TheMenuKeyOpensTheMenuOfTheCurrentRow)
+{
+    GridView* active = window->activeAgentsGrid();
+    active->setCurrentIndex(active->model()->index(1, nameColumn()));
+    QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(1, 1));
+    QApplication::sendEvent(active->viewport(), &key);
+    QMenu* menu = window->menus().agentCommands;
+    EXPECT_TRUE(menu->isVisible());
+    menu->close();
+    EXPECT_EQ(state->grdActiveAgents.currentRow(), AgentGridModel::FirstAgentRow + 1);
 }
 
 TEST_F(AgentGrids, DetailsWindowShowsTheSessionTreeAndRemembersItsPlace)

@@ -173,12 +173,9 @@ TEST_F(DialogStartup, SettingsMenuAppliesViewOnlyAndANewSystemReloadsTheSession)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
     ConsoleState& state = startup->console()->state();
     ASSERT_TRUE(main->campaignsPanel()->startButton()->isVisibleTo(main));
-    // The security allows Force Agent Down; the menu item follows the rule
-    // once the window has a command behind it.
+    // The security allows Force Agent Down, and the window has its command.
     ASSERT_TRUE(state.windowOptions().forceAgentDownEnabled);
-    EXPECT_FALSE(main->menus().forceAgentDown->isEnabled());
-    main->addCommand(main->menus().forceAgentDown);
-    main->enableCommand(main->menus().forceAgentDown, state.windowOptions().forceAgentDownEnabled);
+    ASSERT_TRUE(main->hasCommand(main->menus().forceAgentDown));
     ASSERT_TRUE(main->menus().forceAgentDown->isEnabled());
 
     // View only, with the drop figures and the Hide Agents menu hidden.
