@@ -1,6 +1,7 @@
 #include "AgentViews.h"
 
 #include "AgentUpdates.h"
+#include "CampaignUpdates.h"
 #include "LinkwellEnums.h"
 #include "qzlLinkwell.h"
 #include "base/ErrorInfo.h"
@@ -298,4 +299,36 @@ std::unique_ptr<AgentDetailsModel> AgentViews::ShowDetails(Grid g)
     } catch (...) {
         return nullptr;
     }
+}
+
+AgentViews::AgentMenu AgentViews::RightClicked(Grid g, int row)
+{
+    AgentMenu menu;
+    const bool viewOnly = m_state.settings.securityMode == 2;
+    AgentGridModel& m = grid(g);
+    if (row < AgentGridModel::FirstAgentRow || row >= m.Rows())
+        return menu;
+    if (g == Grid::Inactive) {
+        if (viewOnly)
+            return menu;
+        m.setCurrentRow(row);
+        menu.show = true;
+        return menu;
+    }
+    m.setCurrentRow(row);
+    menu.show = true;
+    const int statusCol = m.colIndex(caption(AgentFields::Status));
+    const QString status = statusCol >= 0 ? m.text(row, statusCol) : QString();
+    static const QStringList onBreak{QStringLiteral("On Break"), QStringLiteral("At Meal"),
+                                     QStringLiteral("At Meeting"), QStringLiteral("At Other")};
+    menu.logOffEnabled = !status.isEmpty() && !onBreak.contains(status) && !viewOnly;
+    if (!viewOnly) {
+        CampaignUpdates campaigns(m_state);
+        for (const clsProject& campaign : m_state.mobjProjects) {
+            if (campaign.State() == 4 && campaign.SubSystemID() == m_state.subSystemId
+                && campaigns.CanDisplayCampaign(campaign.ProjectID()))
+                menu.campaigns.append({campaign.ProjectID(), campaign.ProjectName()});
+        }
+    }
+    return menu;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QPair>
 #include <QSet>
 #include <QString>
 
@@ -13,9 +15,8 @@ class clsAgents;
 // The agent list grids as the supervisor works them: their layout, the
 // agent view filter (campaigns, rooms and statistic columns to hide), carried
 // into the CRC-by-agent view, and the grids' reactions to the user (sorting
-// by a caption, moving and resizing columns, double-clicks, Show Details).
-// The widgets call these; nothing here draws. Which context menu a
-// right-click opens is a command rule (MenuRules).
+// by a caption, moving and resizing columns, double-clicks, the context
+// menus, Show Details). The widgets call these; nothing here draws.
 class AgentViews
 {
 public:
@@ -60,6 +61,17 @@ public:
     // Show Details on the grid's current row: command 185 for a fresh record,
     // then a details model for the agent. Any error ends it silently (nullptr).
     std::unique_ptr<AgentDetailsModel> ShowDetails(Grid grid);
+
+    // The agent context menu of a right-click on an agent row.
+    struct AgentMenu {
+        bool show = false;            // false: no menu (not an agent row, or refused)
+        bool logOffEnabled = false;   // "LogO&ff" (active grid)
+        // The campaigns the agent can be logged on to: (ID, name), in order.
+        QList<QPair<qint32, QString>> campaigns;
+    };
+    // Makes the row current and prepares mnuAgentCommands (active grid) or
+    // mnuAgentCommands2 (inactive grid, none in View Only mode).
+    AgentMenu RightClicked(Grid grid, int row);
 
     // The layout's width of a field's column (-1: the grid's default).
     static int defaultWidth(Grid grid, int field);

@@ -46,12 +46,16 @@ MessageIcon fromStateIcon(int icon)
     }
 }
 
-// The security settings in the core, then in the main window.
+// The security settings in the main window: what frmControl applies itself,
+// and the Force Agent Down menu, which the security allows unless the console
+// is view only (and which is available once the window has its command).
 void applySecurity(frmControl* main, ConsoleState& state)
 {
     ConfigureForSecurity(state);
-    if (main)
-        main->ConfigureForSecurity();
+    if (!main)
+        return;
+    main->ConfigureForSecurity();
+    main->enableCommand(main->menus().forceAgentDown, state.windowOptions().forceAgentDownEnabled);
 }
 
 int screenDpi(const QScreen* screen)
@@ -229,7 +233,9 @@ void QtUserInterface::mainWindowLoading(Console& console)
     ConsoleState& state = console.state();
     auto* main = new frmControl(state);
     m_main = main;
-    main->attachToSession(console.session().services());
+    connect(&console, &Console::fitCampaignColumnsRequested, main, &frmControl::FitCampaignColumns);
+    connect(&console, &Console::fitCampaignColumnsRequested, main, &frmControl::FitColumnsToValues);
+    main->attachCommands(console.commandHost());
     main->setAttribute(Qt::WA_DeleteOnClose, false);
     main->setWindowIcon(Brand::icon());
     m_message = new frmMessage(main);
@@ -243,6 +249,10 @@ void QtUserInterface::mainWindowLoading(Console& console)
                 messageBox(text, title, fromStateIcon(icon));
             });
     connect(&state, &ConsoleState::captionChanged, main, &QWidget::setWindowTitle);
+    // The session's security log-in may make the console view only.
+    connect(&state, &ConsoleState::windowOptionsChanged, main, [main, &state] {
+        main->enableCommand(main->menus().forceAgentDown, state.windowOptions().forceAgentDownEnabled);
+    });
     main->setWindowTitle(state.caption());
 
     const frmControl::Menus& menus = main->menus();

@@ -5,11 +5,9 @@
 #include "frmColors.h"
 #include "NavigationBar.h"
 #include "ViewPanels.h"
-#include "app/Session.h"
 #include "base/TextHelpers.h"
 #include "base/Texts.h"
 #include "commands/GridColumns.h"
-#include "commands/MenuRules.h"
 #include "events/AgentViews.h"
 #include "events/DialHistoryCrc.h"
 #include "events/LinesCalls.h"
@@ -103,9 +101,10 @@ frmControl::frmControl(ConsoleState& state, QWidget* parent)
     ConfigureForSecurity();
     updateStatusPanels();
 
-    // The default size of the window (9645 x 8055 twips) until the remembered
-    // placement is applied.
-    resize(Twips::toPixels(9645, logicalDpiX()), Twips::toPixels(8055, logicalDpiY()));
+    // The default size of the window until the remembered placement is
+    // applied.
+    const WindowLayout normal;
+    resize(Twips::toPixels(normal.width, logicalDpiX()), Twips::toPixels(normal.height, logicalDpiY()));
 }
 
 frmControl::~frmControl() = default;
@@ -277,7 +276,6 @@ void frmControl::buildMenus()
     m.showSessionDetails = action(m.agentCommands, "mnuShowSessionDetails", true);
     connect(m.showSessionDetails, &QAction::triggered, this,
             [this] { openAgentDetails(AgentViews(m_state).ShowDetails(AgentViews::Grid::Active)); });
-    addCommand(m.showSessionDetails);
     m.agentCommands->addSeparator();
     m.logOff = action(m.agentCommands, "mnuLogOff");
     m.forceAgentDown = action(m.agentCommands, "mnuForceAgentDown");
@@ -295,7 +293,6 @@ void frmControl::buildMenus()
     m.showInactiveSessionDetails = action(m.agentCommands2, "mnuShowInactiveSessionDetails", true);
     connect(m.showInactiveSessionDetails, &QAction::triggered, this,
             [this] { openAgentDetails(AgentViews(m_state).ShowDetails(AgentViews::Grid::Inactive)); });
-    addCommand(m.showInactiveSessionDetails);
     m.agentCommands2->addSeparator();
     m.killAgentConnection = action(m.agentCommands2, "mnuKillAgentConnection");
 
@@ -321,34 +318,75 @@ void frmControl::buildMenus()
     m.history->setObjectName(QStringLiteral("mnuHistory"));
     m.historyGraph = action(m.history, "mnuHistoryGraph");
 
-    // Where each pop-up menu comes from; what it offers is the rules'.
-    for (int index : {0, 1}) {
-        connect(m_projects[size_t(index)], &GridView::contextMenuRequested, this,
-                [this, index](int row, int col, const QPoint& pos) {
-                    showPopUp(MenuRules(m_state).CampaignGridMenu(index, row, col), pos);
-                });
-    }
+    // Where each pop-up menu comes from.
+    const bool viewOnly = false;
+    Q_UNUSED(viewOnly);
+    auto campaignMenu = [this](int row, int col, const QPoint& pos, GridView* grid) {
+        if (m_state.settings.securityMode == 2 || row < 1 || col < 0)
+            return;
+        if (grid->model()->data(grid->model()->index(row - grid->fixedRows(), col)).toString().isEmpty())
+            return;
+        Menus& mm = m_menus;
+        mm.lstParameters->setVisible(false);
+        mm.lstResetDial->setVisible(false);
+        mm.grdParameters->setVisible(!m_state.settings.denyChangeParameters);
+        mm.grdResetDial->setVisible(!m_state.settings.denyResetDial);
+        mm.resetStats->setVisible(true);
+        mm.flashBuffer->setVisible(true);
+        popUp(mm.campaigns, pos, mm.grdParameters->isVisible() ? mm.grdParameters : nullptr);
+    };
+    connect(m_projects[0], &GridView::contextMenuRequested, this,
+            [this, campaignMenu](int row, int col, const QPoint& pos) { campaignMenu(row, col, pos, m_projects[0]); });
+    connect(m_projects[1], &GridView::contextMenuRequested, this,
+            [this, campaignMenu](int row, int col, const QPoint& pos) { campaignMenu(row, col, pos, m_projects[1]); });
     connect(m_lstCampaigns, &QListView::customContextMenuRequested, this, [this](const QPoint& pos) {
+        if (m_state.settings.securityMode == 2)
+            return;
         const QModelIndex index = m_lstCampaigns->indexAt(pos);
-        const MenuRules::PopUp menu = MenuRules(m_state).CampaignListMenu(index.isValid() ? index.row() : -1);
-        if (!menu.shows())
+        if (!index.isValid())
             return;
         m_lstCampaigns->setCurrentIndex(index);
-        showPopUp(menu, m_lstCampaigns->viewport()->mapToGlobal(pos));
+        Menus& mm = m_menus;
+        mm.grdParameters->setVisible(false);
+        mm.grdResetDial->setVisible(false);
+        mm.resetStats->setVisible(false);
+        mm.flashBuffer->setVisible(false);
+        mm.lstParameters->setVisible(!m_state.settings.denyChangeParameters);
+        mm.lstResetDial->setVisible(!m_state.settings.denyResetDial);
+        if (!mm.lstParameters->isVisible() && !mm.lstResetDial->isVisible())
+            return;
+        popUp(mm.campaigns, m_lstCampaigns->viewport()->mapToGlobal(pos),
+              mm.lstParameters->isVisible() ? mm.lstParameters : nullptr);
     });
     for (int index : {0, 1}) {
-        connect(m_callGrids[size_t(index)], &GridView::contextMenuRequested, this,
-                [this, index](int row, int col, const QPoint& pos) {
-                    showPopUp(MenuRules(m_state).CallMenu(index, row, col), pos);
-                });
+        GridView* grid = m_callGrids[size_t(index)];
+        connect(grid, &GridView::contextMenuRequested, this, [this, grid, index](int row, int col, const QPoint& pos) {
+            if (row < 1 || col < 0)
+                return;
+            if (grid->model()->data(grid->model()->index(row - grid->fixedRows(), col)).toString().isEmpty())
+                return;
+            m_state.callMenuGrid = index;  // Terminate acts on this grid's row
+            popUp(m_menus.callMenu, pos);
+        });
     }
     connect(m_ivrs, &GridView::contextMenuRequested, this, [this](int row, int col, const QPoint& pos) {
-        showPopUp(MenuRules(m_state).IVRMenu(row, col), pos);
+        if (m_state.settings.securityMode == 2 || row < 1 || col < 0)
+            return;
+        if (m_ivrs->model()->data(m_ivrs->model()->index(row - m_ivrs->fixedRows(), col)).toString().isEmpty())
+            return;
+        popUp(m_menus.ivrMenu, pos);
     });
-    connect(m_dial, &GridView::contextMenuRequested, this,
-            [this](int row, int, const QPoint& pos) { showPopUp(MenuRules(m_state).DialFileMenu(row), pos); });
-    connect(m_history, &GridView::contextMenuRequested, this,
-            [this](int row, int, const QPoint& pos) { showPopUp(MenuRules(m_state).HistoryMenu(row), pos); });
+    connect(m_dial, &GridView::contextMenuRequested, this, [this](int row, int, const QPoint& pos) {
+        if (row < 2)
+            return;
+        m_menus.dialResetDial->setVisible(!m_state.settings.denyResetDial);
+        popUp(m_menus.dialFile, pos, m_menus.dialGraph);
+    });
+    connect(m_history, &GridView::contextMenuRequested, this, [this](int row, int, const QPoint& pos) {
+        if (row < 1)
+            return;
+        popUp(m_menus.history, pos, m_menus.historyGraph);
+    });
 }
 
 void frmControl::connectColumnMoves()
@@ -376,7 +414,29 @@ void frmControl::connectAgentGrid(GridView* view, bool active)
         openAgentDetails(AgentViews(m_state).DoubleClicked(grid, row));
     });
     connect(view, &GridView::contextMenuRequested, this, [this, grid](int row, int, const QPoint& pos) {
-        showPopUp(MenuRules(m_state).AgentMenu(grid, row), pos);
+        const AgentViews::AgentMenu menu = AgentViews(m_state).RightClicked(grid, row);
+        if (!menu.show)
+            return;
+        Menus& m = m_menus;
+        if (grid == AgentViews::Grid::Inactive) {
+            popUp(m.agentCommands2, pos, m.showInactiveSessionDetails);
+            return;
+        }
+        // The campaigns the agent can be logged on to stand after the last separator.
+        for (QAction* item : m.campaignItems) {
+            m.agentCommands->removeAction(item);
+            item->deleteLater();
+        }
+        m.campaignItems.clear();
+        for (const auto& [id, name] : menu.campaigns) {
+            QAction* item = m.agentCommands->addAction(name);
+            item->setData(id);
+            item->setEnabled(m_host != nullptr);
+            m.campaignItems << item;
+        }
+        m.campaignSeparator->setVisible(!m.campaignItems.isEmpty());
+        enableCommand(m.logOff, menu.logOffEnabled);
+        popUp(m.agentCommands, pos, m.showSessionDetails);
     });
 }
 
@@ -386,90 +446,6 @@ void frmControl::closeAgentDetails()
         details->close();
 }
 
-QMenu* frmControl::popUpMenu(MenuRules::Menu menu) const
-{
-    const Menus& m = m_menus;
-    switch (menu) {
-    case MenuRules::Menu::None: return nullptr;
-    case MenuRules::Menu::Campaigns: return m.campaigns;
-    case MenuRules::Menu::AgentCommands: return m.agentCommands;
-    case MenuRules::Menu::AgentCommands2: return m.agentCommands2;
-    case MenuRules::Menu::CallMenu: return m.callMenu;
-    case MenuRules::Menu::IVRMenu: return m.ivrMenu;
-    case MenuRules::Menu::DialFile: return m.dialFile;
-    case MenuRules::Menu::History: return m.history;
-    }
-    return nullptr;
-}
-
-QAction* frmControl::menuItem(MenuRules::Item item) const
-{
-    using I = MenuRules::Item;
-    const Menus& m = m_menus;
-    switch (item) {
-    case I::LstParameters: return m.lstParameters;
-    case I::GrdParameters: return m.grdParameters;
-    case I::LstResetDial: return m.lstResetDial;
-    case I::GrdResetDial: return m.grdResetDial;
-    case I::ResetStats: return m.resetStats;
-    case I::FlashBuffer: return m.flashBuffer;
-    case I::ShowSessionDetails: return m.showSessionDetails;
-    case I::LogOff: return m.logOff;
-    case I::ForceAgentDown: return m.forceAgentDown;
-    case I::LogOn: return m.logOn;
-    case I::Graphs: return m.graphs->menuAction();
-    case I::AgentVsCalls: return m.agentVsCalls;
-    case I::AgentActivitySorted: return m.agentActivitySorted;
-    case I::ShowInactiveSessionDetails: return m.showInactiveSessionDetails;
-    case I::KillAgentConnection: return m.killAgentConnection;
-    case I::Terminate: return m.terminate;
-    case I::ResetIVR: return m.resetIvr;
-    case I::ResetAllIVRs: return m.resetAllIvrs;
-    case I::RefreshIVRLists: return m.refreshIvrLists;
-    case I::DialGraph: return m.dialGraph;
-    case I::DialRefresh: return m.dialRefresh;
-    case I::DialRefreshAll: return m.dialRefreshAll;
-    case I::DialResetDial: return m.dialResetDial;
-    case I::TimeZone: return m.timeZone;
-    case I::HistoryGraph: return m.historyGraph;
-    }
-    return nullptr;
-}
-
-void frmControl::showPopUp(const MenuRules::PopUp& popUp, const QPoint& globalPos)
-{
-    QMenu* menu = popUpMenu(popUp.menu);
-    if (!menu)
-        return;
-    Menus& m = m_menus;
-    for (MenuRules::Item item : MenuRules::itemsOf(popUp.menu)) {
-        QAction* action = menuItem(item);
-        action->setVisible(popUp.offers(item));
-        if (action->menu())
-            action->setEnabled(popUp.allows(item));  // a sub-menu, not a command
-        else
-            enableCommand(action, popUp.allows(item));
-    }
-    if (popUp.menu == MenuRules::Menu::AgentCommands) {
-        // The campaigns the agent can be logged on to stand after the last
-        // separator; choosing one is the log-on command.
-        for (QAction* item : m.campaignItems) {
-            m.agentCommands->removeAction(item);
-            item->deleteLater();
-        }
-        m.campaignItems.clear();
-        for (const auto& [id, name] : popUp.campaigns) {
-            QAction* item = m.agentCommands->addAction(name);
-            item->setData(id);
-            item->setEnabled(hasCommand(m.logOn));
-            m.campaignItems << item;
-        }
-        m.campaignSeparator->setVisible(!m.campaignItems.isEmpty());
-    }
-    menu->setDefaultAction(popUp.defaultItem ? menuItem(*popUp.defaultItem) : nullptr);
-    menu->popup(globalPos);
-}
-
 void frmControl::openAgentDetails(std::unique_ptr<AgentDetailsModel> details)
 {
     if (!details)
@@ -477,6 +453,12 @@ void frmControl::openAgentDetails(std::unique_ptr<AgentDetailsModel> details)
     auto* window = new frmAgentDetails(std::move(details), this);
     window->show();
     emit agentDetailsOpened(window);
+}
+
+void frmControl::popUp(QMenu* menu, const QPoint& globalPos, QAction* defaultItem)
+{
+    menu->setDefaultAction(defaultItem);
+    menu->popup(globalPos);
 }
 
 void frmControl::buildStatusBar()
@@ -509,8 +491,6 @@ void frmControl::buildStatusBar()
 void frmControl::addCommand(QObject* item)
 {
     m_commands.insert(item);
-    if (auto* action = qobject_cast<QAction*>(item); action && m_rules.contains(action))
-        enableCommand(action, m_rules.value(action));
     applyCampaignButtons();
 }
 
@@ -526,10 +506,8 @@ void frmControl::applyCampaignButtons()
 
 void frmControl::enableCommand(QAction* item, bool allowed)
 {
-    if (!item)
-        return;
-    m_rules.insert(item, allowed);
-    item->setEnabled(allowed && hasCommand(item));
+    if (item)
+        item->setEnabled(allowed && hasCommand(item));
 }
 
 void frmControl::connectState()
@@ -569,9 +547,13 @@ void frmControl::LoadCaptions()
     for (ViewPanel* v : m_views)
         v->titleBar()->setTitle(text(Navigation::titleNumber(v->view())));
 
-    m_campaigns->startButton()->setToolTip(text(6016));
-    m_campaigns->pauseButton()->setToolTip(text(6017));
-    m_campaigns->stopButton()->setToolTip(text(6018));
+    // Icon-only buttons: their tool tips name them.
+    const std::pair<QAbstractButton*, int> buttons[] = {
+        {m_campaigns->startButton(), 6016}, {m_campaigns->pauseButton(), 6017}, {m_campaigns->stopButton(), 6018}};
+    for (const auto& [button, number] : buttons) {
+        button->setToolTip(text(number));
+        button->setAccessibleName(text(number));
+    }
     for (int type = 0; type < 5; ++type)
         m_calls->keyCaption(type)->setText(QStringLiteral("= ") + text(6011 + type));
     m_ivr->digitsCaption()->setText(text(6084));
@@ -642,8 +624,7 @@ void frmControl::ConfigureForSecurity()
             outbound.setColHidden(col, s.hideDropPct);
     }
     m_menus.hideAgents->setVisible(!s.hideHideAgentsMenu && !m_state.halberdMode);
-    enableCommand(m_menus.forceAgentDown, m_state.windowOptions().forceAgentDownEnabled
-                                              && MenuRules::forceAgentDownAllowed(s.securityMode));
+    applyCommandRules();  // Force Agent Down follows the security mode
 }
 
 void frmControl::applyWindowOptions()
@@ -706,17 +687,6 @@ void frmControl::navigationGroupChanged(int group)
 }
 
 // --- Layout ------------------------------------------------------------------------------------
-
-void frmControl::attachToSession(SessionServices& services)
-{
-    QPointer<frmControl> self(this);
-    services.FitCampaignColumns = [self] {
-        if (!self)
-            return;
-        self->FitCampaignColumns();
-        self->FitColumnsToValues();
-    };
-}
 
 void frmControl::FitColumnsToValues()
 {
@@ -817,7 +787,8 @@ void frmControl::RestoreGridColumns()
     if (isMaximized() || isFullScreen())
         showNormal();
     const int dpi = logicalDpiX();
-    resize(Twips::toPixels(9645, dpi), Twips::toPixels(8055, dpi));
+    const WindowLayout normal;
+    resize(Twips::toPixels(normal.width, dpi), Twips::toPixels(normal.height, dpi));
     if (layout())
         layout()->activate();
     layoutWindow();

@@ -1,12 +1,10 @@
 #pragma once
 
-#include <QHash>
 #include <QSet>
 
 #include "frmAgentView.h"
 #include "frmColors.h"
 #include "app/UserInterface.h"
-#include "commands/MenuRules.h"
 #include "views/Navigation.h"
 
 #include <QMainWindow>
@@ -18,6 +16,9 @@
 #include <vector>
 
 class CallsPanel;
+class CampaignDragDrop;
+class CommandHost;
+class frmTimeZone;
 class CampaignsPanel;
 class AgentsPanel;
 class AgentDetailsModel;
@@ -36,7 +37,6 @@ class QMenu;
 class QStackedWidget;
 class ViewPanel;
 class LinesCalls;
-struct SessionServices;
 
 // The main window: the navigation bar, the thirteen views, the menus and the
 // status bar over the console state. It shows the state's view models and
@@ -74,9 +74,9 @@ public:
     NavigationBar* navigationBar() const { return m_bar; }
     ViewPanel* viewPanel(int view) const;
 
-    // The session's load ends by fitting the grids' columns to their texts
-    // in this window's font: the window offers that to the session.
-    void attachToSession(SessionServices& services);
+    // The session's load ends by fitting the campaign grids' columns to their
+    // texts in this window's font (the console asks for it with
+    // fitCampaignColumnsRequested).
     void FitCampaignColumns();
     // Widens the columns of every grid of the thirteen views that cannot show
     // their values (the widest text of their format, the rows they hold),
@@ -104,7 +104,7 @@ public:
     void applyWindowLayout(const WindowLayout& layout);
     WindowLayout windowLayout() const;
     // Restore Grid Columns: the grids' defaults (the core's part), then the
-    // window made normal at 9645 by 8055 twips and the Campaigns view's
+    // window made normal at its default size and the Campaigns view's
     // splitters at their default thirds.
     void RestoreGridColumns();
     LogPanel* logPanel(int view) const;
@@ -203,20 +203,21 @@ public:
     const Menus& menus() const { return m_menus; }
 
     // Menu items and buttons with a command behind them. The window's rules
-    // (campaign state, security, the pop-up menu rules) enable only these: an
-    // item whose command is not part of the window stays visible and
-    // unavailable whatever the rules allow. A command added later takes the
-    // rule last applied to its item. The log-on campaigns of the agent menu
-    // stand behind the hidden "Log&On" item.
+    // (campaign state, security) enable only these: an item whose command is
+    // not part of the window stays visible and unavailable whatever the rules
+    // allow.
     void addCommand(QObject* item);
     bool hasCommand(const QObject* item) const { return m_commands.contains(item); }
     // Enables the item when the rule allows it and a command is behind it.
     void enableCommand(QAction* item, bool allowed);
-    // The pop-up menu the rules prepared, shown at a point of the screen
-    // (nothing when the rules open no menu).
-    void showPopUp(const MenuRules::PopUp& popUp, const QPoint& globalPos);
-    QMenu* popUpMenu(MenuRules::Menu menu) const;
-    QAction* menuItem(MenuRules::Item item) const;
+
+    // Puts the supervisor commands behind the campaign buttons, the
+    // pop-up menus and Refresh IVRs, and lets campaigns be dragged between
+    // the list and the grids; their questions go to `host`.
+    void attachCommands(CommandHost& host);
+    // The Time Zone window of the last answer (null before the first).
+    frmTimeZone* timeZoneWindow() const;
+    CampaignDragDrop* campaignDragDrop() const { return m_dragDrop; }
 
     QLabel* callBackPanel() const { return m_panelCallBack; }
     QLabel* noCallbackPanel() const { return m_panelNoCallback; }
@@ -264,6 +265,7 @@ private:
     void connectAgentGrid(GridView* view, bool active);
     void connectColumnMoves();
     void paintColorKey();
+    void popUp(QMenu* menu, const QPoint& globalPos, QAction* defaultItem = nullptr);
 
     ConsoleState& m_state;
     std::unique_ptr<LinesCalls> m_linesCalls;
@@ -297,7 +299,11 @@ private:
 
     Menus m_menus;
     QSet<const QObject*> m_commands;
-    QHash<const QObject*, bool> m_rules;  // the rule last applied to an item
+    CommandHost* m_host = nullptr;
+    QPointer<frmTimeZone> m_timeZone;
+    CampaignDragDrop* m_dragDrop = nullptr;
+    void showTimeZone(const QString& caption, const QStringList& lines);
+    void applyCommandRules();
     void applyCampaignButtons();
     QLabel* m_panelCallBack = nullptr;
     QLabel* m_panelNoCallback = nullptr;
