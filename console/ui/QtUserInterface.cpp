@@ -233,8 +233,7 @@ void QtUserInterface::mainWindowLoading(Console& console)
     ConsoleState& state = console.state();
     auto* main = new frmControl(state);
     m_main = main;
-    connect(&console, &Console::fitCampaignColumnsRequested, main, &frmControl::FitCampaignColumns);
-    connect(&console, &Console::fitCampaignColumnsRequested, main, &frmControl::FitColumnsToValues);
+    connect(&console, &Console::fitCampaignColumnsRequested, main, &frmControl::FitLoadedGrids);
     main->attachCommands(console.commandHost());
     main->setAttribute(Qt::WA_DeleteOnClose, false);
     main->setWindowIcon(Brand::icon());

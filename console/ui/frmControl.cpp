@@ -688,6 +688,12 @@ void frmControl::navigationGroupChanged(int group)
 
 // --- Layout ------------------------------------------------------------------------------------
 
+void frmControl::FitLoadedGrids()
+{
+    FitCampaignColumns();
+    FitColumnsToValues();
+}
+
 void frmControl::FitColumnsToValues()
 {
     std::vector<GridView*> grids(m_projects.begin(), m_projects.end());

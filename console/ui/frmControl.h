@@ -83,6 +83,8 @@ public:
     // unless the supervisor has sized them: at the end of the load and after
     // Restore Grid Columns.
     void FitColumnsToValues();
+    // Both, as the end of the load asks for them.
+    void FitLoadedGrids();
 
     // --- Layout ------------------------------------------------------------------------------
     // Lays the window out (sizes of the navigation bar and the views).
