@@ -123,21 +123,27 @@ QString cellText(int field, const clsAgent& agent, const clsProjectSession& sess
     }
 }
 
-QString sample(int field)
+QStringList samples(int field)
 {
     const QString longestDay = ConvSecsToHrsMinSec(86399);
     if (field == TimeInStatus || field == 31 || (field >= FirstTime && field <= LastTime))
-        return longestDay;
+        return {longestDay};
     switch (field) {
-    case SessionStart: return ViewFormat::timeOfDay(QDateTime(QDate(2000, 1, 1), QTime(22, 58, 58)));
+    // The status texts the server sends for the codes the console knows.
+    case Status:
+        return {QStringLiteral("Ready"),      QStringLiteral("Not Ready"), QStringLiteral("Talking"),
+                QStringLiteral("Wrapping Up"), QStringLiteral("On Hold"),   QStringLiteral("On Break"),
+                QStringLiteral("At Meal"),    QStringLiteral("At Meeting"), QStringLiteral("At Other"),
+                QStringLiteral("Previewing"), QStringLiteral("Linking")};
+    case SessionStart: return {ViewFormat::timeOfDay(QDateTime(QDate(2000, 1, 1), QTime(22, 58, 58)))};
     case 27:
-    case 28: return QStringLiteral("100%");
+    case 28: return {QStringLiteral("100%")};
     case 29:
-    case 30: return QStringLiteral("100.0%");
+    case 30: return {QStringLiteral("100.0%")};
     default: break;
     }
     if (field >= FirstCurrency && field <= LastSessionField)
-        return ViewFormat::currency(9999.99);
+        return {ViewFormat::currency(9999.99)};
     return {};
 }
 

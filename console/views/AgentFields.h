@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class clsAgent;
 class clsProjectSession;
@@ -57,10 +58,11 @@ QString caption(int field);
 // row kind does not fill are empty. Throws on a value that does not format.
 QString cellText(int field, const clsAgent& agent, const clsProjectSession& session, RowKind kind, View view);
 
-// The widest text the field's format gives in an agent list (a time of day,
-// a duration, a percentage, an amount): a value its column must be able to
-// show. Empty for the fields whose values decide alone (names, counts).
-QString sample(int field);
+// The widest texts the field's format gives in an agent list (a time of day,
+// a duration, a percentage, an amount, the status texts the console knows):
+// values its column must be able to show. Empty for the fields whose values
+// decide alone (names, counts).
+QStringList samples(int field);
 
 // The same, never failing: a cell that cannot be produced is empty.
 QString safeCellText(int field, const clsAgent& agent, const clsProjectSession& session, RowKind kind,

@@ -226,8 +226,7 @@ void AgentGridModel::setFieldWidth(int field, int twips)
 QStringList AgentGridModel::colSamples(int col) const
 {
     const int field = fieldAt(col);
-    const QString sample = field >= 0 ? AgentFields::sample(field) : QString();
-    return sample.isEmpty() ? QStringList() : QStringList{sample};
+    return field >= 0 ? AgentFields::samples(field) : QStringList();
 }
 
 bool AgentGridModel::colUserWidth(int col) const

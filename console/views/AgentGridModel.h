@@ -93,7 +93,7 @@ public:
     void setFieldHidden(int field, bool hidden);
     int fieldWidth(int field) const { return m_widths.value(field, -1); }
     void setFieldWidth(int field, int twips);
-    // The widest text of the column's field format (AgentFields::sample).
+    // The widest text of the column's field format (AgentFields::samples).
     QStringList colSamples(int col) const;
     // The width is the supervisor's own (see GridModel::colUserWidth).
     bool colUserWidth(int col) const;

@@ -4,6 +4,7 @@
 #include "support/SessionFixture.h"
 #include "support/SimProcess.h"
 
+#include "events/AgentViews.h"
 #include "ui/frmControl.h"
 #include "ui/NavigationBar.h"
 #include "ui/ViewPanels.h"
@@ -275,9 +276,15 @@ TEST_F(LiveWindow, NoFigureIsCutAndNoGoalIsAnImpossiblePercentage)
     const AgentGridModel& agents = state().grdActiveAgents;
     const auto formatted = [&](int col) {
         const int field = agents.fieldAt(col);
-        return !AgentFields::sample(field).isEmpty();
+        return !AgentFields::samples(field).isEmpty();
     };
     EXPECT_EQ(cutCells(w.activeAgentsGrid(), formatted), QStringList());
+    // The longest status text the console knows, arriving after the load.
+    ASSERT_GT(state().mobjActiveAgents.Count(), 0);
+    state().mobjActiveAgents.At(0)->setStatusString(QStringLiteral("Wrapping Up"));
+    AgentViews(state()).RefreshAgentView();
+    const int status = agents.colIndex(text(6406));
+    EXPECT_EQ(cutCells(w.activeAgentsGrid(), [&](int col) { return col == status; }), QStringList());
 
     // The line grids, once shown, hold their lines' texts.
     w.showView(2);
