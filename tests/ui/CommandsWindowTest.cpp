@@ -70,10 +70,10 @@ protected:
     {
         clearStore();
         Texts::setLanguageBase(Texts::EnglishBase);
-        Settings::setLanguage(0);
-        Settings::setConnectMode(1);
+        Settings::set<Settings::Key::Language>(0);
+        Settings::set<Settings::Key::ConnectMode>(1);
         ASSERT_TRUE(sim.start({QStringLiteral("--speed"), QStringLiteral("30")})) << sim.error().toStdString();
-        Settings::setBcServer(sim.address());
+        Settings::set<Settings::Key::BCServer>(sim.address());
         ui = std::make_unique<CommandsUi>();
         startup = std::make_unique<Startup>(*ui, SessionTimings::fast(5));
         ASSERT_TRUE(startup->entry() && ui->window);
