@@ -32,6 +32,7 @@ class QLabel;
 class QListView;
 class QMenu;
 class QStackedWidget;
+class ReportCommands;
 class ViewPanel;
 class LinesCalls;
 struct SessionServices;
@@ -135,6 +136,7 @@ public:
         QAction* printIvrRoutines = nullptr;
         QAction* printCrcByCampaign = nullptr;
         QAction* printCrcByAgent = nullptr;
+        QAction* exportCsv = nullptr;  // the current view to a CSV file
         QAction* quit = nullptr;
 
         QMenu* brand = nullptr;  // mnuVeltrix
@@ -227,6 +229,9 @@ public:
     // Opens a details window for an agent (nothing for a null model).
     void openAgentDetails(std::unique_ptr<AgentDetailsModel> details);
 
+    // Reports, charts, warnings and exports behind the menus and grids.
+    ReportCommands* reports() const { return m_reports; }
+
 signals:
     void agentDetailsOpened(frmAgentDetails* window);
     // The window is closing (Quit, the close box).
@@ -284,4 +289,5 @@ private:
     void applyCampaignButtons();
     QLabel* m_panelCallBack = nullptr;
     QLabel* m_panelNoCallback = nullptr;
+    ReportCommands* m_reports = nullptr;
 };
