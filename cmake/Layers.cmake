@@ -11,13 +11,30 @@
 
 set_property(GLOBAL PROPERTY LAYER_LINKS "")
 
+# console_precompile(<target> [PCH <headers...>] [PCH_FROM <target>])
+# Precompiles the given headers for the target, or reuses the precompiled
+# headers of another target built with the same flags. Off with
+# -DCONSOLE_PCH=OFF.
+function(console_precompile target)
+  cmake_parse_arguments(P "" "PCH_FROM" "PCH" ${ARGN})
+  if(NOT CONSOLE_PCH)
+    return()
+  endif()
+  if(P_PCH_FROM)
+    target_precompile_headers(${target} REUSE_FROM ${P_PCH_FROM})
+  elseif(P_PCH)
+    target_precompile_headers(${target} PRIVATE ${P_PCH})
+  endif()
+endfunction()
+
 # layer_library(<target> SPELLING <as included> FOLDER <source folder>
-#               SOURCES <files...> [LINKS <targets...>])
+#               SOURCES <files...> [LINKS <targets...>]
+#               [PCH <headers...> | PCH_FROM <target>])
 # A layer without a .cpp is a header-only (INTERFACE) library.
 # SPELLING is the folder name the includes use (may hold a "/"); FOLDER the
 # folder on disk. The target sees the layers declared before it.
 function(layer_library target)
-  cmake_parse_arguments(L "" "SPELLING;FOLDER" "SOURCES;LINKS" ${ARGN})
+  cmake_parse_arguments(L "" "SPELLING;FOLDER;PCH_FROM" "SOURCES;LINKS;PCH" ${ARGN})
   list(TRANSFORM L_SOURCES PREPEND "${L_FOLDER}/")
   set(compiled ${L_SOURCES})
   list(FILTER compiled INCLUDE REGEX "\\.cpp$")
@@ -56,5 +73,6 @@ function(layer_library target)
     file(CREATE_LINK "${folder}" "${view}/${spelling}" SYMBOLIC)
   endforeach()
   target_include_directories(${target} ${scope} "${view}")
+  console_precompile(${target} PCH ${L_PCH} PCH_FROM ${L_PCH_FROM})
   target_link_libraries(${target} ${scope} ${L_LINKS})
 endfunction()

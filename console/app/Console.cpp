@@ -22,10 +22,9 @@ Console::Console(UserInterface& ui, SessionTimings timings, Clock* clock, QObjec
       m_dialHistoryCrc(std::make_unique<DialHistoryCrc>(*m_state)),
       m_wallboard(std::make_unique<Wallboard>(*m_state)),
       m_refresh(std::make_unique<Refresh>(*m_state, *m_dialHistoryCrc, m_wallboard.get())),
-      m_session(std::make_unique<Session>(*m_state, m_linkwell, ui, timings))
+      m_session(std::make_unique<Session>(*m_state, m_linkwell, ui, static_cast<SessionHost&>(*this), timings))
 {
     wire();
-    wireServices();
 }
 
 Console::~Console()
@@ -53,55 +52,136 @@ void Console::wire()
     connect(&m_linkwell, &frmLinkwell::Disconnected, this, [&state] { state.campaignStatsFlag = false; });
     connect(&session, &Session::shutDownRequested, this, &Console::ended);
     // The statistics watchdog of the refresh tick.
-    connect(&state, &ConsoleState::reconnectRequested, this, [&session] { session.WatchdogReconnect(); });
+    connect(&state, &ConsoleState::reconnectRequested, this, [&session] { session.connection().WatchdogReconnect(); });
 }
 
-void Console::wireServices()
+// ---------------------------------------------------------------- what the session asks
+
+void Console::SetUpGrids()
 {
     ConsoleState& s = *m_state;
-    SessionServices& v = m_session->services();
-    v.SetUpGrids = [this, &s] {
-        // The status timer runs from the opening of the window.
-        m_refresh->startStatusTimer(Refresh::StatusFirstIntervalMs);
-        CampaignGrids::setup(s.grdProjects);
-        LinesCalls(s).InitCallGrids();
-        DialHistoryCrc views(s);
-        views.InitDialGrid(s.settings.dialFilesColFormat);
-        views.InitHistoryGrid(s.settings.historyColFormat);
-        views.InitCRCGrids(s.settings.crcCampColFormat, s.settings.crcAgentColFormat);
-        views.InitIVRGrids();
-        AgentViews(s).InitAgentGrids();
-    };
-    v.ShowLines = [&s] { LinesCalls(s).ShowLines(); };
-    v.ApplyCallColors = [&s] { LinesCalls(s).SetCallGridColors(); };
-    v.CanDisplayCampaign = [&s](qint32 id) { return CampaignUpdates(s).CanDisplayCampaign(id); };
-    v.ArrangeHistoryFields = [&s](const QString& text) { return DialHistoryCrc(s).ArrangeHistoryFields(text); };
-    v.RefreshHistoryGrid = [&s] { DialHistoryCrc(s).RefreshHistoryGrid(); };
-    v.UpdateAgent3 = [&s](const QString& text) { AgentUpdates(s).UpdateAgent3(text); };
-    v.UpdateAgentCRCGrid = [&s](const QStringList& fields) { DialHistoryCrc(s).UpdateAgentCRCGrid(fields); };
-    v.UpdateCRCGrid = [&s](const QStringList& fields) { DialHistoryCrc(s).UpdateCRCGrid(fields); };
-    v.RefreshCRCGrid = [&s] {
-        DialHistoryCrc views(s);
-        views.RefreshCRCGrid(0);
-        views.RefreshCRCGrid(1);
-    };
-    v.ShowProjects = [&s] { CampaignUpdates(s).ShowProjects(); };
-    v.ShowAgents = [&s] { AgentViews(s).RefreshAgentView(); };
-    v.RestoreColumnWidths = [&s] { GridLayouts::RestoreColumnWidths(s); };
-    v.RequestDialStats = [this] { m_dialHistoryCrc->RequestDialStats(true); };
-    v.SaveGridLayouts = [&s] { GridLayouts::SaveGridLayouts(s); };
-    v.ServerNow = [this] { return m_refresh->ServerNow(); };
-    v.StartRefreshTimer = [this] { m_refresh->startRefreshTimer(); };
-    v.StartStatusTimer = [this] { m_refresh->startStatusTimer(Refresh::StatusIntervalMs); };
-    v.StopTimers = [this] { m_refresh->stopTimers(); };
-    v.InitializeWarnings = [&s] { Warnings::InitializeWarnings(s.mcolWarnings, s.halberdMode); };
-    v.StartWallboard = [this] { m_wallboard->StartListening(); };
-    v.StopWallboard = [this] { m_wallboard->Close(); };
+    // The status timer runs from the opening of the window.
+    m_refresh->startStatusTimer(Refresh::StatusFirstIntervalMs);
+    CampaignGrids::setup(s.grdProjects);
+    LinesCalls(s).InitCallGrids();
+    DialHistoryCrc views(s);
+    views.InitDialGrid(s.settings.dialFilesColFormat);
+    views.InitHistoryGrid(s.settings.historyColFormat);
+    views.InitCRCGrids(s.settings.crcCampColFormat, s.settings.crcAgentColFormat);
+    views.InitIVRGrids();
+    AgentViews(s).InitAgentGrids();
 }
+
+QDateTime Console::ServerNow()
+{
+    return m_refresh->ServerNow();
+}
+
+void Console::ShowLines()
+{
+    LinesCalls lines(*m_state);
+    lines.ShowLines();
+    lines.SetCallGridColors();
+}
+
+void Console::AddHistoryRow(qint32 campaignID, const QString& historyRow)
+{
+    if (CampaignUpdates(*m_state).CanDisplayCampaign(campaignID))
+        m_state->grdHistory.addItem(DialHistoryCrc(*m_state).ArrangeHistoryFields(historyRow));
+}
+
+void Console::RefreshHistoryGrid()
+{
+    DialHistoryCrc(*m_state).RefreshHistoryGrid();
+}
+
+void Console::UpdateAgent3(const QString& agentText)
+{
+    AgentUpdates(*m_state).UpdateAgent3(agentText);
+}
+
+void Console::UpdateAgentCRCGrid(const QStringList& fields)
+{
+    DialHistoryCrc(*m_state).UpdateAgentCRCGrid(fields);
+}
+
+void Console::UpdateCRCGrid(const QStringList& fields)
+{
+    DialHistoryCrc(*m_state).UpdateCRCGrid(fields);
+}
+
+void Console::RefreshCRCGrid()
+{
+    DialHistoryCrc views(*m_state);
+    views.RefreshCRCGrid(0);
+    views.RefreshCRCGrid(1);
+}
+
+void Console::InitializeWarnings()
+{
+    Warnings::InitializeWarnings(m_state->mcolWarnings, m_state->halberdMode);
+}
+
+void Console::ShowProjects()
+{
+    CampaignUpdates(*m_state).ShowProjects();
+}
+
+void Console::ShowAgents()
+{
+    AgentViews(*m_state).RefreshAgentView();
+}
+
+void Console::RestoreColumnWidths()
+{
+    GridLayouts::RestoreColumnWidths(*m_state);
+}
+
+void Console::RequestDialStats()
+{
+    m_dialHistoryCrc->RequestDialStats(true);
+}
+
+void Console::FitCampaignColumns()
+{
+    emit fitCampaignColumnsRequested();
+}
+
+void Console::StartRefreshTimer()
+{
+    m_refresh->startRefreshTimer();
+}
+
+void Console::StartStatusTimer()
+{
+    m_refresh->startStatusTimer(Refresh::StatusIntervalMs);
+}
+
+void Console::StopTimers()
+{
+    m_refresh->stopTimers();
+}
+
+void Console::StartWallboard()
+{
+    m_wallboard->StartListening();
+}
+
+void Console::StopWallboard()
+{
+    m_wallboard->Close();
+}
+
+void Console::SaveGridLayouts()
+{
+    GridLayouts::SaveGridLayouts(*m_state);
+}
+
+// ---------------------------------------------------------------- load and close
 
 Session::LoadResult Console::load()
 {
-    return m_session->InitialLoad();
+    return m_session->Load();
 }
 
 void Console::close()

@@ -2,7 +2,9 @@
 
 #include "frmLinkwell.h"
 #include "Session.h"
+#include "SessionHost.h"
 #include "SessionTimings.h"
+#include "UiCommandHost.h"
 
 #include <QObject>
 
@@ -21,7 +23,12 @@ class Wallboard;
 // refresh timers, the wallboard and the session that loads them. The widget
 // window wraps one; a console without windows (the end-to-end tests, a
 // headless run) uses it as it is.
-class Console : public QObject
+//
+// The console is the session's host: what the session asks of the window
+// (set up and fill the views, start and stop the timers and the wallboard,
+// save the grid layouts) it does with its updaters. What only a window can
+// do it asks for with a signal.
+class Console : public QObject, protected SessionHost
 {
     Q_OBJECT
 
@@ -36,6 +43,8 @@ public:
     Dispatcher& dispatcher() { return *m_dispatcher; }
     Refresh& refresh() { return *m_refresh; }
     Wallboard& wallboard() { return *m_wallboard; }
+    // What the supervisor commands ask the user through.
+    CommandHost& commandHost() { return m_commandHost; }
 
     // The main window's load: the initial load of the session.
     Session::LoadResult load();
@@ -45,12 +54,39 @@ public:
 signals:
     // The program must end.
     void ended();
+    // The load ends by fitting the campaign grids' columns to their texts,
+    // which only the window can measure.
+    void fitCampaignColumnsRequested();
+
+protected:
+    // SessionHost
+    void SetUpGrids() override;
+    QDateTime ServerNow() override;
+    void ShowLines() override;
+    void AddHistoryRow(qint32 campaignID, const QString& historyRow) override;
+    void RefreshHistoryGrid() override;
+    void UpdateAgent3(const QString& agentText) override;
+    void UpdateAgentCRCGrid(const QStringList& fields) override;
+    void UpdateCRCGrid(const QStringList& fields) override;
+    void RefreshCRCGrid() override;
+    void InitializeWarnings() override;
+    void ShowProjects() override;
+    void ShowAgents() override;
+    void RestoreColumnWidths() override;
+    void RequestDialStats() override;
+    void FitCampaignColumns() override;
+    void StartRefreshTimer() override;
+    void StartStatusTimer() override;
+    void StopTimers() override;
+    void StartWallboard() override;
+    void StopWallboard() override;
+    void SaveGridLayouts() override;
 
 private:
     void wire();
-    void wireServices();
 
     UserInterface& m_ui;
+    UiCommandHost m_commandHost{m_ui};
     std::unique_ptr<ConsoleState> m_state;
     std::unique_ptr<Dispatcher> m_dispatcher;
     std::unique_ptr<DialHistoryCrc> m_dialHistoryCrc;

@@ -131,12 +131,12 @@ void SaveGridLayouts(ConsoleState& s)
 
     // Colours.
     for (int i = 0; i < Settings::CallColorCount; ++i) {
-        Settings::setCallForeColor(i, s.gridColors.callFore[size_t(i)]);
-        Settings::setCallBackColor(i, s.gridColors.callBack[size_t(i)]);
+        Settings::setColor(Settings::CallForeColors, i, s.gridColors.callFore[size_t(i)]);
+        Settings::setColor(Settings::CallBackColors, i, s.gridColors.callBack[size_t(i)]);
     }
     for (int i = 0; i < Settings::LineColorCount; ++i) {
-        Settings::setLineForeColor(i, s.gridColors.lineFore[size_t(i)]);
-        Settings::setLineBackColor(i, s.gridColors.lineBack[size_t(i)]);
+        Settings::setColor(Settings::LineForeColors, i, s.gridColors.lineFore[size_t(i)]);
+        Settings::setColor(Settings::LineBackColors, i, s.gridColors.lineBack[size_t(i)]);
     }
 }
 

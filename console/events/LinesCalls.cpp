@@ -7,6 +7,8 @@
 #include "base/Settings.h"
 #include "base/Texts.h"
 #include "base/Trace.h"
+#include "protocol/LineCallRecords.h"
+#include "protocol/MessageCodes.h"
 #include "state/ConsoleState.h"
 #include "views/DefaultWidths.h"
 #include "views/GridModel.h"
@@ -190,9 +192,9 @@ void LinesCalls::AddToCallGrid(qint32 callID, const QString& callText, qint16 li
 {
     trace(QStringLiteral("[frmControl][AddToCallGrid](") + num(callID) + QLatin1Char(',') + callText
           + QLatin1Char(',') + num(line) + QLatin1Char(')'));
-    const QStringList parts = callText.split(QLatin1Char('\t'));
-    const QString row = QStringList{num(callID), Fields::at(parts, 1), num(line), Fields::at(parts, 2),
-                                    Fields::at(parts, 3), Fields::at(parts, 4)}
+    const auto parts = protocol::decode<protocol::CallText>(callText);
+    const QString row = QStringList{num(callID), Fields::text(parts.CallType), num(line), Fields::text(parts.CallStart),
+                                    Fields::text(parts.PhoneNumber), Fields::text(parts.Status)}
                             .join(QLatin1Char('\t'));
 
     GridModel& grid = m_state.grdActiveCalls[size_t(callGridIndex(callID))];
@@ -410,7 +412,7 @@ void LinesCalls::sendLineAction(qint16 route, qint16 line, const QVariant& value
     if (!link)
         throw ConsoleError(ConsoleError::ObjectNotSet, QStringLiteral("[frmControl][grdLines_AfterEdit]"),
                            QStringLiteral("Not connected to the server"));
-    link->SendMessage(route, QVariantList{54, int(line), value});
+    link->SendMessage(route, QVariantList{int(ToServer::LineAction), int(line), value});
 }
 
 void LinesCalls::AfterLineEdit(int gridIndex, int row, qint32 value, const QString& shownText)

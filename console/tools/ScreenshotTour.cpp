@@ -1,23 +1,22 @@
 #include "ScreenshotTour.h"
 
-#include "commands/Reports.h"
-#include "state/ConsoleState.h"
-#include "ui/ChartWindows.h"
 #include "ui/frmControl.h"
-#include "ui/frmPrintPreview.h"
-#include "ui/frmWarnings.h"
-#include "ui/ReportCommands.h"
+#include "ui/frmTimeZone.h"
 #include "ui/widgets/GridView.h"
 #include "views/Navigation.h"
 
-#include <QCoreApplication>
+#include <QAction>
+#include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QPixmap>
 #include <QTimer>
 
 #include <cstdio>
-#include <iterator>
 
 namespace {
 
@@ -28,29 +27,43 @@ const char* const kViewNames[Navigation::ViewCount] = {
     "agent-instant-message-log",
 };
 
-const char* const kWindowNames[] = {"warnings", "agent-calls-and-times", "history-chart", "dial-records-chart"};
-constexpr int FirstWindowPicture = Navigation::ViewCount + 1;
-
-// The first data row a grid shows, or -1.
-int firstShownRow(const GridModel& grid)
+// The first row a grid shows, as a model index in its first shown column.
+QModelIndex firstShownCell(const GridView* grid)
 {
-    for (int row = grid.FixedRows(); row < grid.Rows(); ++row)
-        if (!grid.rowHidden(row))
-            return row;
-    return -1;
+    const QAbstractItemModel* model = grid->model();
+    if (!model || grid->firstVisibleColumn() < 0)
+        return {};
+    for (int r = 0; r < model->rowCount(); ++r) {
+        if (!grid->isRowHidden(r))
+            return model->index(r, grid->firstVisibleColumn());
+    }
+    return {};
 }
 
-// A window shown at a size for the picture, saved, and closed.
-bool picture(QWidget* window, const QString& path)
+// A right-button press on the first shown row, as the supervisor's mouse
+// would give it; returns the pop-up menu it opened.
+QMenu* rightClickFirstRow(GridView* grid)
 {
-    if (!window)
-        return false;
-    window->resize(960, 640);
-    window->show();
+    const QModelIndex cell = firstShownCell(grid);
+    if (!cell.isValid())
+        return nullptr;
+    const QPoint at = grid->visualRect(cell).center();
+    QMouseEvent press(QEvent::MouseButtonPress, at, grid->viewport()->mapToGlobal(at), Qt::RightButton,
+                      Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(grid->viewport(), &press);
     QCoreApplication::processEvents();
-    const bool saved = window->grab().save(path, "PNG");
-    window->close();
-    return saved;
+    return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+}
+
+// The window with an open pop-up menu drawn where it stands.
+QPixmap withMenu(QWidget* window, QMenu* menu)
+{
+    QPixmap shot = window->grab();
+    if (menu) {
+        QPainter painter(&shot);
+        painter.drawPixmap(window->mapFromGlobal(menu->pos()), menu->grab());
+    }
+    return shot;
 }
 
 }  // namespace
@@ -76,9 +89,8 @@ void ScreenshotTour::startIfAsked(frmControl* window)
     if (!ok)
         after = 60;
     auto* tour = new ScreenshotTour(window, folder, after);
-    connect(tour, &ScreenshotTour::finished, window, [window, tour](int written) {
-        std::fprintf(stderr, "screenshots: %d of %d views saved, %d windows and reports\n", written,
-                     int(Navigation::ViewCount), tour->windowPictures());
+    connect(tour, &ScreenshotTour::finished, window, [window](int written) {
+        std::fprintf(stderr, "screenshots: %d of %d views saved\n", written, int(Navigation::ViewCount));
         window->close();
     });
 }
@@ -112,61 +124,51 @@ int ScreenshotTour::takePictures()
             ++written;
     }
     m_window->showView(shownBefore > 0 ? shownBefore : 1);
-    m_windowPictures = takeWindowPictures();
     return written;
 }
 
-QString ScreenshotTour::windowFileName(int picture)
+int ScreenshotTour::takeCommandPictures()
 {
-    const int i = picture - FirstWindowPicture;
-    if (i < 0 || i >= int(std::size(kWindowNames)))
-        return {};
-    return QStringLiteral("%1-%2.png").arg(picture).arg(QLatin1String(kWindowNames[i]));
-}
-
-QString ScreenshotTour::reportFileName(int report)
-{
-    const QList<Reports::ReportType> types = Reports::allTypes();
-    if (report < 1 || report > types.size())
-        return {};
-    return QStringLiteral("report-%1-%2.pdf")
-        .arg(report, 2, 10, QLatin1Char('0'))
-        .arg(Reports::typeName(types[report - 1]).toLower());
-}
-
-int ScreenshotTour::takeWindowPictures()
-{
-    ReportCommands* reports = m_window ? m_window->reports() : nullptr;
-    if (!reports || !QDir().mkpath(m_folder))
+    if (!m_window || !QDir().mkpath(m_folder))
         return 0;
+    const int shownBefore = m_window->currentView();
     const QDir dir(m_folder);
-    ConsoleState& state = m_window->state();
     int written = 0;
-
-    // The Warnings window as it opens; closed without a change.
-    written += picture(reports->showWarnings(), dir.filePath(windowFileName(FirstWindowPicture))) ? 1 : 0;
-
-    // The chart windows of the first row of their grids.
-    const int agent = state.grdActiveAgents.Rows() > AgentGridModel::FirstAgentRow ? AgentGridModel::FirstAgentRow : -1;
-    if (agent > 0) {
-        m_window->activeAgentsGrid()->selectGridRow(agent);
-        written += picture(reports->showAgentChart(), dir.filePath(windowFileName(FirstWindowPicture + 1))) ? 1 : 0;
-    }
-    if (const int row = firstShownRow(state.grdHistory); row > 0)
-        written += picture(reports->showHistoryChart(row), dir.filePath(windowFileName(FirstWindowPicture + 2))) ? 1 : 0;
-    if (const int row = firstShownRow(state.grdDialFiles); row > 0)
-        written += picture(reports->showDialChart(row), dir.filePath(windowFileName(FirstWindowPicture + 3))) ? 1 : 0;
-
-    // Every report, as the preview would print it.
-    const QList<Reports::ReportType> types = Reports::allTypes();
-    for (int i = 0; i < types.size(); ++i) {
-        reports->GenerateReport(types[i]);
+    const auto menuPicture = [&](int view, GridView* grid, const char* name) {
+        m_window->showView(view);
         QCoreApplication::processEvents();
-        if (reports->preview() && reports->preview()->saveAsPdf(dir.filePath(reportFileName(i + 1))))
+        QMenu* menu = rightClickFirstRow(grid);
+        if (!menu)
+            return;
+        if (withMenu(m_window, menu).save(dir.filePath(QLatin1String(name)), "PNG"))
             ++written;
+        menu->close();
+        QCoreApplication::processEvents();
+    };
+    menuPicture(Navigation::CampaignsView, m_window->projectsGrid(0), "14-campaign-menu.png");
+    menuPicture(Navigation::ActiveAgentsView, m_window->activeAgentsGrid(), "15-agent-menu.png");
+
+    // The Time Zone window of the dial table's first campaign, once the
+    // server has answered.
+    m_window->showView(Navigation::DialTableView);
+    QCoreApplication::processEvents();
+    GridView* dial = m_window->dialGrid();
+    const QModelIndex first = firstShownCell(dial);
+    QAction* timeZone = m_window->menus().timeZone;
+    if (first.isValid() && timeZone && timeZone->isEnabled()) {
+        dial->selectGridRow(dial->gridRow(first));
+        timeZone->trigger();
+        const QDeadlineTimer deadline(10000);
+        while (!(m_window->timeZoneWindow() && m_window->timeZoneWindow()->isVisible()) && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        if (frmTimeZone* window = m_window->timeZoneWindow()) {
+            QCoreApplication::processEvents();
+            if (window->isVisible() && window->grab().save(dir.filePath(QStringLiteral("16-time-zone.png")), "PNG"))
+                ++written;
+            window->close();
+        }
     }
-    if (reports->preview())
-        reports->preview()->close();
+    m_window->showView(shownBefore > 0 ? shownBefore : 1);
     return written;
 }
 
@@ -175,5 +177,7 @@ void ScreenshotTour::run()
     if (!m_window)
         return;
     m_window->removeEventFilter(this);
-    emit finished(takePictures());
+    const int views = takePictures();
+    takeCommandPictures();
+    emit finished(views);
 }

@@ -9,11 +9,8 @@ class QTimer;
 
 // Pictures of the main window for the documentation and for checking how the
 // console looks: once the window has been shown for a while, every one of its
-// thirteen views is shown in turn and the window is saved as a PNG; then the
-// Warnings window and the chart windows of the first agent, history and dial
-// table rows are pictured, and each report is saved as a PDF (the script
-// turns their pages into pictures). Then the window is closed, which ends the
-// console like Quit.
+// thirteen views is shown in turn and the window is saved as a PNG, then the
+// window is closed, which ends the console like Quit.
 //
 // The console takes it from its environment, so that a script can ask for it
 // without a person at the screen:
@@ -32,18 +29,14 @@ public:
     // "01-campaigns.png" to "13-agent-instant-message-log.png".
     static QString fileName(int view);
 
-    // Saves the thirteen pictures now, then the windows' pictures and the
-    // reports; returns how many view pictures were written.
+    // Saves the thirteen pictures now; returns how many were written.
     int takePictures();
-    // The Warnings window, the chart windows (those whose grid has a row) and
-    // the ten reports as PDF files; returns how many files were written.
-    int takeWindowPictures();
-    int windowPictures() const { return m_windowPictures; }
-    // "14-warnings.png", "15-agent-calls-and-times.png", "16-history-chart.png",
-    // "17-dial-records-chart.png"; "report-01-projectstats.pdf" to
-    // "report-10-crcbyagent.pdf".
-    static QString windowFileName(int picture);
-    static QString reportFileName(int report);
+    // Pictures of what the supervisor's commands show: the campaign pop-up
+    // menu (14-campaign-menu.png), the agent pop-up menu (15-agent-menu.png)
+    // and the Time Zone window of the dial table's first campaign
+    // (16-time-zone.png). A picture whose view has no row to act on is left
+    // out. Returns how many were written.
+    int takeCommandPictures();
 
 signals:
     void finished(int written);
@@ -57,6 +50,5 @@ private:
     QPointer<frmControl> m_window;
     QString m_folder;
     int m_afterSeconds;
-    int m_windowPictures = 0;
     QTimer* m_timer;
 };

@@ -233,7 +233,8 @@ void QtUserInterface::mainWindowLoading(Console& console)
     ConsoleState& state = console.state();
     auto* main = new frmControl(state);
     m_main = main;
-    main->attachToSession(console.session().services());
+    connect(&console, &Console::fitCampaignColumnsRequested, main, &frmControl::FitCampaignColumns);
+    main->attachCommands(console.commandHost());
     main->setAttribute(Qt::WA_DeleteOnClose, false);
     main->setWindowIcon(Brand::icon());
     m_message = new frmMessage(main);

@@ -16,6 +16,9 @@
 #include <vector>
 
 class CallsPanel;
+class CampaignDragDrop;
+class CommandHost;
+class frmTimeZone;
 class CampaignsPanel;
 class AgentsPanel;
 class AgentDetailsModel;
@@ -35,7 +38,6 @@ class QStackedWidget;
 class ReportCommands;
 class ViewPanel;
 class LinesCalls;
-struct SessionServices;
 
 // The main window: the navigation bar, the thirteen views, the menus and the
 // status bar over the console state. It shows the state's view models and
@@ -74,8 +76,8 @@ public:
     ViewPanel* viewPanel(int view) const;
 
     // The session's load ends by fitting the campaign grids' columns to their
-    // texts in this window's font: the window offers that to the session.
-    void attachToSession(SessionServices& services);
+    // texts in this window's font (the console asks for it with
+    // fitCampaignColumnsRequested).
     void FitCampaignColumns();
 
     // --- Layout ------------------------------------------------------------------------------
@@ -98,7 +100,7 @@ public:
     void applyWindowLayout(const WindowLayout& layout);
     WindowLayout windowLayout() const;
     // Restore Grid Columns: the grids' defaults (the core's part), then the
-    // window made normal at 9645 by 8055 twips and the Campaigns view's
+    // window made normal at its default size and the Campaigns view's
     // splitters at their default thirds.
     void RestoreGridColumns();
     LogPanel* logPanel(int view) const;
@@ -206,6 +208,14 @@ public:
     // Enables the item when the rule allows it and a command is behind it.
     void enableCommand(QAction* item, bool allowed);
 
+    // Puts the supervisor commands behind the campaign buttons, the
+    // pop-up menus and Refresh IVRs, and lets campaigns be dragged between
+    // the list and the grids; their questions go to `host`.
+    void attachCommands(CommandHost& host);
+    // The Time Zone window of the last answer (null before the first).
+    frmTimeZone* timeZoneWindow() const;
+    CampaignDragDrop* campaignDragDrop() const { return m_dragDrop; }
+
     QLabel* callBackPanel() const { return m_panelCallBack; }
     QLabel* noCallbackPanel() const { return m_panelNoCallback; }
     // Shows panel 1 ("Call Back") while broken callbacks exist, else panel 2.
@@ -286,6 +296,11 @@ private:
 
     Menus m_menus;
     QSet<const QObject*> m_commands;
+    CommandHost* m_host = nullptr;
+    QPointer<frmTimeZone> m_timeZone;
+    CampaignDragDrop* m_dragDrop = nullptr;
+    void showTimeZone(const QString& caption, const QStringList& lines);
+    void applyCommandRules();
     void applyCampaignButtons();
     QLabel* m_panelCallBack = nullptr;
     QLabel* m_panelNoCallback = nullptr;

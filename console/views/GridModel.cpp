@@ -425,8 +425,9 @@ void GridModel::setRowHidden(int row, bool hidden)
         return;
     r.hidden = hidden;
     if (notifying()) {
-        if (row >= m_fixedRows)
-            emit dataChanged(indexOf(row, 0), indexOf(row, std::max(0, Cols() - 1)), {RowHiddenRole});
+        // A grid without columns has no cells to tell about.
+        if (row >= m_fixedRows && Cols() > 0)
+            emit dataChanged(indexOf(row, 0), indexOf(row, Cols() - 1), {RowHiddenRole});
         emit rowAttributesChanged();
     } else {
         m_dirtyAttributes = true;

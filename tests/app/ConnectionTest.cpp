@@ -101,10 +101,10 @@ TEST_F(ConnectionTest, ALogOnWithoutANodeNumberFailsWithAClearMessage)
     t.nodeIdTimeoutMs = 200;
     session().setTimings(t);
     try {
-        session().RefreshBCConnection();
+        session().connection().RefreshBCConnection();
         FAIL();
     } catch (const ConsoleError& e) {
-        EXPECT_EQ(e.number, Session::NoNodeNumberError);
+        EXPECT_EQ(e.number, BroadcasterConnection::NoNodeNumberError);
         EXPECT_TRUE(e.description.contains("assigned no node number")) << e.description.toStdString();
     }
 }
@@ -151,10 +151,10 @@ TEST_F(ConnectionTest, CloseSavesTheLayoutAndSendsNothing)
     EXPECT_TRUE(session().isClosed());
     EXPECT_EQ(ended, 1);
     EXPECT_EQ(state().link(), nullptr);
-    EXPECT_EQ(Settings::mainWindowTop(), 11);
-    EXPECT_EQ(Settings::mainWindowWidth(), 9000);
-    EXPECT_TRUE(Settings::isMaximized());
-    EXPECT_EQ(Settings::proj2HorzTop(), 4444);
+    EXPECT_EQ(Settings::get<Settings::Key::Top>(), 11);
+    EXPECT_EQ(Settings::get<Settings::Key::Width>(), 9000);
+    EXPECT_TRUE(Settings::get<Settings::Key::IsMaximized>());
+    EXPECT_EQ(Settings::get<Settings::Key::Proj2HorzTop>(), 4444);
     QTest::qWait(50);
     EXPECT_EQ(server.frames.size(), frames);
     // A second close does nothing more.

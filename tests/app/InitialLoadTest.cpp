@@ -9,11 +9,53 @@
 
 #include <gmock/gmock.h>
 
+#include <QSignalSpy>
+
 using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::Not;
 
 namespace {
+
+// A console that records what the load hands over to the views and can make
+// the drawing of the lines fail.
+class WatchedConsole : public Console
+{
+public:
+    using Console::Console;
+
+    QStringList agents, agentCrcs, campaignCrcs;
+    bool refreshStarted = false;
+    std::optional<qint64> showLinesFailure;
+
+protected:
+    void UpdateAgent3(const QString& text) override
+    {
+        agents << text;
+        Console::UpdateAgent3(text);
+    }
+    void UpdateAgentCRCGrid(const QStringList& fields) override
+    {
+        agentCrcs << fields.join(u',');
+        Console::UpdateAgentCRCGrid(fields);
+    }
+    void UpdateCRCGrid(const QStringList& fields) override
+    {
+        campaignCrcs << fields.join(u',');
+        Console::UpdateCRCGrid(fields);
+    }
+    void StartRefreshTimer() override
+    {
+        refreshStarted = true;
+        Console::StartRefreshTimer();
+    }
+    void ShowLines() override
+    {
+        if (showLinesFailure)
+            throw ConsoleError(*showLinesFailure, QStringLiteral("[test]"), QStringLiteral("failure"));
+        Console::ShowLines();
+    }
+};
 
 class LoadTest : public ::testing::Test
 {
@@ -25,9 +67,9 @@ protected:
     }
 
     // A console set to connect to the fake server.
-    std::unique_ptr<Console> makeConsole(SessionTimings timings = SessionTimings::fast(2))
+    std::unique_ptr<WatchedConsole> makeConsole(SessionTimings timings = SessionTimings::fast(2))
     {
-        auto console = std::make_unique<Console>(ui, timings);
+        auto console = std::make_unique<WatchedConsole>(ui, timings);
         ConsoleState& s = console->state();
         s.currentSystem = server.address();
         s.settings.wallboardPort = 0;
@@ -59,12 +101,8 @@ TEST_F(LoadTest, FullLoadFillsTheModelAndGoesLiveOnAFreshConnection)
                             QStringLiteral("F"), QStringLiteral("S"), 77};
     centre.agentCrcs[1] = {QStringLiteral("101"), QStringLiteral("SALE"), 3};
     centre.campaignCrcs[1] = {QStringLiteral("1"), QStringLiteral("SALE"), 4};
-    QStringList agents, agentCrcs, campaignCrcs;
     auto console = makeConsole();
-    Session& session = console->session();
-    session.services().UpdateAgent3 = [&](const QString& t) { agents << t; };
-    session.services().UpdateAgentCRCGrid = [&](const QStringList& f) { agentCrcs << f.join(u','); };
-    session.services().UpdateCRCGrid = [&](const QStringList& f) { campaignCrcs << f.join(u','); };
+    QSignalSpy fits(console.get(), &Console::fitCampaignColumnsRequested);
     TraceCapture trace;
 
     ASSERT_EQ(load(*console), Session::LoadResult::Live);
@@ -79,6 +117,8 @@ TEST_F(LoadTest, FullLoadFillsTheModelAndGoesLiveOnAFreshConnection)
     EXPECT_TRUE(ui.mainWindowShown());
     EXPECT_FALSE(ui.splashOpen());
     EXPECT_EQ(ended, 0);
+    // The window is asked once to fit the campaign columns to their texts.
+    EXPECT_EQ(fits.count(), 1);
 
     // Campaigns, children.
     ASSERT_EQ(s.mobjProjects.Count(), 4);
@@ -98,14 +138,14 @@ TEST_F(LoadTest, FullLoadFillsTheModelAndGoesLiveOnAFreshConnection)
     EXPECT_EQ(s.lines.Find(27)->LineType(), 2);
 
     // Agents, callbacks, CRC records.
-    EXPECT_THAT(agents, ElementsAre("record of 101", "record of 102"));
+    EXPECT_THAT(console->agents, ElementsAre("record of 101", "record of 102"));
     ASSERT_EQ(s.callbacks()->Count(), 2);
     EXPECT_EQ(s.callbacks()->Find(5)->Notes(), QStringLiteral("a|b"));
     EXPECT_EQ(s.callbacks()->Find(60)->SourceTable(), QStringLiteral("T|1"));
     EXPECT_EQ(s.callbacks()->Find(60)->DialID(), 77);
     EXPECT_EQ(s.callbacks()->Find(60)->CBDateTime(), QDateTime(QDate(2024, 3, 4), QTime(11, 0)));
-    EXPECT_THAT(agentCrcs, ElementsAre("101,SALE,3"));
-    EXPECT_THAT(campaignCrcs, ElementsAre("1,SALE,4"));
+    EXPECT_THAT(console->agentCrcs, ElementsAre("101,SALE,3"));
+    EXPECT_THAT(console->campaignCrcs, ElementsAre("1,SALE,4"));
 
     // The callbacks skip from the index the server names: 1, 2, then 58 and 59.
     std::vector<int> indexes;
@@ -216,15 +256,13 @@ TEST_F(LoadTest, HalberdModeLoadsNoAgentsCallbacksOrAgentCrcs)
 {
     centre.halberd = true;
     auto console = makeConsole();
-    bool refreshStarted = false;
-    console->session().services().StartRefreshTimer = [&] { refreshStarted = true; };
     ASSERT_EQ(load(*console), Session::LoadResult::Live);
     ConsoleState& s = console->state();
     EXPECT_TRUE(s.halberdMode);
     EXPECT_EQ(s.caption(), QStringLiteral("Halberd Supervisor Application"));
     EXPECT_TRUE(s.windowOptions().halberdLayout);
     EXPECT_EQ(s.windowOptions().campaignGrid0Height, 5500);
-    EXPECT_FALSE(refreshStarted);
+    EXPECT_FALSE(console->refreshStarted);
     for (int code : {155, 185, 187, 190})
         EXPECT_TRUE(server.sent(code).empty()) << code;
     EXPECT_FALSE(server.sent(183).empty());
@@ -334,13 +372,35 @@ INSTANTIATE_TEST_SUITE_P(Requests, MissingServerTest,
                                            MissingServerCase{155, 2002, 6251, 6192},
                                            MissingServerCase{49, 2003, 6250, 6191}));
 
+TEST_F(LoadTest, AFailingLaterCampaignPageEndsTheLoadWithItsOwnFailure)
+{
+    centre.campaigns.clear();
+    for (int i = 1; i <= 250; ++i)
+        centre.campaigns.push_back({i, QStringLiteral("Campaign %1").arg(i)});
+    auto console = makeConsole(SessionTimings::fast(1));
+    centre.install(server);
+    const FakeBroadcaster::Handler pages = server.handlers[38];
+    server.on(38, [pages](const FakeBroadcaster::Frame& f) -> FakeBroadcaster::Reply {
+        if (f.fields.value(3) == QLatin1String("201"))
+            return std::nullopt;
+        return pages(f);
+    });
+    try {
+        console->load();
+        FAIL() << "the load did not fail";
+    } catch (...) {
+        // Only the first page stands for CallControl as a whole.
+        EXPECT_EQ(errorInfo(std::current_exception()).number, LinkwellError::DataTimedOut);
+    }
+    EXPECT_EQ(console->state().mobjProjects.Count(), 200);
+    EXPECT_TRUE(server.sent(40).empty());
+}
+
 TEST_F(LoadTest, OtherFailuresEndTheLoadUnchangedExceptTheIgnoredOnes)
 {
     for (qint64 number : {6030LL, 10048LL, 5LL}) {
         auto console = makeConsole();
-        console->session().services().ShowLines = [number] {
-            throw ConsoleError(number, QStringLiteral("[test]"), QStringLiteral("failure"));
-        };
+        console->showLinesFailure = number;
         if (number == 5) {
             try {
                 load(*console);
@@ -366,6 +426,7 @@ TEST_F(LoadTest, TheWindowStateFollowsTheLoad)
     EXPECT_FALSE(s.windowOptions().statusPanel1Visible);
     EXPECT_TRUE(s.windowOptions().statusPanel2Visible);
     EXPECT_TRUE(s.hideZeroHistory && s.hideZeroCallRecords && s.hideZeroCRCs);
+    EXPECT_TRUE(console->refreshStarted);
 }
 
 }  // namespace

@@ -148,8 +148,8 @@ TEST_F(DialogStartup, FirstStartAsksLanguageAndSettingsThenGoesLive)
     EXPECT_EQ(languageDialogs, 1);
     EXPECT_EQ(settingsDialogs, 1);
     EXPECT_EQ(offeredServer, sim.address());
-    EXPECT_EQ(Settings::storedLanguage(), 0);
-    EXPECT_EQ(Settings::storedConnectMode(), 1);
+    EXPECT_EQ(Settings::stored<Settings::Key::Language>(), 0);
+    EXPECT_EQ(Settings::stored<Settings::Key::ConnectMode>(), 1);
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
 
     frmControl* main = ui->mainWindow();
@@ -163,9 +163,9 @@ TEST_F(DialogStartup, FirstStartAsksLanguageAndSettingsThenGoesLive)
 TEST_F(DialogStartup, SettingsMenuAppliesViewOnlyAndANewSystemReloadsTheSession)
 {
     ASSERT_TRUE(sim.start({QStringLiteral("--speed"), QStringLiteral("30")})) << sim.error().toStdString();
-    Settings::setLanguage(0);
-    Settings::setConnectMode(1);
-    Settings::setBcServer(sim.address());
+    Settings::set<Settings::Key::Language>(0);
+    Settings::set<Settings::Key::ConnectMode>(1);
+    Settings::set<Settings::Key::BCServer>(sim.address());
     ASSERT_TRUE(startConsole());
     EXPECT_EQ(settingsDialogs, 0);  // settings stored: no first-start dialogs
     frmControl* main = ui->mainWindow();
@@ -173,12 +173,9 @@ TEST_F(DialogStartup, SettingsMenuAppliesViewOnlyAndANewSystemReloadsTheSession)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
     ConsoleState& state = startup->console()->state();
     ASSERT_TRUE(main->campaignsPanel()->startButton()->isVisibleTo(main));
-    // The security allows Force Agent Down; the menu item follows the rule
-    // once the window has a command behind it.
+    // The security allows Force Agent Down, and the window has its command.
     ASSERT_TRUE(state.windowOptions().forceAgentDownEnabled);
-    EXPECT_FALSE(main->menus().forceAgentDown->isEnabled());
-    main->addCommand(main->menus().forceAgentDown);
-    main->enableCommand(main->menus().forceAgentDown, state.windowOptions().forceAgentDownEnabled);
+    ASSERT_TRUE(main->hasCommand(main->menus().forceAgentDown));
     ASSERT_TRUE(main->menus().forceAgentDown->isEnabled());
 
     // View only, with the drop figures and the Hide Agents menu hidden.
@@ -199,7 +196,7 @@ TEST_F(DialogStartup, SettingsMenuAppliesViewOnlyAndANewSystemReloadsTheSession)
     EXPECT_FALSE(main->menus().hideAgents->isVisible());
     EXPECT_TRUE(state.grdProjects[0].colHidden(11));
     EXPECT_TRUE(state.grdProjects[0].colHidden(12));
-    EXPECT_EQ(Settings::securityMode(), 2);
+    EXPECT_EQ(Settings::get<Settings::Key::SecurityMode>(), 2);
 
     // Another name for the same server: a new session and a new main window.
     Console* before = startup->console();
@@ -218,7 +215,7 @@ TEST_F(DialogStartup, SettingsMenuAppliesViewOnlyAndANewSystemReloadsTheSession)
         30000));
     EXPECT_TRUE(oldMain.isNull() || !oldMain->isVisible());
     EXPECT_EQ(startup->console()->state().currentSystem, other);
-    EXPECT_EQ(Settings::bcServer(), other);
+    EXPECT_EQ(Settings::get<Settings::Key::BCServer>(), other);
     // The new window starts view only too.
     EXPECT_FALSE(ui->mainWindow()->campaignsPanel()->startButton()->isVisibleTo(ui->mainWindow()));
     EXPECT_FALSE(ui->mainWindow()->menus().forceAgentDown->isEnabled());
@@ -228,8 +225,8 @@ TEST_F(DialogStartup, SettingsMenuAppliesViewOnlyAndANewSystemReloadsTheSession)
 TEST_F(DialogStartup, PromptModeKeepsThePickerOpenOnAWrongPin)
 {
     ASSERT_TRUE(sim.start({QStringLiteral("--speed"), QStringLiteral("30")})) << sim.error().toStdString();
-    Settings::setLanguage(0);
-    Settings::setConnectMode(0);
+    Settings::set<Settings::Key::Language>(0);
+    Settings::set<Settings::Key::ConnectMode>(0);
     pins = {QStringLiteral("0000"), QStringLiteral("4739")};
     ASSERT_TRUE(startConsole()) << boxes.join(u'\n').toStdString();
     ASSERT_EQ(boxes.size(), 1);
@@ -245,10 +242,10 @@ TEST_F(DialogStartup, PromptModeKeepsThePickerOpenOnAWrongPin)
 TEST_F(DialogStartup, CoveredSecurityOptionsOpenOnlyForALevelThreeUnlock)
 {
     ASSERT_TRUE(sim.start({QStringLiteral("--speed"), QStringLiteral("30")})) << sim.error().toStdString();
-    Settings::setLanguage(0);
-    Settings::setConnectMode(1);
-    Settings::setBcServer(sim.address());
-    Settings::setSecurityMode(1);
+    Settings::set<Settings::Key::Language>(0);
+    Settings::set<Settings::Key::ConnectMode>(1);
+    Settings::set<Settings::Key::BCServer>(sim.address());
+    Settings::set<Settings::Key::SecurityMode>(1);
     logins = {{QStringLiteral("tlee"), QStringLiteral("morvik-team")}};
     ASSERT_TRUE(startConsole()) << boxes.join(u'\n').toStdString();
     ASSERT_TRUE(logins.isEmpty());

@@ -29,7 +29,8 @@ public:
         ScriptedUi::mainWindowLoading(console);
         m_console = &console;
         window = std::make_unique<frmControl>(console.state());
-        window->attachToSession(console.session().services());
+        QObject::connect(&console, &Console::fitCampaignColumnsRequested, window.get(),
+                         &frmControl::FitCampaignColumns);
     }
     void showMainWindow(bool maximized) override
     {
@@ -65,8 +66,8 @@ protected:
     {
         clearStore();
         Texts::setLanguageBase(Texts::EnglishBase);
-        Settings::setLanguage(0);
-        Settings::setConnectMode(1);
+        Settings::set<Settings::Key::Language>(0);
+        Settings::set<Settings::Key::ConnectMode>(1);
     }
     void TearDown() override
     {
@@ -78,7 +79,7 @@ protected:
     {
         ASSERT_TRUE(sim.start(QStringList{QStringLiteral("--speed"), QStringLiteral("30")} + options))
             << sim.error().toStdString();
-        Settings::setBcServer(sim.address());
+        Settings::set<Settings::Key::BCServer>(sim.address());
     }
     bool startConsole()
     {
@@ -219,7 +220,7 @@ TEST_F(LiveWindow, AHalberdServerLeavesTheAgentViewsOutOfTheNavigation)
 TEST_F(LiveWindow, AViewerLoggedInUnderAuthenticateIsViewOnly)
 {
     startSim();
-    Settings::setSecurityMode(1);
+    Settings::set<Settings::Key::SecurityMode>(1);
     bool loggedIn = false;
     auto login = [&loggedIn](SecurityLogin& l) {
         loggedIn = l.ok(QStringLiteral("viewer"), QStringLiteral("morvik-view")).loggedIn;
@@ -244,7 +245,7 @@ TEST_F(LiveWindow, AViewerLoggedInUnderAuthenticateIsViewOnly)
 TEST_F(LiveWindow, SpanishConsoleTakesItsCaptionsFromTheSpanishTable)
 {
     startSim();
-    Settings::setLanguage(1);
+    Settings::set<Settings::Key::Language>(1);
     ASSERT_TRUE(startConsole());
     frmControl& w = window();
     EXPECT_EQ(w.menus().project->title(), QStringLiteral("&Proyecto"));

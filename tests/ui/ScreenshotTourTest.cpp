@@ -6,7 +6,6 @@
 #include "ui/frmControl.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QImage>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -38,13 +37,4 @@ TEST(ScreenshotTour, SavesOnePictureOfEachViewAfterTheWait)
         const QImage picture(QDir(folder).filePath(ScreenshotTour::fileName(view)));
         EXPECT_EQ(picture.size(), window.size() * window.devicePixelRatio()) << view;
     }
-
-    // Without rows there are no charts: the Warnings window and the ten reports.
-    EXPECT_EQ(tour->windowPictures(), 11);
-    EXPECT_EQ(ScreenshotTour::windowFileName(14), "14-warnings.png");
-    EXPECT_EQ(ScreenshotTour::windowFileName(18), QString());
-    EXPECT_EQ(ScreenshotTour::reportFileName(10), "report-10-crcbyagent.pdf");
-    EXPECT_FALSE(QImage(QDir(folder).filePath(ScreenshotTour::windowFileName(14))).isNull());
-    for (int report = 1; report <= 10; ++report)
-        EXPECT_TRUE(QFileInfo(QDir(folder).filePath(ScreenshotTour::reportFileName(report))).size() > 0) << report;
 }

@@ -49,13 +49,20 @@ public:
     virtual int currentRow() const { return -1; }
     virtual void setCurrentRow(int row) { Q_UNUSED(row); }
 
+    // Grids that select several rows keep the selection themselves (by
+    // grid row numbers); the view shows it and reports the user's changes.
+    virtual bool keepsSelection() const { return false; }
+    virtual QList<int> selectedRows() const { return {}; }
+    virtual void setSelectedRows(const QList<int>& rows) { Q_UNUSED(rows); }
+
     // Calls the functions when the grid says its column attributes, row
-    // attributes or current row changed. Returns the connections made.
+    // attributes, current row or selection changed. Returns the connections made.
     struct Notify
     {
         std::function<void()> columns;
         std::function<void()> rows;
         std::function<void(int)> current;
+        std::function<void()> selection;
     };
     virtual QList<QMetaObject::Connection> connectNotify(QObject* context, const Notify& notify) = 0;
 
@@ -111,12 +118,16 @@ public:
     bool rowHidden(int row) const override { return m_grid->rowHidden(row); }
     int currentRow() const override { return m_grid->currentRow(); }
     void setCurrentRow(int row) override { m_grid->setCurrentRow(row); }
+    bool keepsSelection() const override { return true; }
+    QList<int> selectedRows() const override { return m_grid->selectedRows(); }
+    void setSelectedRows(const QList<int>& rows) override { m_grid->setSelectedRows(rows); }
 
     QList<QMetaObject::Connection> connectNotify(QObject* context, const Notify& n) override
     {
         return {QObject::connect(m_grid, &AgentGridModel::columnsChanged, context, n.columns),
                 QObject::connect(m_grid, &AgentGridModel::rowAttributesChanged, context, n.rows),
-                QObject::connect(m_grid, &AgentGridModel::currentRowChanged, context, n.current)};
+                QObject::connect(m_grid, &AgentGridModel::currentRowChanged, context, n.current),
+                QObject::connect(m_grid, &AgentGridModel::selectionChanged, context, n.selection)};
     }
 
 private:

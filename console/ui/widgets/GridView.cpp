@@ -1,5 +1,7 @@
 #include "GridView.h"
 
+#include <QContextMenuEvent>
+
 #include "StateIcons.h"
 #include "Twips.h"
 
@@ -220,6 +222,7 @@ void GridView::connectSource()
     notify.columns = [this] { applyColumns(); };
     notify.rows = [this] { applyRows(); };
     notify.current = [this](int row) { currentChangedInGrid(row); };
+    notify.selection = [this] { selectionChangedInGrid(); };
     m_connections = m_source->connectNotify(this, notify);
     m_connections << connect(model, &QAbstractItemModel::modelReset, this, [this] {
         applyColumns();
@@ -232,6 +235,9 @@ void GridView::connectSource()
     m_connections << connect(model, &QAbstractItemModel::columnsRemoved, this, [this] { applyColumns(); });
     m_connections << connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
                              [this](const QModelIndex& current) { currentChangedInView(current); });
+    if (m_source->keepsSelection())
+        m_connections << connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
+                                 [this] { selectionChangedInView(); });
     applyColumns();
     applyRows();
     currentChangedInGrid(m_source->currentRow());
@@ -343,14 +349,48 @@ void GridView::currentChangedInGrid(int row)
         return;
     m_syncing = true;
     const int r = row - fixedRows();
+    const bool ownSelection = m_source->keepsSelection();
     if (r >= 0 && r < model()->rowCount()) {
         const int col = qMax(0, currentIndex().column());
         const QModelIndex index = model()->index(r, col);
-        selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        selectionModel()->setCurrentIndex(index, ownSelection ? QItemSelectionModel::NoUpdate
+                                                              : QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     } else {
-        selectionModel()->clearSelection();
+        if (!ownSelection)
+            selectionModel()->clearSelection();
         selectionModel()->setCurrentIndex({}, QItemSelectionModel::NoUpdate);
     }
+    m_syncing = false;
+    if (ownSelection)
+        selectionChangedInGrid();
+}
+
+void GridView::selectionChangedInGrid()
+{
+    if (m_syncing || !m_source || !selectionModel() || !m_source->keepsSelection())
+        return;
+    m_syncing = true;
+    QItemSelection selection;
+    const int fixed = fixedRows();
+    const int last = model()->columnCount() - 1;
+    for (int row : m_source->selectedRows()) {
+        const int r = row - fixed;
+        if (r >= 0 && r < model()->rowCount() && last >= 0)
+            selection.select(model()->index(r, 0), model()->index(r, last));
+    }
+    selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    m_syncing = false;
+}
+
+void GridView::selectionChangedInView()
+{
+    if (m_syncing || !m_source)
+        return;
+    m_syncing = true;
+    QList<int> rows;
+    for (const QModelIndex& index : selectionModel()->selectedRows())
+        rows << gridRow(index);
+    m_source->setSelectedRows(rows);
     m_syncing = false;
 }
 
@@ -413,7 +453,16 @@ void GridView::mousePressEvent(QMouseEvent* event)
         int row = -1;
         if (index.isValid()) {
             row = gridRow(index);
-            selectGridRow(row);
+            // A click inside a selection of several rows keeps it: the
+            // menu acts on all of them.
+            if (m_source && m_source->keepsSelection() && m_source->selectedRows().contains(row)) {
+                m_source->setCurrentRow(row);
+                currentChangedInGrid(row);
+            } else {
+                selectGridRow(row);
+                if (m_source && m_source->keepsSelection())
+                    m_source->setSelectedRows({row});
+            }
         }
         emit contextMenuRequested(row, index.isValid() ? index.column() : columnAt(pos.x()),
                                   event->globalPosition().toPoint());
@@ -432,6 +481,21 @@ void GridView::mouseDoubleClickEvent(QMouseEvent* event)
         return;
     }
     QTableView::mouseDoubleClickEvent(event);
+}
+
+void GridView::contextMenuEvent(QContextMenuEvent* event)
+{
+    // The mouse's menu opens on the press; the keyboard's on the current cell.
+    if (event->reason() != QContextMenuEvent::Keyboard) {
+        event->accept();
+        return;
+    }
+    const QModelIndex current = currentIndex();
+    const int row = current.isValid() ? gridRow(current) : -1;
+    const QRect cell = current.isValid() ? visualRect(current) : QRect();
+    const QPoint pos = viewport()->mapToGlobal(cell.isValid() ? cell.center() : QPoint(0, 0));
+    emit contextMenuRequested(row, current.isValid() ? current.column() : -1, pos);
+    event->accept();
 }
 
 void GridView::changeEvent(QEvent* event)

@@ -97,6 +97,8 @@ signals:
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    // The context-menu key opens the menu of the current cell.
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
@@ -105,6 +107,9 @@ private:
     void sectionResized(int logical, int oldSize, int newSize);
     void currentChangedInView(const QModelIndex& current);
     void currentChangedInGrid(int row);
+    // A grid that keeps its own selection: shown from it, reported to it.
+    void selectionChangedInGrid();
+    void selectionChangedInView();
     bool foldClick(const QPoint& pos);
 
     std::unique_ptr<GridSource> m_source;
