@@ -19,6 +19,9 @@ namespace {
 
 constexpr quint32 CaptionBack = 0x00E0E0E0;  // the caption row's grey
 constexpr quint32 RuleColor = 0x00A0A0A0;
+// Twips: the rule between cells (half a point) and the padding inside them.
+constexpr int RuleWidth = 10;
+constexpr int CellPadding = 30;
 
 QColor colorOf(quint32 bgr)
 {
@@ -89,11 +92,16 @@ public:
         const GridSnapshot& g = b.grid;
         if (g.columnCount() == 0)
             return;
-        const QList<QList<int>> bands = Reports::columnBands(g.widths, Twips::fromPixels(int(pageWidth), m_pageDpi));
+        // A table column's width takes in its padding and rule: the cell's text
+        // gets the width the supervisor gave the grid's column.
+        QList<int> widths;
+        for (int w : g.widths)
+            widths << w + 2 * CellPadding + RuleWidth;
+        const QList<QList<int>> bands = Reports::columnBands(widths, Twips::fromPixels(int(pageWidth), m_pageDpi));
         for (int i = 0; i < bands.size(); ++i) {
             if (i > 0)
                 emptyLine(b);
-            table(g, bands[i], charFormat(b.font));
+            table(g, widths, bands[i], charFormat(b.font));
         }
     }
 
@@ -116,22 +124,23 @@ private:
     // A length of the layout (see layoutDpi).
     qreal px(qreal twips) const { return twips * m_lengthDpi / Twips::PerInch; }
 
-    void table(const GridSnapshot& g, const QList<int>& band, const QTextCharFormat& font)
+    void table(const GridSnapshot& g, const QList<int>& columnWidths, const QList<int>& band,
+               const QTextCharFormat& font)
     {
         startBlock(font);
         QTextTableFormat tf;
-        tf.setBorder(px(10));  // half a point
+        tf.setBorder(px(RuleWidth));
         tf.setBorderBrush(colorOf(RuleColor));
         tf.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
         tf.setBorderCollapse(true);
         tf.setCellSpacing(0);
-        tf.setCellPadding(px(30));
+        tf.setCellPadding(px(CellPadding));
         tf.setHeaderRowCount(1);
         tf.setAlignment(Qt::AlignLeft);
         tf.setMargin(0);
         QList<QTextLength> widths;
         for (int col : band)
-            widths << QTextLength(QTextLength::FixedLength, px(g.widths[col]));
+            widths << QTextLength(QTextLength::FixedLength, px(columnWidths[col]));
         tf.setColumnWidthConstraints(widths);
 
         QTextTable* table = m_cursor.insertTable(int(g.rows.size()) + 1, int(band.size()), tf);
@@ -226,6 +235,10 @@ std::unique_ptr<QTextDocument> build(const Reports::Report& report, QPagedPaintD
     const QRect page = device->pageLayout().paintRectPixels(dpi);
     doc->setPageSize(page.size());
 
+    // One edit: the document is laid out once at the end rather than after
+    // every cell.
+    QTextCursor edit(doc.get());
+    edit.beginEditBlock();
     Builder builder(*doc, dpi);
     for (const Reports::Block& b : report.blocks) {
         switch (b.kind) {
@@ -234,6 +247,7 @@ std::unique_ptr<QTextDocument> build(const Reports::Report& report, QPagedPaintD
         case Reports::Block::Kind::Grid: builder.grid(b, page.width()); break;
         }
     }
+    edit.endEditBlock();
     return doc;
 }
 

@@ -20,7 +20,8 @@ public:
         ScriptedUi::mainWindowLoading(console);
         m_console = &console;
         window = std::make_unique<frmControl>(console.state());
-        window->attachToSession(console.session().services());
+        QObject::connect(&console, &Console::fitCampaignColumnsRequested, window.get(),
+                         &frmControl::FitCampaignColumns);
     }
     void showMainWindow(bool maximized) override
     {
@@ -58,8 +59,8 @@ protected:
     {
         clearStore();
         Texts::setLanguageBase(Texts::EnglishBase);
-        Settings::setLanguage(0);
-        Settings::setConnectMode(1);
+        Settings::set<Settings::Key::Language>(0);
+        Settings::set<Settings::Key::ConnectMode>(1);
     }
     void TearDown() override
     {
@@ -71,7 +72,7 @@ protected:
     {
         ASSERT_TRUE(sim.start(QStringList{QStringLiteral("--speed"), QStringLiteral("30")} + options))
             << sim.error().toStdString();
-        Settings::setBcServer(sim.address());
+        Settings::set<Settings::Key::BCServer>(sim.address());
     }
     bool startConsole()
     {
