@@ -81,6 +81,10 @@ QChart* barChart(const Charts::Chart& c, bool depth)
     auto* values = new QValueAxis;
     values->setRange(qreal(low), qreal(std::max<qint64>(high + high / 10, 1)));
     values->applyNiceNumbers();
+    // Whole numbers only: a small range gets one tick per unit.
+    const int span = int(values->max() - values->min());
+    if (span + 1 < values->tickCount())
+        values->setTickCount(std::max(2, span + 1));
     values->setLabelFormat(QStringLiteral("%d"));
     chart->addAxis(values, Qt::AlignLeft);
     series->attachAxis(values);
@@ -108,7 +112,8 @@ QChart* makeChart(const Charts::Chart& c, Kind kind)
     QChart* chart = kind == Kind::Pie ? pieChart(c) : barChart(c, kind == Kind::Bar3D);
     chart->setTitle(c.title);
     chart->setAnimationOptions(QChart::NoAnimation);
-    chart->legend()->setAlignment(Qt::AlignBottom);
+    // Many categories are listed beside the chart, where their names fit.
+    chart->legend()->setAlignment(c.categories.size() > 5 ? Qt::AlignRight : Qt::AlignBottom);
     QFont title = chart->titleFont();
     title.setBold(true);
     chart->setTitleFont(title);

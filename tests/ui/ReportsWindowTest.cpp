@@ -342,7 +342,13 @@ TEST_F(ReportsWindow, AGridExportsToACsvFileFromTheMenuAndItsPopUp)
     ASSERT_EQ(menu, reports().exportMenu());
     reports().exportItem(menu)->trigger();
     menu->close();
-    EXPECT_TRUE(QString::fromUtf8(read(chosen)).contains(QStringLiteral("Renewals West"))) << read(chosen).toStdString();
+    // The CRCs arrive over time: the file holds the row the grid showed.
+    QString shownName;
+    for (int r = 0; r < crc->model()->rowCount() && shownName.isEmpty(); ++r)
+        if (!crc->isRowHidden(r))
+            shownName = crc->model()->index(r, crc->firstVisibleColumn()).data().toString().trimmed();
+    ASSERT_FALSE(shownName.isEmpty());
+    EXPECT_TRUE(QString::fromUtf8(read(chosen)).contains(shownName)) << read(chosen).toStdString();
 
     // A grid with its own menu carries the export in it.
     w.showView(Navigation::HistoryView);
