@@ -171,4 +171,5 @@ void ConfigureForSecurity(ConsoleState& state)
     for (int col : {11, 12})
         if (col < grid.Cols())
             grid.setColHidden(col, state.settings.hideDropPct);
+    state.logs.setHideDropPct(state.settings.hideDropPct);
 }

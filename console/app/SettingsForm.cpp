@@ -100,6 +100,7 @@ void SettingsForm::open()
     const int language = Settings::get<Key::Language>();
     v.languageItem = language >= 0 && language < kLanguageItems ? language : -1;
     m_values = v;
+    m_bcServerShown = v.bcServer;
 
     m_enabling.bcServer = v.connectMode != 0;
     m_enabling.wavePath = v.playWave;
@@ -205,7 +206,12 @@ SettingsForm::SaveResult SettingsForm::save()
     tr.setSocketTrace(s.logWinSock);
 
     // 4. The store.
-    Settings::store(s, kEditedKeys);
+    // The address shown may be one given for this run only (MORVIK_BCSERVER):
+    // the stored one changes only when the user typed another.
+    std::vector<Key> keys(std::begin(kEditedKeys), std::end(kEditedKeys));
+    if (v.bcServer == m_bcServerShown)
+        std::erase(keys, Key::BCServer);
+    Settings::store(s, keys);
 
     // 5. The language, which takes effect at the next start.
     if (v.languageItem >= 0) {

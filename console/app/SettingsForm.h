@@ -136,6 +136,7 @@ private:
     const clsAgent* m_supervisor;
     Hooks m_hooks;
     Values m_values;
+    QString m_bcServerShown;  // txtBCServer as the dialog opened
     Enabling m_enabling;
     bool m_tryAgain = false;
     bool m_restarted = false;

@@ -143,11 +143,14 @@ void DialHistoryCrc::arrangeColumns(GridModel& grid, int textBase, int count, co
         for (int i = 0; i < count; ++i)
             grid.setText(1, i, num(order[i]));
     }
+    // A date column must show a whole date and time.
+    const QString widestDate = ViewFormat::generalDate(QDateTime(QDate(2000, 12, 28), QTime(22, 58, 58)));
     for (int i = 0; i < count; ++i) {
         const int n = order[i];
         grid.setText(0, i, text(textBase + n));
         grid.setColKey(i, text(textBase + n));
         grid.setColDataType(i, n == dateColumn ? GridModel::DataType::Date : GridModel::DataType::Text);
+        grid.setColSamples(i, n == dateColumn ? QStringList{widestDate} : QStringList());
     }
     grid.setRowHidden(1, true);
 }

@@ -524,11 +524,15 @@ void Dispatcher::onCallbackAdded(const QStringList& message)
 void Dispatcher::onCallbackRemoved(const QStringList& message)
 {
     const qint32 callbackID = Fields::toLong(decode<CallbackRemoved>(message).CallBackID);
-    // A callback this supervisor has taken over stays until it is acted on.
-    if (callbackID == m_state.callbackTakenOver && callbackID != 0)
+    // A callback this supervisor has taken over (claimed for repair) stays
+    // until it is acted on.
+    const clsCallBack* callback = m_state.callbacks()->Find(callbackID);
+    if (callback && callback->SuperClaimed())
         return;
     m_state.callbacks()->Remove(QString::number(callbackID));
     emit m_state.callbackRemoved(callbackID);
+    // The status bar shows "No Callback" once the last one is gone.
+    emit m_state.callbacksChanged();
 }
 
 // --- agents ------------------------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include "state/ConsoleState.h"
 #include "views/DefaultWidths.h"
 #include "views/GridModel.h"
+#include "views/ViewFormats.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -49,6 +50,8 @@ void LinesCalls::InitCallGrids()
         // The widths of Restore Grid Columns until remembered ones are applied.
         for (int c = 0; c < kCallCols; ++c)
             grid.setColWidth(c, DefaultWidths::Calls[c]);
+        // The call start is a time of day.
+        grid.setColSamples(3, {ViewFormat::timeOfDay(QDateTime(QDate(2000, 12, 28), QTime(22, 58, 58)))});
     }
 }
 
@@ -65,6 +68,8 @@ GridModel& LinesCalls::ensureLineGrid(int index)
         grid->setText(0, kStateCol, text(6030));
         for (int row = 1; row <= LinesPerGrid; ++row)
             grid->setBackColor(row, kStateCol, ButtonFaceColor);
+        if (!grids.empty())
+            grid->setColSamples(kStateCol, grids.front()->colSamples(kStateCol));
         grids.push_back(std::move(grid));
     }
     if (grids.size() != before)
@@ -96,6 +101,23 @@ void LinesCalls::ShowLines()
     ensureLineGrid(grids - 1);
     for (const clsLine& line : m_state.lines)
         ShowLineRow(line.Line(), line.ProjectID(), line.State());
+    const QStringList samples = lineStateSamples();
+    for (const auto& grid : m_state.grdLines)
+        grid->setColSamples(kStateCol, samples);
+}
+
+QStringList LinesCalls::lineStateSamples() const
+{
+    // What a line's state cell can come to show: the campaigns of the
+    // sub-system, a call, the agents of the agent lines, the marks.
+    QStringList samples{text(6229) + QStringLiteral("99999999"), text(6195), text(6232), text(6233)};
+    for (const clsProject& campaign : m_state.mobjProjects)
+        if (campaign.SubSystemID() == m_state.subSystemId)
+            samples << campaign.ProjectName();
+    for (const clsLine& line : m_state.lines)
+        if (line.LineType() == 2 && !line.AgentName().trimmed().isEmpty())
+            samples << line.AgentName() + text(6231) << text(6230) + line.AgentName();
+    return samples;
 }
 
 QString LinesCalls::campaignText(qint32 campaignID) const

@@ -169,10 +169,6 @@ public:
     bool projectRowChanging = false;
     bool showProjectsFailed = false;
 
-    // The broken callback this supervisor has taken over in the callback
-    // window (0: none); the server's removal of it waits until it is acted on.
-    qint32 callbackTakenOver = 0;
-
     // View numbers (picDisplay) the core asks for.
     static constexpr int SystemErrorLogView = 12;
     // Icons of messageBoxRequested.

@@ -443,6 +443,12 @@ void frmControl::connectAgentGrid(GridView* view, bool active)
     });
 }
 
+void frmControl::closeAgentDetails()
+{
+    for (frmAgentDetails* details : findChildren<frmAgentDetails*>(Qt::FindDirectChildrenOnly))
+        details->close();
+}
+
 void frmControl::openAgentDetails(std::unique_ptr<AgentDetailsModel> details)
 {
     if (!details)
@@ -685,6 +691,24 @@ void frmControl::navigationGroupChanged(int group)
 
 // --- Layout ------------------------------------------------------------------------------------
 
+void frmControl::FitLoadedGrids()
+{
+    FitCampaignColumns();
+    FitColumnsToValues();
+}
+
+void frmControl::FitColumnsToValues()
+{
+    std::vector<GridView*> grids(m_projects.begin(), m_projects.end());
+    grids.insert(grids.end(), {m_callGrids[0], m_callGrids[1], m_dial, m_history, m_crcs[0], m_crcs[1], m_ivrs,
+                               m_activeAgents, m_inactiveAgents});
+    grids.insert(grids.end(), m_lineGrids.begin(), m_lineGrids.end());
+    for (GridView* grid : grids)
+        grid->fitColumnsToValues();
+    // The line grids stand as wide as their fitted columns.
+    m_lines->layoutContents();
+}
+
 void frmControl::FitCampaignColumns()
 {
     // Cell by cell: a text wider than its column widens the column to the
@@ -768,6 +792,7 @@ void frmControl::RestoreGridColumns()
 {
     if (!GridColumns(m_state).RestoreGridColumns())
         return;
+    FitColumnsToValues();
     if (isMaximized() || isFullScreen())
         showNormal();
     const int dpi = logicalDpiX();

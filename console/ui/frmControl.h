@@ -79,6 +79,13 @@ public:
     // texts in this window's font (the console asks for it with
     // fitCampaignColumnsRequested).
     void FitCampaignColumns();
+    // Widens the columns of every grid of the thirteen views that cannot show
+    // their values (the widest text of their format, the rows they hold),
+    // unless the supervisor has sized them: at the end of the load and after
+    // Restore Grid Columns.
+    void FitColumnsToValues();
+    // Both, as the end of the load asks for them.
+    void FitLoadedGrids();
 
     // --- Layout ------------------------------------------------------------------------------
     // Lays the window out (sizes of the navigation bar and the views).
@@ -238,6 +245,9 @@ public:
 
     // Opens a details window for an agent (nothing for a null model).
     void openAgentDetails(std::unique_ptr<AgentDetailsModel> details);
+    // Closes every agent details window still open, as its close box would
+    // (each stores its place); the window is going away.
+    void closeAgentDetails();
 
     // Reports, charts, warnings and exports behind the menus and grids.
     ReportCommands* reports() const { return m_reports; }

@@ -223,6 +223,26 @@ void AgentGridModel::setFieldWidth(int field, int twips)
     attributesChanged(true);
 }
 
+QStringList AgentGridModel::colSamples(int col) const
+{
+    const int field = fieldAt(col);
+    return field >= 0 ? AgentFields::samples(field) : QStringList();
+}
+
+bool AgentGridModel::colUserWidth(int col) const
+{
+    const int field = fieldAt(col);
+    return field >= 0 && fieldUserWidth(field);
+}
+
+void AgentGridModel::setFieldUserWidth(int field, bool user)
+{
+    if (user)
+        m_userWidths.insert(field);
+    else
+        m_userWidths.remove(field);
+}
+
 void AgentGridModel::moveColumn(int from, int to)
 {
     if (from < 0 || from >= Cols() || to < 0 || to >= Cols())

@@ -93,6 +93,12 @@ public:
     void setFieldHidden(int field, bool hidden);
     int fieldWidth(int field) const { return m_widths.value(field, -1); }
     void setFieldWidth(int field, int twips);
+    // The widest text of the column's field format (AgentFields::samples).
+    QStringList colSamples(int col) const;
+    // The width is the supervisor's own (see GridModel::colUserWidth).
+    bool colUserWidth(int col) const;
+    bool fieldUserWidth(int field) const { return m_userWidths.contains(field); }
+    void setFieldUserWidth(int field, bool user);
     // Moves a column as the user drags it. The list's FormatString is not
     // changed: the caller rebuilds it from columnOrder() and binds again.
     void moveColumn(int from, int to);
@@ -152,6 +158,7 @@ private:
     QHash<quint64, quint32> m_fore;
     QSet<int> m_hiddenFields;
     QHash<int, int> m_widths;  // by field
+    QSet<int> m_userWidths;    // fields whose width is the supervisor's
     int m_currentRow = -1;
     std::optional<qint32> m_currentAgent;  // the agent of the current row
     QList<qint32> m_selectedAgents;

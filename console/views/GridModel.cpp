@@ -591,6 +591,30 @@ void GridModel::setColWidth(int col, int twips)
         m_dirtyAttributes = true;
 }
 
+QStringList GridModel::colSamples(int col) const
+{
+    checkCol(col);
+    return m_cols[size_t(col)].samples;
+}
+
+void GridModel::setColSamples(int col, const QStringList& texts)
+{
+    checkCol(col);
+    m_cols[size_t(col)].samples = texts;
+}
+
+bool GridModel::colUserWidth(int col) const
+{
+    checkCol(col);
+    return m_cols[size_t(col)].userWidth;
+}
+
+void GridModel::setColUserWidth(int col, bool user)
+{
+    checkCol(col);
+    m_cols[size_t(col)].userWidth = user;
+}
+
 GridModel::Align GridModel::colAlign(int col) const
 {
     checkCol(col);

@@ -338,6 +338,29 @@ TEST_F(SettingsFormTest, ANewLanguageIsStoredForTheNextStart)
     EXPECT_TRUE(ui.shown.isEmpty());
 }
 
+TEST_F(SettingsFormTest, AnAddressGivenForOneRunIsStoredOnlyWhenTheUserTypesAnother)
+{
+    Settings::set<Settings::Key::BCServer>(QStringLiteral("office:4040"));
+    qputenv("MORVIK_BCSERVER", "127.0.0.1:5123");
+    settings.bcServer = Settings::get<Settings::Key::BCServer>();
+    qunsetenv("MORVIK_BCSERVER");
+    currentSystem = settings.bcServer;
+    SettingsForm& f = open();
+    EXPECT_EQ(f.values().bcServer, "127.0.0.1:5123");
+    f.setPlayWave(true);
+    f.save();
+    EXPECT_EQ(rawValue("GlobalVars/BCServer").toString(), "office:4040");
+    EXPECT_EQ(rawValue("GlobalVars/PlayWave").toString(), "True");
+    EXPECT_EQ(settings.bcServer, "127.0.0.1:5123") << "this run keeps its server";
+    EXPECT_EQ(restarts, 0);
+
+    SettingsForm& g = open();
+    g.values().bcServer = QStringLiteral("branch:4040");
+    g.save();
+    EXPECT_EQ(rawValue("GlobalVars/BCServer").toString(), "branch:4040");
+    EXPECT_EQ(restarts, 1);
+}
+
 TEST_F(SettingsFormTest, AfterErrorTriesAgainEvenWithTheSameAddress)
 {
     SettingsForm& f = open(SettingsForm::Mode::AfterError);

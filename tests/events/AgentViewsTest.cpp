@@ -98,7 +98,9 @@ INSTANTIATE_TEST_SUITE_P(
         CellCase{24, &protocol::SessionStats::GoalContactsPerHour, "15", "15"},
         CellCase{27, &protocol::SessionStats::ContactRate, "0.254", "25%"},
         CellCase{29, &protocol::SessionStats::ConvRate, "0.1234", "12.3%"},
-        CellCase{30, &protocol::SessionStats::GoalConversionRate, "5", "500.0%"},
+        // The goal rates are whole percentages: a goal of 30 is 30%.
+        CellCase{28, &protocol::SessionStats::GoalContactRate, "30", "30%"},
+        CellCase{30, &protocol::SessionStats::GoalConversionRate, "5", "5.0%"},
         CellCase{31, &protocol::SessionStats::ManSeconds, "3725", "01:02:05"},
         CellCase{32, &protocol::SessionStats::ManHours, "1.25", "1.3"},
         CellCase{33, &protocol::SessionStats::TalkTime, "2.5", "00:00:02"},
@@ -269,6 +271,21 @@ TEST_F(AgentViewsTest, CaptionClicksSortAndTurnTheDirection)
     EXPECT_EQ(errors().value(0), "Error: [grdActiveAgents][Click]");
     views().CaptionClicked(AgentViews::Grid::Inactive, 999);
     EXPECT_EQ(errors().value(2), "Error: [grdInactiveAgents][BeforeSort](999,0)");
+}
+
+TEST_F(AgentViewsTest, TheGridsStartInTheStoredColumnOrders)
+{
+    addAgent(1, QStringLiteral("Ames"), 2, QStringLiteral("Ready"), 10, QStringLiteral("Sales"));
+    QStringList order = state->mobjActiveAgents.FormatString();
+    ASSERT_EQ(order.size(), 65) << "a new list starts in the default order";
+    order.move(AgentFields::Status, 0);
+    state->settings.activeAgentColFormat = order;
+    state->settings.inactiveAgentColFormat = order;
+    views().InitAgentGrids();
+    EXPECT_EQ(state->mobjActiveAgents.FormatString(), order);
+    EXPECT_EQ(state->mobjInactiveAgents.FormatString(), order);
+    EXPECT_EQ(active().text(0, 0), "Status");
+    EXPECT_EQ(active().text(2, 0), "Ready");
 }
 
 TEST_F(AgentViewsTest, MovingAColumnRebuildsTheFormatString)

@@ -150,6 +150,39 @@ TEST_F(AgentGrids, RightClickOffersTheAgentMenuWithShowDetailsAsDefault)
     EXPECT_EQ(state->grdActiveAgents.currentRow(), AgentGridModel::FirstAgentRow);
 }
 
+TEST_F(AgentGrids, TheAgentMenuAppliesTheLogOffRule)
+{
+    AgentUpdates(*state).UpdateAgent3(agentText(10, "Di", "Dunn", 9, "At Meal", 101, 10, "Sales"));
+    // The commands behind the items come with their parts of the console.
+    window->addCommand(window->menus().logOff);
+    const frmControl::Menus& m = window->menus();
+    GridView* active = window->activeAgentsGrid();
+    auto rightClick = [&](const QString& name) {
+        for (int r = 0; r < active->model()->rowCount(); ++r) {
+            if (nameAt(r) == name) {
+                emit active->contextMenuRequested(active->gridRow(active->model()->index(r, 0)), nameColumn(),
+                                                  active->mapToGlobal(QPoint(20, 20)));
+                break;
+            }
+        }
+        EXPECT_TRUE(m.agentCommands->isVisible()) << name.toStdString();
+        m.agentCommands->close();
+    };
+
+    rightClick(QStringLiteral("Ames, Ann"));  // Ready
+    EXPECT_TRUE(m.logOff->isEnabled());
+    ASSERT_EQ(m.campaignItems.size(), 1);
+    EXPECT_EQ(m.campaignItems[0]->text(), "Sales");
+
+    rightClick(QStringLiteral("Dunn, Di"));  // At Meal
+    EXPECT_FALSE(m.logOff->isEnabled());
+
+    state->settings.securityMode = 2;  // View Only
+    rightClick(QStringLiteral("Ames, Ann"));
+    EXPECT_FALSE(m.logOff->isEnabled());
+    EXPECT_TRUE(m.campaignItems.isEmpty());
+}
+
 TEST_F(AgentGrids, SeveralAgentsSelectedInTheGridAreTheCoresSelection)
 {
     GridView* active = window->activeAgentsGrid();

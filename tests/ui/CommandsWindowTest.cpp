@@ -39,7 +39,7 @@ public:
         ScriptedUi::mainWindowLoading(console);
         window = std::make_unique<frmControl>(console.state());
         QObject::connect(&console, &Console::fitCampaignColumnsRequested, window.get(),
-                         &frmControl::FitCampaignColumns);
+                         &frmControl::FitLoadedGrids);
         window->attachCommands(console.commandHost());
     }
     void showMainWindow(bool maximized) override

@@ -27,8 +27,16 @@ public:
     // Columns: width in twips (-1 when never set), hidden flag.
     virtual int colWidth(int col) const = 0;
     virtual bool colHidden(int col) const = 0;
-    // The user resized a column: the width is kept in the grid.
+    // The user resized a column: the width is kept in the grid as the
+    // supervisor's own.
     virtual void setColWidth(int col, int twips) = 0;
+    // Texts the column must be able to show beside its rows' (the widest
+    // of its format), and whether its width is the supervisor's own, which
+    // fitting the columns to their values leaves alone.
+    virtual QStringList colSamples(int col) const { Q_UNUSED(col); return {}; }
+    virtual bool colUserWidth(int col) const { Q_UNUSED(col); return false; }
+    // A width fitted to the column's values.
+    virtual void setFittedColWidth(int col, int twips) { setColWidth(col, twips); }
 
     // Rows, by grid row number.
     virtual bool rowHidden(int row) const = 0;
@@ -81,7 +89,14 @@ public:
     int fixedRows() const override { return m_grid->FixedRows(); }
     int colWidth(int col) const override { return m_grid->colWidth(col); }
     bool colHidden(int col) const override { return m_grid->colHidden(col); }
-    void setColWidth(int col, int twips) override { m_grid->setColWidth(col, twips); }
+    void setColWidth(int col, int twips) override
+    {
+        m_grid->setColWidth(col, twips);
+        m_grid->setColUserWidth(col, true);
+    }
+    QStringList colSamples(int col) const override { return m_grid->colSamples(col); }
+    bool colUserWidth(int col) const override { return m_grid->colUserWidth(col); }
+    void setFittedColWidth(int col, int twips) override { m_grid->setColWidth(col, twips); }
     bool rowHidden(int row) const override { return m_grid->rowHidden(row); }
     int outlineLevel(int row) const override { return m_grid->outlineLevel(row); }
     bool isOutlineNode(int row) const override { return m_grid->isOutlineNode(row); }
@@ -114,7 +129,15 @@ public:
     int fixedRows() const override { return AgentGridModel::FixedRows; }
     int colWidth(int col) const override { return m_grid->colWidth(col); }
     bool colHidden(int col) const override { return m_grid->colHidden(col); }
-    void setColWidth(int col, int twips) override { m_grid->setColWidth(col, twips); }
+    void setColWidth(int col, int twips) override
+    {
+        m_grid->setColWidth(col, twips);
+        if (const int field = m_grid->fieldAt(col); field >= 0)
+            m_grid->setFieldUserWidth(field, true);
+    }
+    QStringList colSamples(int col) const override { return m_grid->colSamples(col); }
+    bool colUserWidth(int col) const override { return m_grid->colUserWidth(col); }
+    void setFittedColWidth(int col, int twips) override { m_grid->setColWidth(col, twips); }
     bool rowHidden(int row) const override { return m_grid->rowHidden(row); }
     int currentRow() const override { return m_grid->currentRow(); }
     void setCurrentRow(int row) override { m_grid->setCurrentRow(row); }

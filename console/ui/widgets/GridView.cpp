@@ -55,6 +55,29 @@ QSize GridDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelInd
     return QSize(fm.horizontalAdvance(text) + 2 * TextPadding, fm.height() + 6);
 }
 
+int GridDelegate::textWidth(const QString& text, bool bold) const
+{
+    // The padding on both sides, the grid line and a pixel for the rounding
+    // of the glyphs' positions.
+    return QFontMetrics(bold ? m_bold : m_plain).horizontalAdvance(text) + 2 * TextPadding + 2;
+}
+
+int GridDelegate::neededWidth(const QModelIndex& index) const
+{
+    const QString text = index.data(Qt::DisplayRole).toString();
+    if (text.isEmpty())
+        return 0;
+    int width = textWidth(text, m_view->boldCells() || index.data(GridModel::BoldRole).toBool());
+    if (index.column() == m_view->firstVisibleColumn()) {
+        const int level = qMax(0, index.data(GridModel::OutlineLevelRole).toInt());
+        if (level > 0 || index.data(GridModel::OutlineNodeRole).toBool())
+            width += (level + 1) * m_indent + 2 - TextPadding;
+    }
+    if (!index.data(GridModel::PictureRole).toString().isEmpty())
+        width += 16 + TextPadding;
+    return width;
+}
+
 void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     const QRect cell = option.rect;
@@ -407,6 +430,54 @@ void GridView::sectionMoved(int logical, int oldVisual, int newVisual)
     if (m_firstMovable < 0 || oldVisual < m_firstMovable || newVisual < m_firstMovable)
         return;
     emit columnMoveRequested(oldVisual, newVisual);
+}
+
+int GridView::neededColumnWidth(int col) const
+{
+    if (!m_source)
+        return 0;
+    int needed = 0;
+    for (const QString& sample : m_source->colSamples(col))
+        needed = qMax(needed, m_delegate->textWidth(sample, m_boldCells));
+    const QAbstractItemModel* m = m_source->model();
+    for (int r = 0; r < m->rowCount(); ++r)
+        needed = qMax(needed, m_delegate->neededWidth(m->index(r, col)));
+    return needed;
+}
+
+int GridView::columnsWidth() const
+{
+    int width = 2 * frameWidth();
+    if (!m_source)
+        return width;
+    for (int c = 0; c < m_source->model()->columnCount(); ++c) {
+        if (isColumnHidden(c))
+            continue;
+        const int twips = m_source->colWidth(c);
+        width += twips < 0 ? toPixels(DefaultColumnTwips) : toPixels(twips);
+    }
+    return width;
+}
+
+void GridView::fitColumnsToValues()
+{
+    if (!m_source)
+        return;
+    const QAbstractItemModel* m = m_source->model();
+    for (int c = 0; c < m->columnCount(); ++c) {
+        if (isColumnHidden(c) || m_source->colUserWidth(c))
+            continue;
+        const int needed = neededColumnWidth(c);
+        const int twips = m_source->colWidth(c);
+        const int kept = twips < 0 ? toPixels(DefaultColumnTwips) : toPixels(twips);
+        if (needed > kept) {
+            // Rounded up, so that the width in pixels is never short of it.
+            int fitted = toTwips(needed);
+            while (toPixels(fitted) < needed)
+                ++fitted;
+            m_source->setFittedColWidth(c, fitted);
+        }
+    }
 }
 
 void GridView::sectionResized(int logical, int oldSize, int newSize)
