@@ -21,7 +21,7 @@ public:
         m_console = &console;
         window = std::make_unique<frmControl>(console.state());
         QObject::connect(&console, &Console::fitCampaignColumnsRequested, window.get(),
-                         &frmControl::FitCampaignColumns);
+                         &frmControl::FitLoadedGrids);
     }
     void showMainWindow(bool maximized) override
     {
