@@ -4,6 +4,7 @@
 #include "frmAgentView.h"
 #include "frmColors.h"
 #include "NavigationBar.h"
+#include "ReportCommands.h"
 #include "ViewPanels.h"
 #include "base/TextHelpers.h"
 #include "base/Texts.h"
@@ -100,6 +101,7 @@ frmControl::frmControl(ConsoleState& state, QWidget* parent)
     ConfigureListBar();
     ConfigureForSecurity();
     updateStatusPanels();
+    m_reports = new ReportCommands(this);
 
     // The default size of the window until the remembered placement is
     // applied.
@@ -230,6 +232,7 @@ void frmControl::buildMenus()
     m.printIvrRoutines = action(m.print, "mnuPrintIVRRoutines");
     m.printCrcByCampaign = action(m.print, "mnuPrintCRCByCampaign");
     m.printCrcByAgent = action(m.print, "mnuPrintCRCByAgent");
+    m.exportCsv = action(m.project, "mnuExportCSV");
     m.project->addSeparator();
     m.quit = action(m.project, "mnuQuit", true);
     m.quit->setShortcut(QKeySequence::Quit);
@@ -567,7 +570,7 @@ void frmControl::LoadCaptions()
         {m.printProjectStats, 6095}, {m.printDialFile, 6096}, {m.printCalls, 6097},
         {m.printHistory, 6098}, {m.printActiveAgents, 6099}, {m.printSystemMsgs, 6100},
         {m.printAgentMsgs, 6102}, {m.printIvrRoutines, 6103}, {m.printCrcByCampaign, 6104},
-        {m.printCrcByAgent, 6105}, {m.quit, 6106},
+        {m.printCrcByAgent, 6105}, {m.exportCsv, 2770}, {m.quit, 6106},
         {m.addTempDialRecord, 6107}, {m.addDoNotCall, 6108}, {m.hideAgents, 6109},
         {m.hideZeroHistory, 6110}, {m.hideZeroCallRecords, 6111}, {m.hideZeroCrcs, 6112},
         {m.refreshIvrs, 6113}, {m.refreshConnection, 6114}, {m.restoreGridColumns, 6115},

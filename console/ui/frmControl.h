@@ -35,6 +35,7 @@ class QLabel;
 class QListView;
 class QMenu;
 class QStackedWidget;
+class ReportCommands;
 class ViewPanel;
 class LinesCalls;
 
@@ -144,6 +145,7 @@ public:
         QAction* printIvrRoutines = nullptr;
         QAction* printCrcByCampaign = nullptr;
         QAction* printCrcByAgent = nullptr;
+        QAction* exportCsv = nullptr;  // the current view to a CSV file
         QAction* quit = nullptr;
 
         QMenu* brand = nullptr;  // mnuVeltrix
@@ -247,6 +249,9 @@ public:
     // (each stores its place); the window is going away.
     void closeAgentDetails();
 
+    // Reports, charts, warnings and exports behind the menus and grids.
+    ReportCommands* reports() const { return m_reports; }
+
 signals:
     void agentDetailsOpened(frmAgentDetails* window);
     // The window is closing (Quit, the close box).
@@ -309,4 +314,5 @@ private:
     void applyCampaignButtons();
     QLabel* m_panelCallBack = nullptr;
     QLabel* m_panelNoCallback = nullptr;
+    ReportCommands* m_reports = nullptr;
 };

@@ -117,6 +117,21 @@ QIcon button(Button which)
             p.setBrush(QColor(0xd0, 0x21, 0x1c));
             p.drawRoundedRect(QRectF(4.5, 4.5, 15, 15), 1.5, 1.5);
         });
+    case Button::Print:
+        return drawIcon([](QPainter& p, const QRectF&) {
+            // Paper in, the printer's body, a printed sheet out.
+            p.setPen(QPen(Ink, 1.2));
+            p.setBrush(Qt::white);
+            p.drawRect(QRectF(7, 3, 10, 6));
+            p.setBrush(Muted);
+            p.drawRoundedRect(QRectF(3, 9, 18, 8), 1.5, 1.5);
+            p.setBrush(Qt::white);
+            p.drawRect(QRectF(7, 14, 10, 7));
+            p.drawLine(QPointF(9, 17), QPointF(15, 17));
+            p.setPen(Qt::NoPen);
+            p.setBrush(Accent);
+            p.drawEllipse(QPointF(18, 11.5), 1, 1);
+        });
     }
     return {};
 }

@@ -1,0 +1,307 @@
+#include "ChartWindows.h"
+
+#include "base/Texts.h"
+#include "ui/widgets/Twips.h"
+
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QPieSeries>
+#include <QPieSlice>
+#include <QTabWidget>
+#include <QValueAxis>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace ChartDrawing {
+
+Kind kindOf(int position)
+{
+    const QList<Charts::ChartType> types = Charts::chartTypes();
+    if (position < 0 || position >= types.size())
+        position = Charts::DefaultChartType;
+    switch (types[position].typeNumber) {
+    case 0: return Kind::Bar3D;
+    case 1: return Kind::Bar2D;
+    default: return Kind::Pie;
+    }
+}
+
+namespace {
+
+QChart* pieChart(const Charts::Chart& c)
+{
+    auto* chart = new QChart;
+    auto* series = new QPieSeries;
+    series->setName(c.rowLabel);
+    for (int i = 0; i < c.categories.size(); ++i) {
+        const qint64 value = c.values.value(i);
+        // A pie shows shares: a figure below zero has none.
+        QPieSlice* slice = series->append(QStringLiteral("%1: %2").arg(c.categories[i]).arg(value),
+                                          qreal(std::max<qint64>(0, value)));
+        slice->setLabelVisible(value > 0);
+    }
+    series->setPieSize(0.62);
+    chart->addSeries(series);
+    return chart;
+}
+
+QChart* barChart(const Charts::Chart& c, bool depth)
+{
+    auto* chart = new QChart;
+    auto* series = new QBarSeries;
+    series->setName(c.rowLabel);
+    qint64 low = 0, high = 0;
+    for (int i = 0; i < c.categories.size(); ++i) {
+        const qint64 value = c.values.value(i);
+        auto* set = new QBarSet(c.categories[i]);
+        *set << qreal(value);
+        series->append(set);
+        low = std::min(low, value);
+        high = std::max(high, value);
+    }
+    series->setLabelsVisible(true);
+    series->setLabelsFormat(QStringLiteral("@value"));
+    series->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
+    chart->addSeries(series);
+
+    auto* categories = new QBarCategoryAxis;
+    categories->append(c.rowLabel);
+    chart->addAxis(categories, Qt::AlignBottom);
+    series->attachAxis(categories);
+    auto* values = new QValueAxis;
+    values->setRange(qreal(low), qreal(std::max<qint64>(high + high / 10, 1)));
+    values->applyNiceNumbers();
+    // Whole numbers only: a small range gets one tick per unit.
+    const int span = int(values->max() - values->min());
+    if (span + 1 < values->tickCount())
+        values->setTickCount(std::max(2, span + 1));
+    values->setLabelFormat(QStringLiteral("%d"));
+    chart->addAxis(values, Qt::AlignLeft);
+    series->attachAxis(values);
+
+    if (depth) {
+        // The 3D bar type: each bar shaded from a lit face to a dark side.
+        for (QBarSet* set : series->barSets()) {
+            const QColor base = set->color();
+            QLinearGradient shade(0, 0, 1, 0);
+            shade.setCoordinateMode(QGradient::ObjectBoundingMode);
+            shade.setColorAt(0.0, base.lighter(135));
+            shade.setColorAt(0.55, base);
+            shade.setColorAt(1.0, base.darker(170));
+            set->setBrush(shade);
+            set->setBorderColor(base.darker(200));
+        }
+    }
+    return chart;
+}
+
+}  // namespace
+
+QChart* makeChart(const Charts::Chart& c, Kind kind)
+{
+    QChart* chart = kind == Kind::Pie ? pieChart(c) : barChart(c, kind == Kind::Bar3D);
+    chart->setTitle(c.title);
+    chart->setAnimationOptions(QChart::NoAnimation);
+    // Many categories are listed beside the chart, where their names fit.
+    chart->legend()->setAlignment(c.categories.size() > 5 ? Qt::AlignRight : Qt::AlignBottom);
+    QFont title = chart->titleFont();
+    title.setBold(true);
+    chart->setTitleFont(title);
+    return chart;
+}
+
+}  // namespace ChartDrawing
+
+// --- ChartWindow -------------------------------------------------------------------------
+
+ChartWindow::ChartWindow(Settings::WindowKey key, const QString& caption, QWidget* owner)
+    : QWidget(owner, Qt::Window), m_key(key)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(caption);
+    if (owner)
+        setWindowIcon(owner->windowIcon());
+    const int dpi = logicalDpiX();
+    resize(Twips::toPixels(11400, dpi), Twips::toPixels(7200, dpi));
+    const Settings::WindowPlacement placed = Settings::windowPlacement(key);
+    if (placed.isComplete() && *placed.width > 0 && *placed.height > 0) {
+        move(Twips::toPixels(*placed.left, dpi), Twips::toPixels(*placed.top, dpi));
+        resize(Twips::toPixels(*placed.width, dpi), Twips::toPixels(*placed.height, dpi));
+    }
+}
+
+void ChartWindow::closeEvent(QCloseEvent* event)
+{
+    if (!isMinimized()) {
+        const int dpi = logicalDpiX();
+        Settings::setWindowPlacement(m_key, Twips::fromPixels(y(), dpi), Twips::fromPixels(x(), dpi),
+                                     Twips::fromPixels(width(), dpi), Twips::fromPixels(height(), dpi));
+    }
+    QWidget::closeEvent(event);
+}
+
+QChartView* ChartWindow::chartView(const QString& objectName, QChart* chart)
+{
+    auto* view = new QChartView(chart, this);
+    view->setObjectName(objectName);
+    view->setRenderHint(QPainter::Antialiasing);
+    view->setAccessibleName(chart->title());
+    view->setMinimumSize(200, 160);
+    return view;
+}
+
+namespace {
+
+QLabel* titleLabel(const QString& title, QWidget* parent)
+{
+    auto* label = new QLabel(title, parent);
+    label->setObjectName(QStringLiteral("lblTitle"));
+    label->setAlignment(Qt::AlignCenter);
+    QFont f = label->font();
+    f.setBold(true);
+    f.setPointSizeF(f.pointSizeF() * 1.4);
+    label->setFont(f);
+    return label;
+}
+
+}  // namespace
+
+// --- Agent calls and times ------------------------------------------------------------------
+
+frmCallsChart::frmCallsChart(const Charts::AgentCallsAndTimes& figures, QWidget* owner)
+    : ChartWindow(Settings::WindowKey::CallsChart, figures.caption, owner), m_figures(figures),
+      m_tabs(new QTabWidget(this)), m_types(new QComboBox(this))
+{
+    setObjectName(QStringLiteral("frmCallsChart"));
+    m_tabs->setObjectName(QStringLiteral("tabCharts"));
+    m_types->setObjectName(QStringLiteral("cboChartType"));
+    QString typeCaption = text(2850);
+    m_types->setAccessibleName(typeCaption.endsWith(QLatin1Char(':')) ? typeCaption.chopped(1) : typeCaption);
+    for (const Charts::ChartType& type : Charts::chartTypes())
+        m_types->addItem(type.name, type.typeNumber);
+    auto* typeLabel = new QLabel(typeCaption, this);
+    typeLabel->setBuddy(m_types);
+
+    m_types->setCurrentIndex(qBound(0, Settings::callsChartType(), int(m_types->count()) - 1));
+    const ChartDrawing::Kind kind = ChartDrawing::kindOf(chartType());
+    for (int i = 0; i < m_figures.tabs.size(); ++i) {
+        const Charts::AgentTab& tab = m_figures.tabs[i];
+        auto* page = new QWidget(m_tabs);
+        auto* row = new QHBoxLayout(page);
+        QChartView* agent = chartView(QStringLiteral("chtAgent%1").arg(i), ChartDrawing::makeChart(tab.agent, kind));
+        QChartView* campaign =
+            chartView(QStringLiteral("chtCampaign%1").arg(i), ChartDrawing::makeChart(tab.campaign, kind));
+        agent->setParent(page);
+        campaign->setParent(page);
+        row->addWidget(agent);
+        row->addWidget(campaign);
+        m_views << agent << campaign;
+        m_tabs->addTab(page, tab.caption);
+    }
+
+    auto* top = new QHBoxLayout;
+    top->addStretch(1);
+    top->addWidget(typeLabel);
+    top->addWidget(m_types);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(m_tabs, 1);
+
+    connect(m_types, &QComboBox::currentIndexChanged, this, [this] { draw(); });
+}
+
+int frmCallsChart::chartType() const
+{
+    return m_types->currentIndex();
+}
+
+void frmCallsChart::setChartType(int position)
+{
+    if (position >= 0 && position < m_types->count())
+        m_types->setCurrentIndex(position);
+}
+
+QChartView* frmCallsChart::view(int tab, int side) const
+{
+    const int i = tab * 2 + side;
+    return i >= 0 && i < m_views.size() ? m_views[i] : nullptr;
+}
+
+void frmCallsChart::draw()
+{
+    const ChartDrawing::Kind kind = ChartDrawing::kindOf(chartType());
+    for (int i = 0; i < m_figures.tabs.size(); ++i) {
+        const Charts::AgentTab& tab = m_figures.tabs[i];
+        for (int side : {0, 1}) {
+            QChartView* v = view(i, side);
+            QChart* old = v->chart();
+            v->setChart(ChartDrawing::makeChart(side == 0 ? tab.agent : tab.campaign, kind));
+            delete old;
+        }
+    }
+}
+
+void frmCallsChart::closeEvent(QCloseEvent* event)
+{
+    if (!isMinimized())
+        Settings::setCallsChartType(chartType());
+    ChartWindow::closeEvent(event);
+}
+
+// --- History ----------------------------------------------------------------------------------
+
+frmHistoryChart::frmHistoryChart(const Charts::HistoryCharts& figures, QWidget* owner)
+    : ChartWindow(Settings::WindowKey::HistoryChart, figures.caption, owner)
+{
+    setObjectName(QStringLiteral("frmHistoryChart"));
+    m_views << chartView(QStringLiteral("chtHistoryBar"),
+                         ChartDrawing::makeChart(figures.history, ChartDrawing::Kind::Bar2D))
+            << chartView(QStringLiteral("chtHistoryPie"), ChartDrawing::makeChart(figures.history, ChartDrawing::Kind::Pie))
+            << chartView(QStringLiteral("chtInOutPie"), ChartDrawing::makeChart(figures.inOut, ChartDrawing::Kind::Pie));
+    // The charts show the series names; the window shows the campaign.
+    for (QChartView* v : m_views) {
+        v->chart()->setTitle(v == m_views[2] ? figures.inOut.rowLabel : figures.history.rowLabel);
+        v->setAccessibleName(v->chart()->title());
+    }
+    auto* layout = new QGridLayout(this);
+    layout->addWidget(titleLabel(figures.title, this), 0, 0, 1, 2);
+    layout->addWidget(m_views[0], 1, 0, 2, 1);
+    layout->addWidget(m_views[1], 1, 1);
+    layout->addWidget(m_views[2], 2, 1);
+    layout->setColumnStretch(0, 1);
+    layout->setColumnStretch(1, 1);
+    layout->setRowStretch(1, 1);
+    layout->setRowStretch(2, 1);
+}
+
+// --- Dial records -------------------------------------------------------------------------------
+
+frmDialRecordsChart::frmDialRecordsChart(const Charts::DialRecordCharts& figures, QWidget* owner)
+    : ChartWindow(Settings::WindowKey::DialFileChart, figures.caption, owner)
+{
+    setObjectName(QStringLiteral("frmDialRecordsChart"));
+    m_views << chartView(QStringLiteral("chtRecordsBar"),
+                         ChartDrawing::makeChart(figures.records, ChartDrawing::Kind::Bar2D))
+            << chartView(QStringLiteral("chtRecordsPie"), ChartDrawing::makeChart(figures.records, ChartDrawing::Kind::Pie));
+    for (QChartView* v : m_views) {
+        v->chart()->setTitle(figures.records.rowLabel);
+        v->setAccessibleName(v->chart()->title());
+    }
+    auto* layout = new QGridLayout(this);
+    layout->addWidget(titleLabel(figures.title, this), 0, 0, 1, 2);
+    layout->addWidget(m_views[0], 1, 0);
+    layout->addWidget(m_views[1], 1, 1);
+    layout->setColumnStretch(0, 1);
+    layout->setColumnStretch(1, 1);
+    layout->setRowStretch(1, 1);
+}

@@ -1,0 +1,170 @@
+#include "frmWarnings.h"
+
+#include "base/Texts.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QDialogButtonBox>
+#include <QHeaderView>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QColor toColor(quint32 bgr)
+{
+    return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
+}
+
+quint32 toBgr(const QColor& c)
+{
+    return quint32(c.red()) | (quint32(c.green()) << 8) | (quint32(c.blue()) << 16);
+}
+
+}  // namespace
+
+frmWarnings::frmWarnings(ConsoleState& state, QWidget* parent)
+    : QDialog(parent), m_dialog(state), m_grid(new QTableWidget(this))
+{
+    setObjectName(QStringLiteral("frmWarnings"));
+    setWindowTitle(text(4600));
+    m_picker = [](const QColor& initial, QWidget* parent) { return QColorDialog::getColor(initial, parent); };
+
+    m_grid->setObjectName(QStringLiteral("grdWarnings"));
+    m_grid->setAccessibleName(text(4600));
+    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    m_grid->verticalHeader()->hide();
+    m_grid->setColumnCount(WarningsDialog::ColumnCount);
+    m_grid->setHorizontalHeaderLabels(WarningsDialog::captions());
+    for (int c = 0; c < WarningsDialog::ColumnCount; ++c) {
+        QTableWidgetItem* caption = m_grid->horizontalHeaderItem(c);
+        caption->setTextAlignment(Qt::Alignment(WarningsDialog::alignment(c)));
+    }
+
+    auto* buttons = new QDialogButtonBox(this);
+    m_apply = buttons->addButton(text(4601), QDialogButtonBox::ApplyRole);
+    m_cancel = buttons->addButton(text(4602), QDialogButtonBox::RejectRole);
+    m_ok = buttons->addButton(text(4603), QDialogButtonBox::AcceptRole);
+    m_apply->setObjectName(QStringLiteral("cmdApply"));
+    m_cancel->setObjectName(QStringLiteral("cmdCancel"));
+    m_ok->setObjectName(QStringLiteral("cmdOK"));
+    m_ok->setDefault(true);
+    m_cancel->setAutoDefault(false);
+    m_apply->setAutoDefault(false);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_grid, 1);
+    layout->addWidget(buttons);
+
+    m_dialog.Load();
+    fillGrid();
+    m_apply->setEnabled(m_dialog.applyEnabled());
+
+    connect(m_grid, &QTableWidget::cellClicked, this, &frmWarnings::cellClicked);
+    connect(m_grid, &QTableWidget::cellChanged, this, &frmWarnings::thresholdEdited);
+    connect(m_apply, &QPushButton::clicked, this, &frmWarnings::applyClicked);
+    connect(m_ok, &QPushButton::clicked, this, [this] {
+        if (const auto failure = m_dialog.Ok())
+            showFailure(*failure);
+        accept();
+    });
+    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+    // Cancel, the close box and Escape: the stored values come back after an Apply.
+    connect(this, &QDialog::rejected, this, [this] { m_dialog.Cancel(); });
+
+    m_grid->resizeColumnsToContents();
+    m_grid->setColumnWidth(0, qMax(m_grid->columnWidth(0), fontMetrics().horizontalAdvance(
+                                                                  QStringLiteral("Agent_Status_Wrapping Up")) + 16));
+    int width = 0;
+    for (int c = 0; c < WarningsDialog::ColumnCount; ++c) {
+        m_grid->setColumnWidth(c, qMax(m_grid->columnWidth(c), 80));
+        width += m_grid->columnWidth(c);
+    }
+    m_grid->horizontalHeader()->setStretchLastSection(true);
+    resize(width + 60, 520);
+}
+
+void frmWarnings::fillGrid()
+{
+    m_filling = true;
+    const QList<WarningsDialog::Row>& rows = m_dialog.rows();
+    m_grid->setRowCount(int(rows.size()));
+    for (int r = 0; r < rows.size(); ++r) {
+        for (int c = 0; c < WarningsDialog::ColumnCount; ++c) {
+            auto* item = new QTableWidgetItem(m_dialog.cellText(r, c));
+            item->setTextAlignment(Qt::Alignment(WarningsDialog::alignment(c)));
+            Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+            if (WarningsDialog::isThresholdColumn(c))
+                flags |= Qt::ItemIsEditable;
+            item->setFlags(flags);
+            m_grid->setItem(r, c, item);
+            if (WarningsDialog::isColorColumn(c))
+                paintColor(r, c);
+        }
+    }
+    m_filling = false;
+}
+
+void frmWarnings::paintColor(int row, int column)
+{
+    QTableWidgetItem* item = m_grid->item(row, column);
+    if (!item)
+        return;
+    const QColor color = toColor(m_dialog.color(row, column));
+    item->setBackground(color);
+    // The colour as text for screen readers.
+    item->setData(Qt::AccessibleTextRole, color.name());
+    item->setToolTip(color.name());
+}
+
+void frmWarnings::cellClicked(int row, int column)
+{
+    if (WarningsDialog::isThresholdColumn(column)) {
+        m_grid->editItem(m_grid->item(row, column));
+        return;
+    }
+    if (!WarningsDialog::isColorColumn(column))
+        return;
+    const QColor picked = m_picker(toColor(m_dialog.color(row, column)), this);
+    if (!picked.isValid())
+        return;
+    if (m_dialog.setColor(row, column, toBgr(picked)))
+        paintColor(row, column);
+    m_apply->setEnabled(m_dialog.applyEnabled());
+}
+
+void frmWarnings::thresholdEdited(int row, int column)
+{
+    if (m_filling || !WarningsDialog::isThresholdColumn(column))
+        return;
+    QTableWidgetItem* item = m_grid->item(row, column);
+    if (!item)
+        return;
+    if (!m_dialog.setThreshold(row, column, item->text()))
+        QApplication::beep();
+    // The cell shows what the grid holds: the number taken, or the old value.
+    m_filling = true;
+    item->setText(m_dialog.cellText(row, column));
+    m_filling = false;
+    m_apply->setEnabled(m_dialog.applyEnabled());
+}
+
+void frmWarnings::applyClicked()
+{
+    if (const auto failure = m_dialog.Apply())
+        showFailure(*failure);
+    m_apply->setEnabled(m_dialog.applyEnabled());
+}
+
+void frmWarnings::showFailure(const ErrorInfo& error)
+{
+    // Not waited for: the dialog may be closing behind it.
+    auto* box = new QMessageBox(QMessageBox::Critical, WarningsDialog::failureTitle(), error.numberAndDescription(),
+                                QMessageBox::Ok, parentWidget() ? parentWidget() : this);
+    box->setObjectName(QStringLiteral("SaveWarnings"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->show();
+}
