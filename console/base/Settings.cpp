@@ -213,6 +213,7 @@ QString windowKey(WindowKey window)
     case WindowKey::DialFileChart: return QStringLiteral("Display/DialFileChart");
     case WindowKey::CallsChart: return QStringLiteral("Display/CallsChart");
     case WindowKey::PrintPreview: return QStringLiteral("PrintPreview/Display");
+    case WindowKey::ProjectInfo: return QStringLiteral("Display/ProjectInfo");
     }
     return {};
 }

@@ -182,7 +182,7 @@ struct WindowPlacement
     std::optional<int> top, left, width, height;
     bool isComplete() const { return top && left && width && height; }
 };
-enum class WindowKey { AgentDetails, HistoryChart, DialFileChart, CallsChart, PrintPreview };
+enum class WindowKey { AgentDetails, HistoryChart, DialFileChart, CallsChart, PrintPreview, ProjectInfo };
 WindowPlacement windowPlacement(WindowKey window);
 bool setWindowPlacement(WindowKey window, int top, int left, int width, int height);
 
