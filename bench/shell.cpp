@@ -68,12 +68,13 @@ BENCHMARK(BM_TraceOn);
 
 void BM_SettingsRead(benchmark::State& state)
 {
-    Settings::setBcServer(QStringLiteral("bc-01"));
-    Settings::setSsPin(QStringLiteral("1234"));
+    using Settings::Key;
+    Settings::set<Key::BCServer>(QStringLiteral("bc-01"));
+    Settings::set<Key::SSPIN>(QStringLiteral("1234"));
     for (int i = 0; i < 20; ++i)
-        Settings::setHideAgentStats(QStringLiteral("0;%1;").arg(i));
+        Settings::set<Key::HideAgentStats>(QStringLiteral("0;%1;").arg(i));
     for (auto _ : state)
-        benchmark::DoNotOptimize(Settings::bcServer());
+        benchmark::DoNotOptimize(Settings::get<Key::BCServer>());
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_SettingsRead);

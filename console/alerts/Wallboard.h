@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/SettingsTable.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QPointer>
@@ -24,7 +26,7 @@ class Wallboard : public QObject
     Q_OBJECT
 
 public:
-    static constexpr quint16 DefaultPort = 4141;
+    static constexpr quint16 DefaultPort = Settings::defaultValue<Settings::Key::WallboardPort>();
     // A reader that stops reading is not fed without end: while this much is
     // still waiting to be written, new blocks are skipped.
     static constexpr qint64 MaxPendingBytes = 4 * 1024 * 1024;
@@ -32,10 +34,10 @@ public:
     explicit Wallboard(ConsoleState& state, QObject* parent = nullptr);
     ~Wallboard() override;
 
-    // Starts listening on the port of the WallboardPort setting (4141 unless
-    // set; 0 picks a free port) on every interface. A port that cannot be
-    // opened is reported to the System Error Log once and tried again at the
-    // next block. Returns whether the socket listens.
+    // Starts listening on the port of the WallboardPort setting (0 picks a
+    // free port) on every interface. A port that cannot be opened is reported
+    // to the System Error Log once and tried again at the next block.
+    // Returns whether the socket listens.
     bool StartListening();
     // Closes the reader's connection and the listening socket.
     void Close();

@@ -4,6 +4,8 @@
 #include "UserInterface.h"
 #include "alerts/Wallboard.h"
 #include "alerts/Warnings.h"
+#include "base/ErrorInfo.h"
+#include "base/Trace.h"
 #include "events/AgentUpdates.h"
 #include "events/AgentViews.h"
 #include "events/CampaignUpdates.h"
@@ -50,6 +52,18 @@ void Console::wire()
     // A connection the server dropped delivers no statistics any more: the
     // refresh watchdog is told so and reconnects.
     connect(&m_linkwell, &frmLinkwell::Disconnected, this, [&state] { state.campaignStatsFlag = false; });
+    // Every socket read goes to the socket trace (LogWinSock).
+    connect(&m_linkwell, &frmLinkwell::DataArrival, this,
+            [](const QByteArray& data) { Trace::instance().writeSocketRead(data); });
+    // A frame the control could not decode is a failure like any other: the
+    // System Error Log and the trace.
+    connect(&m_linkwell, &frmLinkwell::DecodeError, this,
+            [&state](qint64 number, const QString& source, const QString& description) {
+                const ErrorInfo e{number, source, description};
+                trace(QStringLiteral("Error: ") + source + u' ' + e.numberAndDescription());
+                state.AddSysMsg(QStringLiteral("Error: ") + source);
+                state.AddSysMsg(e.numberAndDescription());
+            });
     connect(&session, &Session::shutDownRequested, this, &Console::ended);
     // The statistics watchdog of the refresh tick.
     connect(&state, &ConsoleState::reconnectRequested, this, [&session] { session.connection().WatchdogReconnect(); });
@@ -181,6 +195,8 @@ void Console::SaveGridLayouts()
 
 Session::LoadResult Console::load()
 {
+    // The System Activity Log leaves out the drop figures when asked to.
+    m_state->logs.setHideDropPct(m_state->settings.hideDropPct);
     return m_session->Load();
 }
 

@@ -4,6 +4,7 @@
 #include "Session.h"
 #include "SessionHost.h"
 #include "SessionTimings.h"
+#include "UiCommandHost.h"
 
 #include <QObject>
 
@@ -42,6 +43,8 @@ public:
     Dispatcher& dispatcher() { return *m_dispatcher; }
     Refresh& refresh() { return *m_refresh; }
     Wallboard& wallboard() { return *m_wallboard; }
+    // What the supervisor commands ask the user through.
+    CommandHost& commandHost() { return m_commandHost; }
 
     // The main window's load: the initial load of the session.
     Session::LoadResult load();
@@ -83,6 +86,7 @@ private:
     void wire();
 
     UserInterface& m_ui;
+    UiCommandHost m_commandHost{m_ui};
     std::unique_ptr<ConsoleState> m_state;
     std::unique_ptr<Dispatcher> m_dispatcher;
     std::unique_ptr<DialHistoryCrc> m_dialHistoryCrc;

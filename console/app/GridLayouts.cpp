@@ -48,6 +48,15 @@ QStringList crcOrder(const GridModel& grid, int first)
     return order;
 }
 
+// A remembered width over the grid's default: one that differs from the
+// default is the supervisor's own (the columns are not fitted over it); one
+// equal to it is the default the last close wrote back.
+void applyStoredWidth(GridModel& grid, int col, int twips)
+{
+    grid.setColUserWidth(col, twips != grid.colWidth(col));
+    grid.setColWidth(col, twips);
+}
+
 }  // namespace
 
 namespace GridLayouts {
@@ -58,21 +67,21 @@ void RestoreColumnWidths(ConsoleState& s)
         const QMap<int, int> widths = Settings::columnWidths(p.key);
         for (auto it = widths.begin(); it != widths.end(); ++it)
             if (it.key() < p.grid->Cols())
-                p.grid->setColWidth(it.key(), it.value());
+                applyStoredWidth(*p.grid, it.key(), it.value());
     }
     for (auto [grid, key] : {std::pair{&s.grdDialFiles, WidthGrid::DialFile}, std::pair{&s.grdHistory, WidthGrid::History}}) {
         const QMap<int, int> widths = Settings::columnWidths(key);
         for (int c = 0; c < grid->Cols(); ++c) {
             const int logical = logicalColumn(*grid, c);
             if (logical >= 0 && widths.contains(logical))
-                grid->setColWidth(c, widths.value(logical));
+                applyStoredWidth(*grid, c, widths.value(logical));
         }
     }
     for (int i = 0; i < 2; ++i) {
         GridModel& grid = s.grdCRCs[size_t(i)];
         if (const auto w = Settings::columnWidth(i == 0 ? WidthGrid::CRC0 : WidthGrid::CRC1, kCrcWidthName);
             w && grid.Cols() > kCrcWidthColumn)
-            grid.setColWidth(kCrcWidthColumn, *w);
+            applyStoredWidth(grid, kCrcWidthColumn, *w);
     }
 }
 
@@ -131,12 +140,12 @@ void SaveGridLayouts(ConsoleState& s)
 
     // Colours.
     for (int i = 0; i < Settings::CallColorCount; ++i) {
-        Settings::setCallForeColor(i, s.gridColors.callFore[size_t(i)]);
-        Settings::setCallBackColor(i, s.gridColors.callBack[size_t(i)]);
+        Settings::setColor(Settings::CallForeColors, i, s.gridColors.callFore[size_t(i)]);
+        Settings::setColor(Settings::CallBackColors, i, s.gridColors.callBack[size_t(i)]);
     }
     for (int i = 0; i < Settings::LineColorCount; ++i) {
-        Settings::setLineForeColor(i, s.gridColors.lineFore[size_t(i)]);
-        Settings::setLineBackColor(i, s.gridColors.lineBack[size_t(i)]);
+        Settings::setColor(Settings::LineForeColors, i, s.gridColors.lineFore[size_t(i)]);
+        Settings::setColor(Settings::LineBackColors, i, s.gridColors.lineBack[size_t(i)]);
     }
 }
 

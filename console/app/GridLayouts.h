@@ -12,7 +12,8 @@ class ConsoleState;
 namespace GridLayouts {
 
 // Applies the stored widths to the grids that are laid out. Absent values
-// leave a column as it is.
+// leave a column as it is; a stored width other than the column's default is
+// the supervisor's own (GridModel::colUserWidth).
 void RestoreColumnWidths(ConsoleState& state);
 
 // Writes every width, the column orders and the grid colours.

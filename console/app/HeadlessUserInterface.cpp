@@ -13,7 +13,7 @@
 
 bool HeadlessUserInterface::runLanguageDialog()
 {
-    return Settings::setLanguage(Texts::LanguageEnglish);
+    return Settings::set<Settings::Key::Language>(Texts::LanguageEnglish);
 }
 
 bool HeadlessUserInterface::askContinueInEnglish(const QString&)

@@ -489,7 +489,7 @@ void InitialLoad::goLive()
 {
     step([&] {
         m_ui.closeSplash();
-        m_ui.showMainWindow(Settings::isMaximized());
+        m_ui.showMainWindow(Settings::get<Settings::Key::IsMaximized>());
     });
     step([&] {
         m_state.loadComplete = true;

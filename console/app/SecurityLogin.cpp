@@ -5,14 +5,12 @@
 #include "base/Settings.h"
 #include "base/Texts.h"
 #include "base/Trace.h"
+#include "protocol/MessageCodes.h"
 #include "state/ConsoleState.h"
 
 #include <QCoreApplication>
 
 namespace {
-
-constexpr qint16 kRouteAgentServer = 5;
-constexpr int kVerifyUser = 61;
 
 // The warning of a failure inside OK.
 QString failureText(const ErrorInfo& e, const QString& action)
@@ -70,7 +68,7 @@ SecurityLogin::OkResult SecurityLogin::ok(const QString& login, const QString& p
         if (!link)
             throw ConsoleError(ConsoleError::ObjectNotSet, QStringLiteral("[frmLogin][cmdOK]"),
                                QStringLiteral("Object variable or With block variable not set"));
-        reply = link->SendCommand(kRouteAgentServer, {kVerifyUser, login, password, -1});
+        reply = link->SendCommand(nstAgentServer, {int(ToServer::SecurityLogIn), login, password, -1});
         result.rc = Fields::at(reply, 0);
         trace(QStringLiteral("Info [frmLogin][cmdOK_Click] RC=") + result.rc);
         rc = Fields::toLong(result.rc);
@@ -100,7 +98,7 @@ SecurityLogin::OkResult SecurityLogin::ok(const QString& login, const QString& p
     clsAgent& supervisor = *m_state.supervisor();
     m_state.settings.loginName = supervisor.Login();
     trace(QStringLiteral("Start [frmLogin][SaveLoginName] (") + supervisor.Login() + u')');
-    Settings::setLoginName(supervisor.Login());
+    Settings::set<Settings::Key::LoginName>(supervisor.Login());
     m_state.setCaption(m_state.caption() + QStringLiteral(" - ") + supervisor.LastName() + QStringLiteral(", ") +
                        supervisor.FirstName());
     m_state.settings.securityMode = supervisor.SecurityLevel() > 1 ? 1 : 2;
@@ -173,4 +171,5 @@ void ConfigureForSecurity(ConsoleState& state)
     for (int col : {11, 12})
         if (col < grid.Cols())
             grid.setColHidden(col, state.settings.hideDropPct);
+    state.logs.setHideDropPct(state.settings.hideDropPct);
 }

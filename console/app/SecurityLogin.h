@@ -61,6 +61,7 @@ private:
 // The main window's security settings (the security mode and the settings
 // HideDropPct and HideHideAgentsMenu): Start, Stop and Pause are visible
 // unless the mode is view only, the drop columns 11 and 12 of campaign grid 0
-// are hidden with HideDropPct, the Hide Agents menu is visible unless
+// are hidden with HideDropPct (and the System Activity Log leaves out the
+// "Dropped" lines), the Hide Agents menu is visible unless
 // HideHideAgentsMenu, and Force Agent Down is enabled unless view only.
 void ConfigureForSecurity(ConsoleState& state);

@@ -49,11 +49,18 @@ void Session::Close()
     // The layout, as the window reports it or as it was at start.
     const WindowLayout layout = m_ui.currentLayout().value_or(m_startLayout);
     try {
-        Settings::setMainWindowPlacement(layout.top, layout.left, layout.width, layout.height, layout.maximized);
-        Settings::setProj1VertLeft(layout.proj1VertLeft);
-        Settings::setProj1HorzTop(layout.proj1HorzTop);
-        Settings::setProj2HorzTop(layout.proj2HorzTop);
-        Settings::setAgentHTop(layout.agentHTop);
+        using Settings::Key;
+        Settings::Changes()
+            .set<Key::Top>(layout.top)
+            .set<Key::Left>(layout.left)
+            .set<Key::Width>(layout.width)
+            .set<Key::Height>(layout.height)
+            .set<Key::IsMaximized>(layout.maximized)
+            .set<Key::Proj1VertLeft>(layout.proj1VertLeft)
+            .set<Key::Proj1HorzTop>(layout.proj1HorzTop)
+            .set<Key::Proj2HorzTop>(layout.proj2HorzTop)
+            .set<Key::AgentHTop>(layout.agentHTop)
+            .write();
         m_host.SaveGridLayouts();
     } catch (...) {
         const ErrorInfo e = errorInfo(std::current_exception());

@@ -14,7 +14,30 @@ namespace {
 
 constexpr int kLanguageItems = 3;
 
+using Settings::Key;
+
+// The settings of the dialog, in the order Save stores them.
+constexpr Key kEditedKeys[] = {
+    Key::ConnectMode,          Key::BCServer,          Key::PlayWave,
+    Key::WavePath,             Key::Halberd,           Key::HalberdStyleCRCReset,
+    Key::SecurityMode,         Key::FilterAuthenticateCampaign,
+    Key::DenyResetDial,        Key::DenyChangeParameters, Key::HideCRCsByCampaign,
+    Key::HideDropPct,          Key::HideHideAgentsMenu, Key::SSPIN,
+    Key::LogToQZLogger,        Key::LogWinSock,        Key::SkipCampaignWarnings,
+    Key::WallboardOutput,      Key::FormatWBData,      Key::Is564Server,
+};
+
+// The options the controls offer: two connection modes, three security
+// modes, three wallboard outputs; anything else shows as the last one.
+void fitToControls(ConsoleSettings& v)
+{
+    v.connectMode = v.connectMode == 0 ? 0 : 1;
+    v.securityMode = v.securityMode == 0 ? 0 : v.securityMode == 1 ? 1 : 2;
+    v.wallboardOutput = v.wallboardOutput == 0 ? 0 : v.wallboardOutput == 1 ? 1 : 2;
+}
+
 }  // namespace
+
 
 SettingsForm::SettingsForm(UserInterface& ui, Mode mode, ConsoleSettings& settings, QString& currentSystem,
                            const clsAgent* supervisor)
@@ -62,42 +85,22 @@ QString SettingsForm::is564ServerCaption()
 void SettingsForm::open()
 {
     if (m_mode == Mode::NewInstallation) {
-        // Start-up has read only where to connect so far; the other
+        // Start-up may have read only where to connect so far; the other
         // controls show what the store already holds, so that saving the
         // first installation keeps it.
-        ConsoleSettings stored = loadConsoleSettings();
-        stored.bcServer = m_settings.bcServer;
-        stored.ssPin = m_settings.ssPin;
-        stored.connectMode = m_settings.connectMode;
+        ConsoleSettings stored = Settings::load();
+        for (Key key : {Key::BCServer, Key::SSPIN, Key::ConnectMode})
+            stored.copyValue(key, m_settings);
         m_settings = std::move(stored);
     }
 
-    const ConsoleSettings& s = m_settings;
     Values v;
-    v.connectMode = s.connectMode == 0 ? 0 : 1;
-    v.bcServer = s.bcServer;
-    v.playWave = s.playWave;
-    v.wavePath = s.wavePath.isEmpty() ? Settings::consoleFolder() : s.wavePath;
-    v.halberd = s.halberd;
-    v.halberdStyleCrcReset = s.halberdStyleCrcReset;
-    v.securityMode = s.securityMode == 1 ? 1 : s.securityMode == 0 ? 0 : 2;
-    v.filterAuthenticateCampaign = s.filterAuthenticateCampaign;
-    v.denyResetDial = s.denyResetDial;
-    v.denyChangeParameters = s.denyChangeParameters;
-    v.hideCrcsByCampaign = s.hideCrcsByCampaign;
-    v.hideDropPct = s.hideDropPct;
-    v.hideHideAgentsMenu = s.hideHideAgentsMenu;
-    v.subSystemPin = s.ssPin;
-    v.logToQZLogger = s.logToQZLogger;
-    v.logWinSock = s.logWinSock;
-    v.skipCampaignWarnings = s.skipCampaignWarnings;
-    v.wallboardOutput = s.wallboardOutput == 0 ? 0 : s.wallboardOutput == 1 ? 1 : 2;
-    v.formatWbData = s.formatWbData;
-    v.is564Server = s.is564Server;
-
-    const int language = Settings::language();
+    static_cast<ConsoleSettings&>(v) = m_settings;
+    fitToControls(v);
+    const int language = Settings::get<Key::Language>();
     v.languageItem = language >= 0 && language < kLanguageItems ? language : -1;
     m_values = v;
+    m_bcServerShown = v.bcServer;
 
     m_enabling.bcServer = v.connectMode != 0;
     m_enabling.wavePath = v.playWave;
@@ -179,7 +182,7 @@ void SettingsForm::unlock(const std::function<bool()>& logIn)
 
 SettingsForm::SaveResult SettingsForm::save()
 {
-    const Values& v = m_values;
+    Values& v = m_values;
     ConsoleSettings& s = m_settings;
 
     // 1. What decides a restart, as it was.
@@ -187,58 +190,28 @@ SettingsForm::SaveResult SettingsForm::save()
     const bool halberdBefore = s.halberd;
     const QString pinBefore = s.ssPin;
 
-    // 2. Where to connect.
-    s.connectMode = v.connectMode == 0 ? 0 : 1;
-    s.bcServer = v.bcServer;
+    // 2, 3. Every control into the console settings; in auto-connect mode
+    // the typed address becomes the current system. The navigation bar is
+    // rebuilt once the options it depends on are in.
+    fitToControls(v);
+    for (Key key : kEditedKeys) {
+        s.copyValue(key, v);
+        if (key == Key::HideCRCsByCampaign && m_hooks.RebuildNavigation)
+            m_hooks.RebuildNavigation();
+    }
     if (s.connectMode == 1)
         m_currentSystem = s.bcServer;
-
-    // 3. The console settings.
-    s.playWave = v.playWave;
-    s.wavePath = v.wavePath;
-    s.halberd = v.halberd;
-    s.halberdStyleCrcReset = v.halberdStyleCrcReset;
-    s.securityMode = v.securityMode == 0 ? 0 : v.securityMode == 1 ? 1 : 2;
-    s.filterAuthenticateCampaign = v.filterAuthenticateCampaign;
-    s.denyResetDial = v.denyResetDial;
-    s.denyChangeParameters = v.denyChangeParameters;
-    s.hideCrcsByCampaign = v.hideCrcsByCampaign;
-    if (m_hooks.RebuildNavigation)
-        m_hooks.RebuildNavigation();
-    s.hideDropPct = v.hideDropPct;
-    s.hideHideAgentsMenu = v.hideHideAgentsMenu;
-    s.ssPin = v.subSystemPin;
-    s.logToQZLogger = v.logToQZLogger;
-    s.logWinSock = v.logWinSock;
-    s.skipCampaignWarnings = v.skipCampaignWarnings;
-    s.wallboardOutput = v.wallboardOutput == 0 ? 0 : v.wallboardOutput == 1 ? 1 : 2;
-    s.formatWbData = v.formatWbData;
-    s.is564Server = v.is564Server;
     Trace& tr = Trace::instance();
     tr.setEnabled(s.logToQZLogger);
     tr.setSocketTrace(s.logWinSock);
 
     // 4. The store.
-    Settings::setConnectMode(s.connectMode);
-    Settings::setBcServer(s.bcServer);
-    Settings::setPlayWave(s.playWave);
-    Settings::setWavePath(s.wavePath);
-    Settings::setHalberd(s.halberd);
-    Settings::setHalberdStyleCrcReset(s.halberdStyleCrcReset);
-    Settings::setSecurityMode(s.securityMode);
-    Settings::setFilterAuthenticateCampaign(s.filterAuthenticateCampaign);
-    Settings::setDenyResetDial(s.denyResetDial);
-    Settings::setDenyChangeParameters(s.denyChangeParameters);
-    Settings::setHideCrcsByCampaign(s.hideCrcsByCampaign);
-    Settings::setHideDropPct(s.hideDropPct);
-    Settings::setHideHideAgentsMenu(s.hideHideAgentsMenu);
-    Settings::setSsPin(s.ssPin);
-    Settings::setLogToQZLogger(s.logToQZLogger);
-    Settings::setLogWinSock(s.logWinSock);
-    Settings::setSkipCampaignWarnings(s.skipCampaignWarnings);
-    Settings::setWallboardOutput(s.wallboardOutput);
-    Settings::setFormatWbData(s.formatWbData);
-    Settings::setIs564Server(s.is564Server);
+    // The address shown may be one given for this run only (MORVIK_BCSERVER):
+    // the stored one changes only when the user typed another.
+    std::vector<Key> keys(std::begin(kEditedKeys), std::end(kEditedKeys));
+    if (v.bcServer == m_bcServerShown)
+        std::erase(keys, Key::BCServer);
+    Settings::store(s, keys);
 
     // 5. The language, which takes effect at the next start.
     if (v.languageItem >= 0) {
@@ -247,9 +220,9 @@ SettingsForm::SaveResult SettingsForm::save()
             m_values.languageItem = Texts::LanguageEnglish;
             return SaveResult::StayOpen;
         }
-        if (v.languageItem != Settings::language()) {
+        if (v.languageItem != Settings::get<Key::Language>()) {
             m_ui.messageBox(text(4928), text(4929), MessageIcon::Information);
-            Settings::setLanguage(v.languageItem);
+            Settings::set<Key::Language>(v.languageItem);
         }
     }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/ConsoleSettings.h"
+#include "base/SettingsTable.h"
 
 #include <QString>
 #include <QStringList>
@@ -27,30 +28,14 @@ public:
         AfterError,       // the session after a failed connection or PIN (mbolFromError)
     };
 
-    // The state of the dialog's controls.
-    struct Values
+    // The state of the dialog's controls: the console settings as they show
+    // them (connectMode 0 "Prompt" or 1 "Auto-Connect:", securityMode 0
+    // "None", 1 "Authenticate" or 2 "View Only", wallboardOutput 0 "Parent",
+    // 1 "Parent, Child" or 2 "Parent, Child, ACD", ssPin the SubSystem PIN
+    // box), and the language list.
+    struct Values : ConsoleSettings
     {
-        int connectMode = 1;  // optConnectMode: 0 "Prompt", 1 "Auto-Connect:"
-        QString bcServer;     // txtBCServer
-        bool playWave = false;
-        QString wavePath;
         int languageItem = -1;  // cboLanguage: the item selected (-1: none)
-        bool halberd = false;
-        bool halberdStyleCrcReset = false;
-        bool logToQZLogger = false;
-        bool logWinSock = false;
-        bool skipCampaignWarnings = false;
-        bool is564Server = false;
-        int securityMode = 0;  // optSecurity: 0 "None", 1 "Authenticate", 2 "View Only"
-        bool filterAuthenticateCampaign = false;  // ChkAuthenticate
-        bool denyResetDial = false;
-        bool denyChangeParameters = false;
-        bool hideCrcsByCampaign = false;
-        bool hideDropPct = false;
-        bool hideHideAgentsMenu = false;
-        QString subSystemPin;  // txtSubSystemPIN
-        int wallboardOutput = 0;  // optWallboardOutput: 0 "Parent", 1 "Parent, Child", 2 "Parent, Child, ACD"
-        bool formatWbData = false;
 
         bool operator==(const Values&) const = default;
     };
@@ -151,6 +136,7 @@ private:
     const clsAgent* m_supervisor;
     Hooks m_hooks;
     Values m_values;
+    QString m_bcServerShown;  // txtBCServer as the dialog opened
     Enabling m_enabling;
     bool m_tryAgain = false;
     bool m_restarted = false;

@@ -28,71 +28,9 @@ int half(int twips)
 
 }  // namespace
 
-// ---------------------------------------------------------------- settings
-
-ConsoleSettings loadConsoleSettings()
-{
-    ConsoleSettings s;
-    s.bcServer = Settings::bcServer();
-    s.ssPin = Settings::ssPin();
-    s.connectMode = Settings::connectMode();
-    s.loginName = Settings::loginName();
-    s.playWave = Settings::playWave();
-    s.wavePath = Settings::wavePath();
-    s.halberd = Settings::halberd();
-    s.halberdStyleCrcReset = Settings::halberdStyleCrcReset();
-    s.securityMode = Settings::securityMode();
-    s.filterAuthenticateCampaign = Settings::filterAuthenticateCampaign();
-    s.denyResetDial = Settings::denyResetDial();
-    s.denyChangeParameters = Settings::denyChangeParameters();
-    s.hideCrcsByCampaign = Settings::hideCrcsByCampaign();
-    s.hideDropPct = Settings::hideDropPct();
-    s.hideHideAgentsMenu = Settings::hideHideAgentsMenu();
-    s.logToQZLogger = Settings::logToQZLogger();
-    s.logWinSock = Settings::logWinSock();
-    s.skipCampaignWarnings = Settings::skipCampaignWarnings();
-    s.is564Server = Settings::is564Server();
-    s.wallboardOutput = Settings::wallboardOutput();
-    s.formatWbData = Settings::formatWbData();
-    s.wallboardPort = Settings::wallboardPort();
-    // The agent view filter keeps its "nothing hidden" form when none is stored.
-    if (const QString v = Settings::hideAgentStats(); !v.isEmpty())
-        s.hideAgentStats = v;
-    if (const QString v = Settings::hideAgentProjects(); !v.isEmpty())
-        s.hideAgentProjects = v;
-    if (const QString v = Settings::hideAgentRooms(); !v.isEmpty())
-        s.hideAgentRooms = v;
-    s.agentRooms = Settings::agentRooms();
-
-    s.activeAgentColFormat = Settings::columnOrder(Settings::ColumnOrder::ActiveAgents);
-    s.inactiveAgentColFormat = Settings::columnOrder(Settings::ColumnOrder::InactiveAgents);
-    s.dialFilesColFormat = Settings::columnOrder(Settings::ColumnOrder::DialFiles);
-    s.historyColFormat = Settings::columnOrder(Settings::ColumnOrder::History);
-    s.crcCampColFormat = Settings::columnOrder(Settings::ColumnOrder::CRCCampaigns);
-    s.crcAgentColFormat = Settings::columnOrder(Settings::ColumnOrder::CRCAgents);
-    return s;
-}
-
 // ---------------------------------------------------------------- geometry
 
-StoredDisplay StoredDisplay::read()
-{
-    StoredDisplay d;
-    d.top = Settings::mainWindowTop();
-    d.left = Settings::mainWindowLeft();
-    d.width = Settings::mainWindowWidth();
-    d.height = Settings::mainWindowHeight();
-    d.maximized = Settings::isMaximized();
-    d.proj1VertLeft = Settings::proj1VertLeft();
-    d.proj1HorzTop = Settings::proj1HorzTop();
-    d.proj2HorzTop = Settings::proj2HorzTop();
-    d.acdHorzTop = Settings::acdHorzTop();
-    d.viewAcdGroups = Settings::viewAcdGroups();
-    d.agentHTop = Settings::agentHTop();
-    return d;
-}
-
-MainWindowGeometry MainWindowGeometry::compute(const QSize& screen, const StoredDisplay& stored)
+MainWindowGeometry MainWindowGeometry::compute(const QSize& screen, const ConsoleSettings& stored)
 {
     MainWindowGeometry g;
     const int screenHeight = screen.height();
@@ -112,8 +50,8 @@ MainWindowGeometry MainWindowGeometry::compute(const QSize& screen, const Stored
     } else {
         g.left = half(screenWidth - DefaultWidth);
     }
-    g.width = stored.width.value_or(DefaultWidth);
-    g.height = stored.height.value_or(DefaultHeight);
+    g.width = stored.width;
+    g.height = stored.height;
     g.maximized = stored.maximized;
 
     g.proj1VertLeft = stored.proj1VertLeft;
@@ -125,21 +63,6 @@ MainWindowGeometry MainWindowGeometry::compute(const QSize& screen, const Stored
     g.viewAcdGroups = stored.viewAcdGroups;
     g.agentHTop = stored.agentHTop;
     return g;
-}
-
-WindowLayout MainWindowGeometry::layout() const
-{
-    WindowLayout l;
-    l.top = top;
-    l.left = left;
-    l.width = width;
-    l.height = height;
-    l.maximized = maximized;
-    l.proj1VertLeft = proj1VertLeft;
-    l.proj1HorzTop = proj1HorzTop;
-    l.proj2HorzTop = proj2HorzTop;
-    l.agentHTop = agentHTop;
-    return l;
 }
 
 // ---------------------------------------------------------------- single copy
@@ -196,7 +119,7 @@ Startup::~Startup()
 
 bool Startup::entry()
 {
-    if (!Settings::storedLanguage() && !m_ui.runLanguageDialog()) {
+    if (!Settings::stored<Settings::Key::Language>() && !m_ui.runLanguageDialog()) {
         shutDown();
         return false;
     }
@@ -208,7 +131,7 @@ bool Startup::run()
     try {
         // 1. The language.
         const std::optional<int> base = Texts::baseForLanguage(
-            Settings::language(), [this](const QString& prompt) { return m_ui.askContinueInEnglish(prompt); });
+            Settings::get<Settings::Key::Language>(), [this](const QString& prompt) { return m_ui.askContinueInEnglish(prompt); });
         if (!base) {
             shutDown();
             return false;
@@ -220,15 +143,13 @@ bool Startup::run()
         m_ui.showSplash(ConsoleVersion::splashText());
         m_ui.setSplashStatus(text(5200));
 
-        // 4. Geometry and splitters.
-        m_geometry = MainWindowGeometry::compute(m_ui.screenSizeTwips(), StoredDisplay::read());
+        // 4. Geometry and splitters, from every stored value.
+        m_settings = Settings::load();
+        m_geometry = MainWindowGeometry::compute(m_ui.screenSizeTwips(), m_settings);
 
         // 5 to 7. Where to connect.
-        m_settings.bcServer = Settings::bcServer();
         m_currentSystem = m_settings.bcServer;
-        m_settings.ssPin = Settings::ssPin();
-        const std::optional<int> storedMode = Settings::storedConnectMode();
-        m_settings.connectMode = Settings::connectMode();
+        const bool firstInstallation = !Settings::stored<Settings::Key::ConnectMode>();
 
         // 8. One copy in auto-connect mode.
         if (m_settings.connectMode == 1 && !m_single.tryAcquire()) {
@@ -239,16 +160,16 @@ bool Startup::run()
         }
 
         // 9. First installation.
-        if (!storedMode)
+        if (firstInstallation)
             m_ui.runSettingsDialog(SettingsDialogMode::NewInstallation, m_settings, m_currentSystem);
 
-        // 10, 11. Every other setting and the column orders; the connection
-        // values stay as read or as the settings dialog left them.
+        // 10, 11. Every other setting and the column orders as stored now;
+        // the connection values stay as read or as the settings dialog left
+        // them.
         {
-            ConsoleSettings all = loadConsoleSettings();
-            all.bcServer = m_settings.bcServer;
-            all.ssPin = m_settings.ssPin;
-            all.connectMode = m_settings.connectMode;
+            ConsoleSettings all = Settings::load();
+            for (Settings::Key key : {Settings::Key::BCServer, Settings::Key::SSPIN, Settings::Key::ConnectMode})
+                all.copyValue(key, m_settings);
             m_settings = std::move(all);
         }
         Trace& tr = Trace::instance();

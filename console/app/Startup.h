@@ -18,49 +18,24 @@ class Console;
 class clsAgent;
 class clsCallBacks;
 
-// Every value of GlobalVars and the column orders of ColPositionFormat, read
-// from the settings store with their defaults.
-ConsoleSettings loadConsoleSettings();
-
-// The Display values the main window's geometry is computed from (twips).
-struct StoredDisplay
-{
-    std::optional<int> top, left, width, height;
-    bool maximized = false;
-    int proj1VertLeft = 2411;
-    int proj1HorzTop = 2658;
-    int proj2HorzTop = 5316;
-    int acdHorzTop = 5316;
-    bool viewAcdGroups = true;
-    int agentHTop = 1342;
-
-    // The values of the settings store.
-    static StoredDisplay read();
-};
-
 // The main window's geometry and splitters as the window applies them when
-// it loads (twips).
-struct MainWindowGeometry
+// it loads (twips), with the ACD splitter and the ACD groups' visibility.
+struct MainWindowGeometry : WindowLayout
 {
-    static constexpr int DefaultWidth = 9645;
-    static constexpr int DefaultHeight = 8055;
+    static constexpr int DefaultWidth = Settings::defaultValue<Settings::Key::Width>();
+    static constexpr int DefaultHeight = Settings::defaultValue<Settings::Key::Height>();
 
-    int top = 0, left = 0, width = DefaultWidth, height = DefaultHeight;
-    bool maximized = false;
-    int proj1VertLeft = 2411;
-    int proj1HorzTop = 2658;
-    int proj2HorzTop = 5316;
-    int acdHorzTop = 5316;
-    bool viewAcdGroups = true;
-    int agentHTop = 1342;
+    int acdHorzTop = Settings::defaultValue<Settings::Key::ACDHorzTop>();
+    bool viewAcdGroups = Settings::defaultValue<Settings::Key::ViewACDGroups>();
 
-    // Placement on a screen of that size: a stored position off the screen
-    // is brought back, an absent one centres the window; the second campaign
-    // splitter is moved below the first when it is not at least 30 twips
-    // under it. Divisions round to the nearest twip, halves to even.
-    static MainWindowGeometry compute(const QSize& screenTwips, const StoredDisplay& stored);
+    // Placement on a screen of that size from the stored Display values: a
+    // stored position off the screen is brought back, an absent one centres
+    // the window; the second campaign splitter is moved below the first when
+    // it is not at least 30 twips under it. Divisions round to the nearest
+    // twip, halves to even.
+    static MainWindowGeometry compute(const QSize& screenTwips, const ConsoleSettings& stored);
 
-    WindowLayout layout() const;
+    WindowLayout layout() const { return *this; }
 };
 
 // One running copy per user in auto-connect mode: a lock file in the

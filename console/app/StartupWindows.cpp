@@ -73,7 +73,7 @@ bool seedServerAddress(const QString& address)
     const QString trimmed = address.trimmed();
     if (!ServerAddress::parse(trimmed).isValid())
         return false;
-    if (!Settings::storedConnectMode())
-        Settings::setBcServer(trimmed);
+    if (!Settings::stored<Settings::Key::ConnectMode>())
+        Settings::set<Settings::Key::BCServer>(trimmed);
     return true;
 }

@@ -9,13 +9,11 @@
 #include "base/Texts.h"
 #include "base/Trace.h"
 #include "base/Wait.h"
+#include "protocol/MessageCodes.h"
 
 #include <algorithm>
 
 namespace {
-
-constexpr qint16 kRouteControl = 3;
-constexpr qint16 kRouteAgentLogon = 8;
 
 bool isZero(const QStringList& reply)
 {
@@ -110,10 +108,11 @@ SystemSelection::Outcome SystemSelection::runCheck(const QString& system, const 
         trace(QStringLiteral("Info [frmPickSystem][cmdOK_Click] No node number from ") + system);
     } else {
         try {
-            const QStringList logon = link->SendCommand(kRouteAgentLogon, {1, 0, 4, QStringLiteral("Supervisor")});
+            const QStringList logon =
+                link->SendCommand(nstAgentLogon, {int(ToServer::LogOn), 0, 4, QStringLiteral("Supervisor")});
             if (isZero(logon)) {
                 const QStringList reply = link->SendCommand(
-                    kRouteControl, {227, 4, pin, link->NodeID(), false, QString()});
+                    nstControl, {int(ToServer::ValidatePin), 4, pin, link->NodeID(), false, QString()});
                 outcome = reply.value(0) == QLatin1String("0") ? Outcome::PinValid : Outcome::PinInvalid;
             } else {
                 trace(QStringLiteral("Info [frmPickSystem][cmdOK_Click] Logon refused. RC:") + logon.value(0));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/SettingsTable.h"
+
 #include <QSize>
 #include <QString>
 
@@ -26,12 +28,14 @@ enum class SettingsDialogMode {
 // without windows reports the layout it was started with.
 struct WindowLayout
 {
-    int top = 0, left = 0, width = 9645, height = 8055;
-    bool maximized = false;
-    int proj1VertLeft = 2411;
-    int proj1HorzTop = 2658;
-    int proj2HorzTop = 5316;
-    int agentHTop = 1342;
+    int top = 0, left = 0;
+    int width = Settings::defaultValue<Settings::Key::Width>();
+    int height = Settings::defaultValue<Settings::Key::Height>();
+    bool maximized = Settings::defaultValue<Settings::Key::IsMaximized>();
+    int proj1VertLeft = Settings::defaultValue<Settings::Key::Proj1VertLeft>();
+    int proj1HorzTop = Settings::defaultValue<Settings::Key::Proj1HorzTop>();
+    int proj2HorzTop = Settings::defaultValue<Settings::Key::Proj2HorzTop>();
+    int agentHTop = Settings::defaultValue<Settings::Key::AgentHTop>();
 };
 
 // Everything the start-up and the server session must ask a person, or show
@@ -50,7 +54,7 @@ public:
 
     // --- Start-up ------------------------------------------------------------------------
     // The language dialog of a first start. It stores the chosen language
-    // (Settings::setLanguage) and returns true; false when it was closed
+    // (Settings::set<Settings::Key::Language>) and returns true; false when it was closed
     // without a choice, which ends the program.
     virtual bool runLanguageDialog() = 0;
     // The French prompt (OK and Cancel): true to go on in English.

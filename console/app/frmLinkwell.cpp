@@ -22,6 +22,7 @@ qzlLinkwell* frmLinkwell::load()
     m_control = control;
     connect(control, &qzlLinkwell::IncomingMessage, this, &frmLinkwell::IncomingMessage);
     connect(control, &qzlLinkwell::Disconnected, this, &frmLinkwell::Disconnected);
+    connect(control, &qzlLinkwell::DataArrival, this, &frmLinkwell::DataArrival);
     connect(control, &qzlLinkwell::DecodeError, this, &frmLinkwell::DecodeError);
     emit controlChanged(control);
     return control;

@@ -43,6 +43,7 @@ signals:
     // From the current control.
     void IncomingMessage(const QStringList& message);
     void Disconnected();
+    void DataArrival(const QByteArray& SocketData);
     void DecodeError(qint64 number, const QString& source, const QString& description);
     // A new control was loaded (null: the window was unloaded).
     void controlChanged(qzlLinkwell* control);

@@ -1,49 +1,27 @@
 #pragma once
 
+#include "SettingsTable.h"
+
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 // The console settings held in memory for the run: start-up copies the stored
-// values here (loadConsoleSettings), every other part reads them from here,
+// values here (Settings::load), every other part reads them from here,
 // and the settings dialog changes them. Some take effect only at the next
 // start (the language); the stored copy is the settings store's.
+//
+// One member per row of the settings table (SettingsTable.h), with the
+// table's default: bcServer, ssPin (a secret: never logged), connectMode,
+// securityMode (in memory also 3: the log-in was cancelled), the agent view
+// filter texts, the main window's Display values, and so on.
 struct ConsoleSettings
 {
-    // Connection
-    QString bcServer = QStringLiteral("localhost");  // Broadcaster location setting
-    QString ssPin = QStringLiteral("4739");          // SubSystem PIN (a secret: never logged)
-    int connectMode = 1;                             // 0 prompt, 1 auto-connect
-    QString loginName;
-
-    // Sounds
-    bool playWave = false;
-    QString wavePath;  // the sound folder; empty = the console's own folder
-
-    // Modes and options
-    bool halberd = false;
-    bool halberdStyleCrcReset = false;
-    int securityMode = 0;  // 0 none, 1 authenticate, 2 view only (3: log-in cancelled)
-    bool filterAuthenticateCampaign = false;
-    bool denyResetDial = false;
-    bool denyChangeParameters = false;
-    bool hideCrcsByCampaign = false;
-    bool hideDropPct = false;
-    bool hideHideAgentsMenu = false;
-    bool logToQZLogger = false;
-    bool logWinSock = false;
-    bool skipCampaignWarnings = false;
-    bool is564Server = false;
-
-    // Wallboard
-    int wallboardOutput = 0;  // 0 parents, 1 parents and children, 2 also ACD groups
-    bool formatWbData = false;
-    int wallboardPort = 4141;
-
-    // Agent view filter (kept as stored: "0;12;15;", "0;Spring Sales;", ";101;204;", "101;204;")
-    QString hideAgentStats = QStringLiteral("0;");
-    QString hideAgentProjects = QStringLiteral("0;");
-    QString hideAgentRooms = QStringLiteral(";");
-    QString agentRooms;
+#define CONSOLE_SETTINGS_MEMBER(group, Name, type, member, ...) \
+    type member = Settings::defaultValue<Settings::Key::Name>();
+    CONSOLE_SETTINGS_TABLE(CONSOLE_SETTINGS_MEMBER)
+#undef CONSOLE_SETTINGS_MEMBER
 
     // Column orders of the movable grids (logical column numbers, or CRC captions)
     QStringList dialFilesColFormat;
@@ -52,4 +30,31 @@ struct ConsoleSettings
     QStringList inactiveAgentColFormat;
     QStringList crcCampColFormat;
     QStringList crcAgentColFormat;
+
+    // Calls f(key, member) for every value of the table, in the table's order.
+    template <typename F>
+    void forEachValue(F&& f)
+    {
+#define CONSOLE_SETTINGS_VISIT(group, Name, type, member, ...) f(Settings::Key::Name, member);
+        CONSOLE_SETTINGS_TABLE(CONSOLE_SETTINGS_VISIT)
+    }
+    template <typename F>
+    void forEachValue(F&& f) const
+    {
+        CONSOLE_SETTINGS_TABLE(CONSOLE_SETTINGS_VISIT)
+#undef CONSOLE_SETTINGS_VISIT
+    }
+
+    // Takes one value from another copy.
+    void copyValue(Settings::Key key, const ConsoleSettings& from)
+    {
+        switch (key) {
+#define CONSOLE_SETTINGS_COPY(group, Name, type, member, ...) \
+    case Settings::Key::Name: member = from.member; break;
+            CONSOLE_SETTINGS_TABLE(CONSOLE_SETTINGS_COPY)
+#undef CONSOLE_SETTINGS_COPY
+        }
+    }
+
+    bool operator==(const ConsoleSettings&) const = default;
 };

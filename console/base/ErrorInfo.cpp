@@ -2,6 +2,7 @@
 
 #include "LinkwellError.h"
 #include "ModelError.h"
+#include "protocol/Field.h"
 
 #include <QStringList>
 
@@ -131,6 +132,39 @@ bool toBoolean(const QString& text)
     if (!ok)
         mismatch(text);
     return d != 0;
+}
+
+const QString& text(const protocol::Field& field)
+{
+    if (!field.present())
+        throw ConsoleError(ConsoleError::SubscriptOutOfRange, {},
+                           QStringLiteral("Subscript out of range (%1)").arg(field.missingText()));
+    return field.text();
+}
+
+qint32 toLong(const protocol::Field& field)
+{
+    return toLong(text(field));
+}
+
+qint16 toInteger(const protocol::Field& field)
+{
+    return toInteger(text(field));
+}
+
+quint8 toByte(const protocol::Field& field)
+{
+    return toByte(text(field));
+}
+
+float toSingle(const protocol::Field& field)
+{
+    return toSingle(text(field));
+}
+
+bool toBoolean(const protocol::Field& field)
+{
+    return toBoolean(text(field));
 }
 
 }  // namespace Fields

@@ -5,6 +5,10 @@
 
 #include <exception>
 
+namespace protocol {
+class Field;
+}
+
 // Every failure the console reports carries a number, a source and a
 // description. The model throws ModelError, the messaging library throws
 // LinkwellError, the view models throw std::out_of_range for a row or column
@@ -58,4 +62,13 @@ qint16 toInteger(const QString& text);   // 16-bit signed
 quint8 toByte(const QString& text);      // 0..255
 float toSingle(const QString& text);     // single precision, "." decimal separator
 bool toBoolean(const QString& text);     // "True"/"False" (any case), or a number (0 = false)
+
+// The same readers for a field of a decoded record: a field its list did not
+// hold fails as reading past the end of the list does.
+const QString& text(const protocol::Field& field);
+qint32 toLong(const protocol::Field& field);
+qint16 toInteger(const protocol::Field& field);
+quint8 toByte(const protocol::Field& field);
+float toSingle(const protocol::Field& field);
+bool toBoolean(const protocol::Field& field);
 }  // namespace Fields

@@ -1,22 +1,16 @@
 #include "Settings.h"
 
+#include "SettingsNotifier.h"
 #include "clsRegistry.h"
 
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
 namespace Settings {
 namespace {
-
-// Key paths below the store's tree.
-const QString kGlobalVars = QStringLiteral("GlobalVars");
-const QString kDisplay = QStringLiteral("Display");
-const QString kColPositionFormat = QStringLiteral("ColPositionFormat");
-const QString kMru = QStringLiteral("MRU");
-const QString kWarnings = QStringLiteral("Warnings/");
-const QString kAddTempRec = QStringLiteral("AddTempRec");
 
 clsRegistry openKey(const QString& key, bool autoCreate = true)
 {
@@ -40,11 +34,6 @@ bool writeValues(const QString& key, const QList<QPair<QString, QString>>& value
 bool writeText(const QString& key, const QString& name, const QString& value)
 {
     return writeValues(key, {{name, value}});
-}
-
-QString boolText(bool on)
-{
-    return on ? QStringLiteral("True") : QStringLiteral("False");
 }
 
 // A stored number: whole decimal text, or a decimal fraction rounded half to
@@ -73,6 +62,90 @@ std::optional<int> toInt(const QString& text, int min = std::numeric_limits<int>
     return int(*v);
 }
 
+int readInt(const QString& key, const QString& name, int def, int min = std::numeric_limits<int>::min(),
+            int max = std::numeric_limits<int>::max())
+{
+    return toInt(readText(key, name), min, max).value_or(def);
+}
+
+bool writeInt(const QString& key, const QString& name, qint64 value)
+{
+    return writeText(key, name, QString::number(value));
+}
+
+// ---- colours ----
+std::optional<quint32> toColor(const QString& text)
+{
+    const auto v = toInteger(text);
+    if (!v || *v < 0 || *v > MaxColor)
+        return std::nullopt;
+    return quint32(*v);
+}
+
+QString colorName(const ColorTable& table, int index)
+{
+    return QLatin1String(table.prefix) + QString::number(index);
+}
+
+QString widthKey(WidthGrid grid)
+{
+    return QLatin1String(WidthGridKeys[int(grid)]);
+}
+
+QString colName(int column)
+{
+    return QStringLiteral("Col") + QString::number(column);
+}
+
+QString orderName(ColumnOrder order)
+{
+    return QLatin1String(ColumnOrders[int(order)].name);
+}
+
+QString windowKey(WindowKey window)
+{
+    return QLatin1String(WindowKeys[int(window)]);
+}
+
+QString warningKey(const QString& name)
+{
+    return QLatin1String(WarningsGroup) + u'/' + name;
+}
+
+template <Key K>
+QVariant toVariant(const ValueOf<K>& value)
+{
+    if constexpr (TypeOf<ValueOf<K>> == Type::OptionalInt)
+        return value ? QVariant(*value) : QVariant();
+    else
+        return QVariant::fromValue(value);
+}
+
+}  // namespace
+
+QString consoleFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+}
+
+// ---- the plain values ----
+
+namespace detail {
+
+QString storedText(Key key)
+{
+    if (key == Key::BCServer) {
+        // A run pointed at a particular server (./run and the screenshots
+        // start their own simulator) names it in the environment; the stored
+        // address is left as it is.
+        const QString forced = qEnvironmentVariable("MORVIK_BCSERVER").trimmed();
+        if (!forced.isEmpty())
+            return forced;
+    }
+    const Entry& e = entry(key);
+    return readText(QLatin1String(e.group), QLatin1String(e.name));
+}
+
 std::optional<bool> toBool(const QString& text)
 {
     const QString t = text.trimmed();
@@ -85,296 +158,140 @@ std::optional<bool> toBool(const QString& text)
     return std::nullopt;
 }
 
-int readInt(const QString& key, const QString& name, int def, int min = std::numeric_limits<int>::min(),
-            int max = std::numeric_limits<int>::max())
+std::optional<int> toInt(const QString& text)
 {
-    return toInt(readText(key, name), min, max).value_or(def);
+    return Settings::toInt(text);
 }
 
-bool readBool(const QString& key, const QString& name, bool def)
+bool write(const QList<QPair<Key, QString>>& texts)
 {
-    return toBool(readText(key, name)).value_or(def);
+    // One replacement of the file per group, in the order the groups come.
+    QList<const char*> groups;
+    for (const auto& [key, text] : texts) {
+        if (!groups.contains(entry(key).group))
+            groups.append(entry(key).group);
+    }
+    bool ok = true;
+    for (const char* group : groups) {
+        QList<QPair<QString, QString>> values;
+        QList<Key> keys;
+        for (const auto& [key, text] : texts) {
+            if (entry(key).group == group) {
+                values.append({QLatin1String(entry(key).name), text});
+                keys.append(key);
+            }
+        }
+        if (!writeValues(QLatin1String(group), values)) {
+            ok = false;
+            continue;
+        }
+        for (Key key : keys)
+            emit notifier().changed(key);
+    }
+    return ok;
 }
 
-QString readTextOr(const QString& key, const QString& name, const QString& def)
+}  // namespace detail
+
+QVariant value(Key key)
 {
-    const QString v = readText(key, name);
-    return v.isEmpty() ? def : v;
+    switch (key) {
+#define SETTINGS_VALUE(group, Name, ...) \
+    case Key::Name: return toVariant<Key::Name>(get<Key::Name>());
+        CONSOLE_SETTINGS_TABLE(SETTINGS_VALUE)
+#undef SETTINGS_VALUE
+    }
+    return {};
 }
 
-bool writeInt(const QString& key, const QString& name, qint64 value)
+QVariant defaultOf(Key key)
 {
-    return writeText(key, name, QString::number(value));
+    switch (key) {
+#define SETTINGS_DEFAULT(group, Name, ...) \
+    case Key::Name: return toVariant<Key::Name>(defaultValue<Key::Name>());
+        CONSOLE_SETTINGS_TABLE(SETTINGS_DEFAULT)
+#undef SETTINGS_DEFAULT
+    }
+    return {};
 }
 
-bool writeBool(const QString& key, const QString& name, bool on)
+bool setValue(Key key, const QVariant& value)
 {
-    return writeText(key, name, boolText(on));
+    QString text;
+    switch (entry(key).type) {
+    case Type::Bool:
+        if (value.typeId() != QMetaType::Bool)
+            return false;
+        text = detail::toText(value.toBool());
+        break;
+    case Type::OptionalInt:
+        if (value.isNull())
+            break;  // absent: the empty form
+        [[fallthrough]];
+    case Type::Int: {
+        bool ok = false;
+        const int n = value.toInt(&ok);
+        if (!ok)
+            return false;
+        text = detail::toText(n);
+        break;
+    }
+    case Type::Text:
+        if (!value.canConvert<QString>())
+            return false;
+        text = value.toString();
+        break;
+    }
+    return detail::write({{key, text}});
 }
 
-// ---- GlobalVars helpers ----
-bool gBool(const char* name, bool def = false)
+ConsoleSettings load()
 {
-    return readBool(kGlobalVars, QLatin1String(name), def);
+    ConsoleSettings s;
+#define SETTINGS_LOAD(group, Name, type, member, ...) s.member = get<Key::Name>();
+    CONSOLE_SETTINGS_TABLE(SETTINGS_LOAD)
+#undef SETTINGS_LOAD
+    s.activeAgentColFormat = columnOrder(ColumnOrder::ActiveAgents);
+    s.inactiveAgentColFormat = columnOrder(ColumnOrder::InactiveAgents);
+    s.dialFilesColFormat = columnOrder(ColumnOrder::DialFiles);
+    s.historyColFormat = columnOrder(ColumnOrder::History);
+    s.crcCampColFormat = columnOrder(ColumnOrder::CRCCampaigns);
+    s.crcAgentColFormat = columnOrder(ColumnOrder::CRCAgents);
+    return s;
 }
-bool gSetBool(const char* name, bool on)
+
+bool store(const ConsoleSettings& settings, std::span<const Key> keys)
 {
-    return writeBool(kGlobalVars, QLatin1String(name), on);
-}
-QString gText(const char* name)
-{
-    return readText(kGlobalVars, QLatin1String(name));
-}
-bool gSetText(const char* name, const QString& value)
-{
-    return writeText(kGlobalVars, QLatin1String(name), value);
+    QList<QPair<Key, QString>> texts;
+    settings.forEachValue([&](Key key, const auto& member) {
+        if (std::find(keys.begin(), keys.end(), key) != keys.end())
+            texts.append({key, detail::toText(member)});
+    });
+    return detail::write(texts);
 }
 
 // ---- colours ----
-constexpr quint32 kMaxColor = 0xFFFFFFu;
-constexpr quint32 kCallFore[CallColorCount] = {0x400000, 0, 0x8000, 255, 33023};
-constexpr quint32 kCallBack[CallColorCount] = {0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0};
-constexpr quint32 kLineFore[LineColorCount] = {0, 0x400000, 0xFFFFFF};
-constexpr quint32 kLineBack[LineColorCount] = {0xFFFFFF, 0xFFFFFF, 0x8000};
 
-std::optional<quint32> toColor(const QString& text)
+quint32 defaultColor(const ColorTable& table, int index)
 {
-    const auto v = toInteger(text);
-    if (!v || *v < 0 || *v > kMaxColor)
-        return std::nullopt;
-    return quint32(*v);
+    return index >= 0 && index < table.count ? table.defaults[size_t(index)] : 0;
 }
 
-quint32 readColor(const QString& key, const QString& name, quint32 def)
+quint32 color(const ColorTable& table, int index)
 {
-    return toColor(readText(key, name)).value_or(def);
-}
-
-quint32 tableColor(const char* prefix, const quint32* defaults, int count, int type)
-{
-    if (type < 0 || type >= count)
+    if (index < 0 || index >= table.count)
         return 0;
-    return readColor(kDisplay, QLatin1String(prefix) + QString::number(type), defaults[type]);
+    return toColor(readText(QStringLiteral("Display"), colorName(table, index))).value_or(defaultColor(table, index));
 }
 
-bool setTableColor(const char* prefix, int count, int type, quint32 color)
+bool setColor(const ColorTable& table, int index, quint32 color)
 {
-    if (type < 0 || type >= count || color > kMaxColor)
+    if (index < 0 || index >= table.count || color > MaxColor)
         return false;
-    return writeInt(kDisplay, QLatin1String(prefix) + QString::number(type), color);
+    return writeInt(QStringLiteral("Display"), colorName(table, index), color);
 }
 
 // ---- grid widths ----
-QString widthKey(WidthGrid grid)
-{
-    switch (grid) {
-    case WidthGrid::Projects0: return QStringLiteral("Display/ProjectsGrid/0");
-    case WidthGrid::Projects1: return QStringLiteral("Display/ProjectsGrid/1");
-    case WidthGrid::Projects2: return QStringLiteral("Display/ProjectsGrid/2");
-    case WidthGrid::Projects3: return QStringLiteral("Display/ProjectsGrid/3");
-    case WidthGrid::Calls0: return QStringLiteral("Display/CallsGrid/0");
-    case WidthGrid::Calls1: return QStringLiteral("Display/CallsGrid/1");
-    case WidthGrid::IVRs0: return QStringLiteral("Display/IVRsGrid/0");
-    case WidthGrid::DialFile: return QStringLiteral("Display/DialFileGrid");
-    case WidthGrid::History: return QStringLiteral("Display/HistoryGrid");
-    case WidthGrid::Agents: return QStringLiteral("Display/AgentsGrid");
-    case WidthGrid::InactiveAgents: return QStringLiteral("Display/InactiveAgentsGrid");
-    case WidthGrid::CRC0: return QStringLiteral("Display/CRCGrid/0");
-    case WidthGrid::CRC1: return QStringLiteral("Display/CRCGrid/1");
-    }
-    return {};
-}
-
-QString colName(int column)
-{
-    return QStringLiteral("Col") + QString::number(column);
-}
-
-// ---- column orders ----
-QString orderName(ColumnOrder order)
-{
-    switch (order) {
-    case ColumnOrder::ActiveAgents: return QStringLiteral("ActiveAgentColFormat");
-    case ColumnOrder::InactiveAgents: return QStringLiteral("InActiveAgentColFormat");
-    case ColumnOrder::DialFiles: return QStringLiteral("DialFilesColFormat");
-    case ColumnOrder::History: return QStringLiteral("HistoryColFormat");
-    case ColumnOrder::CRCCampaigns: return QStringLiteral("CRCCampColFormat");
-    case ColumnOrder::CRCAgents: return QStringLiteral("CRCAgentColFormat");
-    }
-    return {};
-}
-
-// ---- windows ----
-QString windowKey(WindowKey window)
-{
-    switch (window) {
-    case WindowKey::AgentDetails: return QStringLiteral("Display/AgentDetails");
-    case WindowKey::HistoryChart: return QStringLiteral("Display/HistoryChart");
-    case WindowKey::DialFileChart: return QStringLiteral("Display/DialFileChart");
-    case WindowKey::CallsChart: return QStringLiteral("Display/CallsChart");
-    case WindowKey::PrintPreview: return QStringLiteral("PrintPreview/Display");
-    case WindowKey::ProjectInfo: return QStringLiteral("Display/ProjectInfo");
-    }
-    return {};
-}
-
-}  // namespace
-
-QString consoleFolder()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
-}
-
-// ---- GlobalVars ----
-
-std::optional<int> storedLanguage()
-{
-    return toInt(gText("Language"));
-}
-int language()
-{
-    return storedLanguage().value_or(0);
-}
-bool setLanguage(int language)
-{
-    return writeInt(kGlobalVars, QStringLiteral("Language"), language);
-}
-
-QString bcServer()
-{
-    // A run pointed at a particular server (./run and the screenshots start
-    // their own simulator) names it in the environment; the stored address
-    // is left as it is.
-    const QString forced = qEnvironmentVariable("MORVIK_BCSERVER").trimmed();
-    if (!forced.isEmpty())
-        return forced;
-    return readTextOr(kGlobalVars, QStringLiteral("BCServer"), QStringLiteral("localhost"));
-}
-bool setBcServer(const QString& server)
-{
-    return gSetText("BCServer", server);
-}
-
-QString ssPin()
-{
-    return readTextOr(kGlobalVars, QStringLiteral("SSPIN"), QStringLiteral("4739"));
-}
-bool setSsPin(const QString& pin)
-{
-    return gSetText("SSPIN", pin);
-}
-
-std::optional<int> storedConnectMode()
-{
-    return toInt(gText("ConnectMode"));
-}
-int connectMode()
-{
-    return storedConnectMode().value_or(1) == 0 ? 0 : 1;
-}
-bool setConnectMode(int mode)
-{
-    return writeInt(kGlobalVars, QStringLiteral("ConnectMode"), mode);
-}
-
-bool playWave() { return gBool("PlayWave"); }
-bool setPlayWave(bool on) { return gSetBool("PlayWave", on); }
-QString wavePath() { return readTextOr(kGlobalVars, QStringLiteral("WavePath"), consoleFolder()); }
-bool setWavePath(const QString& folder) { return gSetText("WavePath", folder); }
-
-bool halberd() { return gBool("Halberd"); }
-bool setHalberd(bool on) { return gSetBool("Halberd", on); }
-bool halberdStyleCrcReset() { return gBool("HalberdStyleCRCReset"); }
-bool setHalberdStyleCrcReset(bool on) { return gSetBool("HalberdStyleCRCReset", on); }
-
-int securityMode() { return readInt(kGlobalVars, QStringLiteral("SecurityMode"), 0, 0, 2); }
-bool setSecurityMode(int mode) { return writeInt(kGlobalVars, QStringLiteral("SecurityMode"), mode); }
-bool filterAuthenticateCampaign() { return gBool("FilterAuthenticateCampaign"); }
-bool setFilterAuthenticateCampaign(bool on) { return gSetBool("FilterAuthenticateCampaign", on); }
-
-QString loginName() { return gText("LoginName"); }
-bool setLoginName(const QString& login) { return gSetText("LoginName", login); }
-
-bool denyResetDial() { return gBool("DenyResetDial"); }
-bool setDenyResetDial(bool on) { return gSetBool("DenyResetDial", on); }
-bool denyChangeParameters() { return gBool("DenyChangeParameters"); }
-bool setDenyChangeParameters(bool on) { return gSetBool("DenyChangeParameters", on); }
-bool hideCrcsByCampaign() { return gBool("HideCRCsByCampaign"); }
-bool setHideCrcsByCampaign(bool on) { return gSetBool("HideCRCsByCampaign", on); }
-bool hideDropPct() { return gBool("HideDropPct"); }
-bool setHideDropPct(bool on) { return gSetBool("HideDropPct", on); }
-bool hideHideAgentsMenu() { return gBool("HideHideAgentsMenu"); }
-bool setHideHideAgentsMenu(bool on) { return gSetBool("HideHideAgentsMenu", on); }
-
-bool logToQZLogger() { return gBool("LogToQZLogger"); }
-bool setLogToQZLogger(bool on) { return gSetBool("LogToQZLogger", on); }
-bool logWinSock() { return gBool("LogWinSock"); }
-bool setLogWinSock(bool on) { return gSetBool("LogWinSock", on); }
-
-bool skipCampaignWarnings() { return gBool("SkipCampaignWarnings"); }
-bool setSkipCampaignWarnings(bool on) { return gSetBool("SkipCampaignWarnings", on); }
-
-int wallboardOutput() { return readInt(kGlobalVars, QStringLiteral("WallboardOutput"), 0, 0, 2); }
-bool setWallboardOutput(int output) { return writeInt(kGlobalVars, QStringLiteral("WallboardOutput"), output); }
-bool formatWbData() { return gBool("FormatWBData"); }
-bool setFormatWbData(bool on) { return gSetBool("FormatWBData", on); }
-int wallboardPort() { return readInt(kGlobalVars, QStringLiteral("WallboardPort"), 4141, 1, 65535); }
-bool setWallboardPort(int port) { return writeInt(kGlobalVars, QStringLiteral("WallboardPort"), port); }
-
-bool is564Server() { return gBool("Is564Server"); }
-bool setIs564Server(bool on) { return gSetBool("Is564Server", on); }
-
-QString hideAgentStats() { return gText("HideAgentStats"); }
-bool setHideAgentStats(const QString& text) { return gSetText("HideAgentStats", text); }
-QString hideAgentProjects() { return gText("HideAgentProjects"); }
-bool setHideAgentProjects(const QString& text) { return gSetText("HideAgentProjects", text); }
-QString hideAgentRooms() { return gText("HideAgentRooms"); }
-bool setHideAgentRooms(const QString& text) { return gSetText("HideAgentRooms", text); }
-QString agentRooms() { return gText("AgentRooms"); }
-bool setAgentRooms(const QString& text) { return gSetText("AgentRooms", text); }
-
-// ---- Display ----
-
-std::optional<int> mainWindowTop() { return toInt(readText(kDisplay, QStringLiteral("Top"))); }
-std::optional<int> mainWindowLeft() { return toInt(readText(kDisplay, QStringLiteral("Left"))); }
-std::optional<int> mainWindowWidth() { return toInt(readText(kDisplay, QStringLiteral("Width")), 1); }
-std::optional<int> mainWindowHeight() { return toInt(readText(kDisplay, QStringLiteral("Height")), 1); }
-bool isMaximized() { return readBool(kDisplay, QStringLiteral("IsMaximized"), false); }
-
-bool setMainWindowPlacement(int top, int left, int width, int height, bool maximized)
-{
-    return writeValues(kDisplay, {
-        {QStringLiteral("Top"), QString::number(top)},
-        {QStringLiteral("Left"), QString::number(left)},
-        {QStringLiteral("Width"), QString::number(width)},
-        {QStringLiteral("Height"), QString::number(height)},
-        {QStringLiteral("IsMaximized"), boolText(maximized)},
-    });
-}
-
-int proj1VertLeft() { return readInt(kDisplay, QStringLiteral("Proj1VertLeft"), 2411); }
-bool setProj1VertLeft(int twips) { return writeInt(kDisplay, QStringLiteral("Proj1VertLeft"), twips); }
-int proj1HorzTop() { return readInt(kDisplay, QStringLiteral("Proj1HorzTop"), 2658); }
-bool setProj1HorzTop(int twips) { return writeInt(kDisplay, QStringLiteral("Proj1HorzTop"), twips); }
-int proj2HorzTop() { return readInt(kDisplay, QStringLiteral("Proj2HorzTop"), 5316); }
-bool setProj2HorzTop(int twips) { return writeInt(kDisplay, QStringLiteral("Proj2HorzTop"), twips); }
-int agentHTop() { return readInt(kDisplay, QStringLiteral("AgentHTop"), 1342); }
-bool setAgentHTop(int twips) { return writeInt(kDisplay, QStringLiteral("AgentHTop"), twips); }
-int acdHorzTop() { return readInt(kDisplay, QStringLiteral("ACDHorzTop"), 5316); }
-bool viewAcdGroups() { return readBool(kDisplay, QStringLiteral("ViewACDGroups"), true); }
-
-quint32 defaultCallForeColor(int type) { return type >= 0 && type < CallColorCount ? kCallFore[type] : 0; }
-quint32 defaultCallBackColor(int type) { return type >= 0 && type < CallColorCount ? kCallBack[type] : 0; }
-quint32 defaultLineForeColor(int type) { return type >= 0 && type < LineColorCount ? kLineFore[type] : 0; }
-quint32 defaultLineBackColor(int type) { return type >= 0 && type < LineColorCount ? kLineBack[type] : 0; }
-quint32 callForeColor(int type) { return tableColor("CallF", kCallFore, CallColorCount, type); }
-quint32 callBackColor(int type) { return tableColor("CallB", kCallBack, CallColorCount, type); }
-quint32 lineForeColor(int type) { return tableColor("LineF", kLineFore, LineColorCount, type); }
-quint32 lineBackColor(int type) { return tableColor("LineB", kLineBack, LineColorCount, type); }
-bool setCallForeColor(int type, quint32 color) { return setTableColor("CallF", CallColorCount, type, color); }
-bool setCallBackColor(int type, quint32 color) { return setTableColor("CallB", CallColorCount, type, color); }
-bool setLineForeColor(int type, quint32 color) { return setTableColor("LineF", LineColorCount, type, color); }
-bool setLineBackColor(int type, quint32 color) { return setTableColor("LineB", LineColorCount, type, color); }
 
 std::optional<int> columnWidth(WidthGrid grid, int column)
 {
@@ -417,15 +334,7 @@ bool setColumnWidths(WidthGrid grid, const QMap<int, int>& widths)
 
 int columnOrderCount(ColumnOrder order)
 {
-    switch (order) {
-    case ColumnOrder::ActiveAgents:
-    case ColumnOrder::InactiveAgents: return 65;
-    case ColumnOrder::DialFiles: return 14;
-    case ColumnOrder::History: return 16;
-    case ColumnOrder::CRCCampaigns:
-    case ColumnOrder::CRCAgents: return 0;
-    }
-    return 0;
+    return ColumnOrders[int(order)].count;
 }
 
 QStringList defaultColumnOrder(ColumnOrder order)
@@ -440,7 +349,7 @@ QStringList defaultColumnOrder(ColumnOrder order)
 
 QStringList columnOrder(ColumnOrder order)
 {
-    const QString stored = readText(kColPositionFormat, orderName(order));
+    const QString stored = readText(QLatin1String(ColumnOrderGroup), orderName(order));
     const int count = columnOrderCount(order);
     if (count == 0)
         return stored.isEmpty() ? QStringList() : stored.split(u',');
@@ -464,7 +373,7 @@ QStringList columnOrder(ColumnOrder order)
 
 bool setColumnOrder(ColumnOrder order, const QStringList& entries)
 {
-    return writeText(kColPositionFormat, orderName(order), entries.join(u','));
+    return writeText(QLatin1String(ColumnOrderGroup), orderName(order), entries.join(u','));
 }
 
 // ---- windows ----
@@ -492,31 +401,31 @@ bool setWindowPlacement(WindowKey window, int top, int left, int width, int heig
 
 int callsChartType()
 {
-    return readInt(windowKey(WindowKey::CallsChart), QStringLiteral("ChartType"), 2, 0, 2);
+    return readInt(windowKey(WindowKey::CallsChart), QLatin1String(CallsChartTypeName), DefaultCallsChartType, 0, 2);
 }
 bool setCallsChartType(int item)
 {
-    return writeInt(windowKey(WindowKey::CallsChart), QStringLiteral("ChartType"), item);
+    return writeInt(windowKey(WindowKey::CallsChart), QLatin1String(CallsChartTypeName), item);
 }
 
 int printPreviewZoom()
 {
-    return readInt(windowKey(WindowKey::PrintPreview), QStringLiteral("Zoom"), 50, 1, 1000);
+    return readInt(windowKey(WindowKey::PrintPreview), QLatin1String(PrintPreviewZoomName), DefaultPrintPreviewZoom, 1, 1000);
 }
 bool setPrintPreviewZoom(int percent)
 {
-    return writeInt(windowKey(WindowKey::PrintPreview), QStringLiteral("Zoom"), percent);
+    return writeInt(windowKey(WindowKey::PrintPreview), QLatin1String(PrintPreviewZoomName), percent);
 }
 bool setPrintPreviewPrinter(const QString& printer)
 {
-    return writeText(windowKey(WindowKey::PrintPreview), QStringLiteral("Printer"), printer);
+    return writeText(windowKey(WindowKey::PrintPreview), QLatin1String(PrintPreviewPrinterName), printer);
 }
 
 // ---- MRU ----
 
 std::optional<MruList> readMru(RegistryError* error)
 {
-    const clsRegistry reg = openKey(kMru, false);
+    const clsRegistry reg = openKey(QLatin1String(MruGroup), false);
     if (reg.lastError().isError()) {
         if (error)
             *error = reg.lastError();
@@ -547,14 +456,14 @@ bool saveMru(const QString& pin, const QString& chosen, const QStringList& syste
     }
     if (!listed && !chosen.isEmpty())
         values.append({QString::number(systems.size() + 1), chosen});
-    return writeValues(kMru, values);
+    return writeValues(QLatin1String(MruGroup), values);
 }
 
 // ---- Warnings ----
 
 WarningValues warning(const QString& name)
 {
-    const clsRegistry reg = openKey(kWarnings + name);
+    const clsRegistry reg = openKey(warningKey(name));
     WarningValues v;
     v.firstWarning = toInt(reg.GetValue(QStringLiteral("FirstWarning"))).value_or(v.firstWarning);
     v.firstColor = toColor(reg.GetValue(QStringLiteral("FirstColor"))).value_or(v.firstColor);
@@ -565,9 +474,9 @@ WarningValues warning(const QString& name)
 
 bool setWarning(const QString& name, const WarningValues& values)
 {
-    if (values.firstColor > kMaxColor || values.secondColor > kMaxColor)
+    if (values.firstColor > MaxColor || values.secondColor > MaxColor)
         return false;
-    return writeValues(kWarnings + name, {
+    return writeValues(warningKey(name), {
         {QStringLiteral("FirstWarning"), QString::number(values.firstWarning)},
         {QStringLiteral("FirstColor"), QString::number(values.firstColor)},
         {QStringLiteral("SecondWarning"), QString::number(values.secondWarning)},
@@ -579,14 +488,14 @@ bool setWarning(const QString& name, const WarningValues& values)
 
 TempDialRecord tempDialRecord()
 {
-    const clsRegistry reg = openKey(kAddTempRec);
+    const clsRegistry reg = openKey(QLatin1String(TempDialRecordGroup));
     return {reg.GetValue(QStringLiteral("ProjectID")), reg.GetValue(QStringLiteral("SourceID")),
             reg.GetValue(QStringLiteral("PhoneNum")), reg.GetValue(QStringLiteral("CallData"))};
 }
 
 bool setTempDialRecord(const TempDialRecord& record)
 {
-    return writeValues(kAddTempRec, {
+    return writeValues(QLatin1String(TempDialRecordGroup), {
         {QStringLiteral("ProjectID"), record.projectId},
         {QStringLiteral("SourceID"), record.sourceId},
         {QStringLiteral("PhoneNum"), record.phoneNum},

@@ -1,175 +1,134 @@
 #pragma once
 
+#include "ConsoleSettings.h"
+#include "SettingsTable.h"
+
+#include <QList>
 #include <QMap>
-#include <QRect>
+#include <QPair>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <optional>
+#include <span>
 
 struct RegistryError;
 
-// Typed access to every value of the settings store (clsRegistry). This is
-// the one place that spells the key paths, value names and defaults; other
-// code calls these functions.
+// Typed access to every value of the settings store (clsRegistry). The keys
+// and defaults come from SettingsTable.h; other code calls these functions.
 //
 // Readers map an absent or empty value, and a value that does not convert,
 // to the default. Writers store numbers as decimal text and booleans as
 // "True"/"False", and return whether the write succeeded (a failure has been
-// reported to the user by the store).
+// reported to the user by the store). A value of the table that is written
+// raises SettingsNotifier::changed.
 namespace Settings {
 
-// The console's own folder: a writable per-user folder that holds the trace
-// file and is the default sound folder.
-QString consoleFolder();
+namespace detail {
+// The stored text of a value; empty when absent. BCServer: a non-empty
+// MORVIK_BCSERVER in the environment takes the place of the stored one.
+QString storedText(Key key);
+std::optional<bool> toBool(const QString& text);
+// A whole decimal number, or a decimal fraction rounded half to even.
+std::optional<int> toInt(const QString& text);
+inline QString toText(bool on) { return on ? QStringLiteral("True") : QStringLiteral("False"); }
+inline QString toText(int number) { return QString::number(number); }
+inline QString toText(const QString& text) { return text; }
+inline QString toText(const std::optional<int>& number) { return number ? QString::number(*number) : QString(); }
+// Writes the texts with one replacement of the file per group.
+bool write(const QList<QPair<Key, QString>>& texts);
+}  // namespace detail
 
-// ---- GlobalVars: the console settings -------------------------------------
+// ---- The plain values of the table ---------------------------------------------------------
 
-// Language: 0 English, 1 Spanish, 2 French. storedLanguage() is empty when no
-// language has been chosen yet (the language dialog is then shown).
-std::optional<int> storedLanguage();
-int language();
-bool setLanguage(int language);
+// The value, or the default when nothing usable is stored.
+template <Key K>
+ValueOf<K> get()
+{
+    using T = ValueOf<K>;
+    const QString text = detail::storedText(K);
+    if constexpr (TypeOf<T> == Type::Bool) {
+        if (const auto v = detail::toBool(text))
+            return *v;
+    } else if constexpr (TypeOf<T> == Type::Text) {
+        if (!text.isEmpty())
+            return text;
+    } else {
+        if (const auto v = detail::toInt(text); v && entry(K).range.contains(*v))
+            return *v;
+    }
+    return defaultValue<K>();
+}
 
-// Broadcaster location used in auto-connect mode ("host" or "host:port"). A
-// non-empty MORVIK_BCSERVER in the environment takes the place of the stored one.
-QString bcServer();
-bool setBcServer(const QString& server);
+// What the store holds when it is of the setting's type, even outside the
+// setting's range; empty when nothing usable is stored (a first start has
+// no Language and no ConnectMode).
+template <Key K>
+    requires(TypeOf<ValueOf<K>> != Type::OptionalInt)
+std::optional<ValueOf<K>> stored()
+{
+    using T = ValueOf<K>;
+    const QString text = detail::storedText(K);
+    if constexpr (TypeOf<T> == Type::Bool)
+        return detail::toBool(text);
+    else if constexpr (TypeOf<T> == Type::Int)
+        return detail::toInt(text);
+    else
+        return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
+}
 
-// SubSystem PIN sent to the server for validation. A secret: never log it.
-QString ssPin();
-bool setSsPin(const QString& pin);
+template <Key K>
+bool set(const ValueOf<K>& value)
+{
+    return detail::write({{K, detail::toText(value)}});
+}
 
-// 0 prompt for the system at start-up, 1 auto-connect to bcServer().
-// storedConnectMode() is empty on a first installation.
-std::optional<int> storedConnectMode();
-int connectMode();
-bool setConnectMode(int mode);
+// Several values written together.
+class Changes
+{
+public:
+    template <Key K>
+    Changes& set(const ValueOf<K>& value)
+    {
+        m_texts.append({K, detail::toText(value)});
+        return *this;
+    }
+    bool write() const { return detail::write(m_texts); }
 
-bool playWave();
-bool setPlayWave(bool on);
-QString wavePath();
-bool setWavePath(const QString& folder);
-
-bool halberd();
-bool setHalberd(bool on);
-bool halberdStyleCrcReset();
-bool setHalberdStyleCrcReset(bool on);
-
-// 0 none, 1 authenticate, 2 view only.
-int securityMode();
-bool setSecurityMode(int mode);
-bool filterAuthenticateCampaign();
-bool setFilterAuthenticateCampaign(bool on);
-
-QString loginName();
-bool setLoginName(const QString& login);
-
-bool denyResetDial();
-bool setDenyResetDial(bool on);
-bool denyChangeParameters();
-bool setDenyChangeParameters(bool on);
-bool hideCrcsByCampaign();
-bool setHideCrcsByCampaign(bool on);
-bool hideDropPct();
-bool setHideDropPct(bool on);
-bool hideHideAgentsMenu();
-bool setHideHideAgentsMenu(bool on);
-
-bool logToQZLogger();
-bool setLogToQZLogger(bool on);
-bool logWinSock();
-bool setLogWinSock(bool on);
-
-bool skipCampaignWarnings();
-bool setSkipCampaignWarnings(bool on);
-
-// 0 parent campaigns, 1 parents and children, 2 also ACD groups.
-int wallboardOutput();
-bool setWallboardOutput(int output);
-bool formatWbData();
-bool setFormatWbData(bool on);
-// Port of the wallboard listener (default 4141).
-int wallboardPort();
-bool setWallboardPort(int port);
-
-bool is564Server();
-bool setIs564Server(bool on);
-
-// Agent view filter texts, kept as they are stored.
-QString hideAgentStats();
-bool setHideAgentStats(const QString& text);
-QString hideAgentProjects();
-bool setHideAgentProjects(const QString& text);
-QString hideAgentRooms();
-bool setHideAgentRooms(const QString& text);
-QString agentRooms();
-bool setAgentRooms(const QString& text);
-
-// ---- Display: the main window ----------------------------------------------
-
-// Window position and size in twips; empty when not stored (start-up then
-// computes them).
-std::optional<int> mainWindowTop();
-std::optional<int> mainWindowLeft();
-std::optional<int> mainWindowWidth();
-std::optional<int> mainWindowHeight();
-bool isMaximized();
-// Writes position, size and the maximized flag together.
-bool setMainWindowPlacement(int top, int left, int width, int height, bool maximized);
-
-int proj1VertLeft();
-bool setProj1VertLeft(int twips);
-int proj1HorzTop();
-bool setProj1HorzTop(int twips);
-int proj2HorzTop();
-bool setProj2HorzTop(int twips);
-int agentHTop();
-bool setAgentHTop(int twips);
-// Read only: the console never writes these.
-int acdHorzTop();
-bool viewAcdGroups();
-
-// Grid colours (0x00BBGGRR). Call types 0 to 4, line types 0 to 2; an index
-// outside the table gives 0 and cannot be written.
-inline constexpr int CallColorCount = 5;
-inline constexpr int LineColorCount = 3;
-quint32 callForeColor(int type);
-quint32 callBackColor(int type);
-quint32 lineForeColor(int type);
-quint32 lineBackColor(int type);
-bool setCallForeColor(int type, quint32 color);
-bool setCallBackColor(int type, quint32 color);
-bool setLineForeColor(int type, quint32 color);
-bool setLineBackColor(int type, quint32 color);
-quint32 defaultCallForeColor(int type);
-quint32 defaultCallBackColor(int type);
-quint32 defaultLineForeColor(int type);
-quint32 defaultLineBackColor(int type);
-
-// Remembered column widths (twips). Position-keyed grids use the column's
-// position, logical-keyed ones the column's own number; the CRC grids keep
-// only the width of column 2, under the number 1.
-enum class WidthGrid {
-    Projects0, Projects1, Projects2, Projects3,
-    Calls0, Calls1,
-    IVRs0,
-    DialFile, History, Agents, InactiveAgents,
-    CRC0, CRC1,
+private:
+    QList<QPair<Key, QString>> m_texts;
 };
+
+// The same by a key known only at run time: a QVariant of the setting's
+// type (an absent OptionalInt is a null QVariant).
+QVariant value(Key key);
+QVariant defaultOf(Key key);
+// Converts to the setting's type first; false when it does not convert.
+bool setValue(Key key, const QVariant& value);
+
+// Every value of the table and the column orders, as start-up reads them.
+ConsoleSettings load();
+// Writes those values of the copy (one replacement of the file per group).
+bool store(const ConsoleSettings& settings, std::span<const Key> keys);
+
+// Grid colours (0x00BBGGRR). An index outside the table gives 0 and cannot
+// be written.
+quint32 color(const ColorTable& table, int index);
+bool setColor(const ColorTable& table, int index, quint32 color);
+quint32 defaultColor(const ColorTable& table, int index);
+
+// Column widths in twips, by the column's number in its grid's key.
 std::optional<int> columnWidth(WidthGrid grid, int column);
 QMap<int, int> columnWidths(WidthGrid grid);
 bool setColumnWidth(WidthGrid grid, int column, int twips);
 bool setColumnWidths(WidthGrid grid, const QMap<int, int>& widths);
 
-// Column orders (key ColPositionFormat), as lists of the entries joined by
-// ",". The four numeric orders fall back to 0..n-1 when absent or when the
-// stored list is not an arrangement of exactly those numbers; the CRC orders
-// (column captions) are empty when absent.
-enum class ColumnOrder {
-    ActiveAgents, InactiveAgents, DialFiles, History, CRCCampaigns, CRCAgents,
-};
-int columnOrderCount(ColumnOrder order);  // 65, 65, 14, 16; 0 for the CRC orders
+// Column orders, as lists of the entries joined by ",". The numeric orders
+// fall back to the default when absent or when the stored list is not an
+// arrangement of exactly the numbers 0..count-1; the CRC orders are empty
+// when absent.
+int columnOrderCount(ColumnOrder order);
 QStringList defaultColumnOrder(ColumnOrder order);
 QStringList columnOrder(ColumnOrder order);
 bool setColumnOrder(ColumnOrder order, const QStringList& entries);
@@ -182,17 +141,14 @@ struct WindowPlacement
     std::optional<int> top, left, width, height;
     bool isComplete() const { return top && left && width && height; }
 };
-enum class WindowKey { AgentDetails, HistoryChart, DialFileChart, CallsChart, PrintPreview, ProjectInfo };
 WindowPlacement windowPlacement(WindowKey window);
 bool setWindowPlacement(WindowKey window, int top, int left, int width, int height);
 
-// Item number of the chosen chart type of the calls chart (default 2, the
-// third type of the list).
+// Item number of the chosen chart type of the calls chart.
 int callsChartType();
 bool setCallsChartType(int item);
 
-// Print preview: zoom percentage (default 50) and the printer last chosen
-// (written only).
+// Print preview: zoom percentage and the printer last chosen (written only).
 int printPreviewZoom();
 bool setPrintPreviewZoom(int percent);
 bool setPrintPreviewPrinter(const QString& printer);
@@ -211,16 +167,15 @@ std::optional<MruList> readMru(RegistryError* error = nullptr);
 // Stores the PIN, the chosen system and the list; a chosen system that is not
 // in the list (ignoring case) is added after its last entry.
 bool saveMru(const QString& pin, const QString& chosen, const QStringList& systems);
-inline constexpr int MruMaxEntries = 99;
 
 // ---- Warnings ---------------------------------------------------------------
 
 struct WarningValues
 {
-    int firstWarning = 0;
-    quint32 firstColor = 128;   // dark red
-    int secondWarning = 0;
-    quint32 secondColor = 255;  // red
+    int firstWarning = DefaultWarningLevel;
+    quint32 firstColor = DefaultFirstWarningColor;
+    int secondWarning = DefaultWarningLevel;
+    quint32 secondColor = DefaultSecondWarningColor;
 
     bool operator==(const WarningValues&) const = default;
 };

@@ -34,9 +34,9 @@ Trace& Trace::instance()
 
 void Trace::loadSettings()
 {
-    m_enabled = Settings::logToQZLogger();
-    m_socketTrace = Settings::logWinSock();
-    m_server = Settings::bcServer();
+    m_enabled = Settings::get<Settings::Key::LogToQZLogger>();
+    m_socketTrace = Settings::get<Settings::Key::LogWinSock>();
+    m_server = Settings::get<Settings::Key::BCServer>();
 }
 
 void Trace::reset()
@@ -95,7 +95,7 @@ void Trace::writeLine(const QByteArray& text)
     if (m_path.isEmpty()) {
         const QString folder = m_folder.isEmpty() ? Settings::consoleFolder() : m_folder;
         if (!m_server)
-            m_server = Settings::bcServer();
+            m_server = Settings::get<Settings::Key::BCServer>();
         QDir().mkpath(folder);
         m_path = QDir(folder).filePath(fileName(now.date(), *m_server));
     }

@@ -157,9 +157,7 @@ void AgentViewDialog::Apply()
     s.hideAgentProjects = hideAgentProjects();
     s.hideAgentRooms = hideAgentRooms();
     s.agentRooms = agentRooms();
-    Settings::setHideAgentStats(s.hideAgentStats);
-    Settings::setHideAgentProjects(s.hideAgentProjects);
-    Settings::setHideAgentRooms(s.hideAgentRooms);
-    Settings::setAgentRooms(s.agentRooms);
+    using Settings::Key;
+    Settings::store(s, std::array{Key::HideAgentStats, Key::HideAgentProjects, Key::HideAgentRooms, Key::AgentRooms});
     AgentViews(m_state).RefreshAgentView();
 }

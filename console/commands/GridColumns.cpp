@@ -122,6 +122,20 @@ bool GridColumns::RestoreGridColumns()
     setWidths(m_state.grdIVRs, {90, 3210, 510});
     setWidths(m_state.grdCRCs[0], {0, 0, 2000});
     setWidths(m_state.grdCRCs[1], {0, 0, 3000});
+
+    // Every width is the layout's again, none the supervisor's.
+    std::vector<GridModel*> grids{&m_state.grdDialFiles, &m_state.grdHistory, &m_state.grdIVRs};
+    for (GridModel& g : m_state.grdProjects)
+        grids.push_back(&g);
+    for (GridModel& g : m_state.grdActiveCalls)
+        grids.push_back(&g);
+    for (GridModel& g : m_state.grdCRCs)
+        grids.push_back(&g);
+    for (const auto& g : m_state.grdLines)
+        grids.push_back(g.get());
+    for (GridModel* grid : grids)
+        for (int col = 0; col < grid->Cols(); ++col)
+            grid->setColUserWidth(col, false);
     return true;
 }
 
@@ -136,18 +150,13 @@ void GridColumns::restoreAgentGrids()
     AgentViews agents(m_state);
     agents.InitAgentGrids();
     // The layout's own widths, not the remembered ones.
-    for (AgentGridModel* grid : {&m_state.grdActiveAgents, &m_state.grdInactiveAgents}) {
-        const bool active = grid == &m_state.grdActiveAgents;
-        AgentRedrawGuard redraw(*grid);
-        grid->setFieldWidth(AgentFields::Name, 1400);
-        grid->setFieldWidth(AgentFields::TimeInStatus, active ? 1100 : 1400);
-        grid->setFieldWidth(AgentFields::Status, 1000);
-        grid->setFieldWidth(AgentFields::Campaign, 1400);
-        grid->setFieldWidth(AgentFields::SessionStart, 1200);
-        for (int field = AgentFields::FirstCount; field <= 17; ++field)
-            grid->setFieldWidth(field, 400);
-        for (int field = 31; field <= 62; ++field)
-            grid->setFieldWidth(field, 900);
+    for (AgentViews::Grid g : {AgentViews::Grid::Active, AgentViews::Grid::Inactive}) {
+        AgentGridModel& grid = agents.grid(g);
+        AgentRedrawGuard redraw(grid);
+        for (int field = 0; field < AgentFields::ListFieldCount; ++field) {
+            grid.setFieldWidth(field, AgentViews::defaultWidth(g, field));
+            grid.setFieldUserWidth(field, false);
+        }
     }
     agents.RefreshAgentView();
 }

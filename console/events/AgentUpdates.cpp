@@ -5,6 +5,7 @@
 #include "base/ServerDate.h"
 #include "base/Trace.h"
 #include "model/clsAgents.h"
+#include "protocol/AgentRecords.h"
 #include "state/ConsoleState.h"
 
 #include <memory>
@@ -26,71 +27,93 @@ bool isNumber(const QString& text)
     }
 }
 
+// A section of an agent record; one the text lacked fails as reading past
+// the end of the section list does.
+[[noreturn]] void missingSection(const protocol::AgentRecord& record, int section)
+{
+    throw ConsoleError(ConsoleError::SubscriptOutOfRange, {},
+                       QStringLiteral("Subscript out of range (%1)").arg(record.missingSectionText(section)));
+}
+
+const protocol::SessionStats& masterOf(const protocol::AgentRecord& record)
+{
+    if (!record.hasMaster())
+        missingSection(record, 1);
+    return record.master();
+}
+
+const QList<protocol::CampaignBlockLine>& blockOf(const protocol::AgentRecord& record)
+{
+    if (!record.hasBlock())
+        missingSection(record, 2);
+    return record.block();
+}
+
 }  // namespace
 
-void AgentUpdates::FillSession(clsProjectSession& s, const QStringList& fields, bool withAvgRevenueGoal)
+void AgentUpdates::FillSession(clsProjectSession& s, const protocol::SessionStats& r, bool withAvgRevenueGoal)
 {
-    const auto f = [&fields](int n) -> const QString& { return Fields::at(fields, n); };
-    const auto i32 = [&f](int n) { return Fields::toLong(f(n)); };
-    const auto i16 = [&f](int n) { return Fields::toInteger(f(n)); };
-    const auto single = [&f](int n) { return Fields::toSingle(f(n)); };
+    using Fields::toInteger;
+    using Fields::toLong;
+    using Fields::toSingle;
+    const auto currency = [](const protocol::Field& f) { return currencyField(Fields::text(f)); };
 
-    s.setProjectSessionID(i32(0));
-    s.setAgentID(i32(1));
-    s.setParentID(i32(2));
-    s.setProjectID(i32(3));
-    s.setProjectName(f(4));
-    s.setSessionStart(ServerDate::parse(f(5)));
-    s.setSessionEnd(ServerDate::parse(f(6)));
-    s.setNumCalls(i16(7));
-    s.setNumContacts(i16(8));
-    s.setNumSuccess(i16(9));
-    s.setNumIB(i16(10));
-    s.setNumOB(i16(11));
-    s.setNumPV(i16(12));
-    s.setNumAG(i16(13));
-    s.setNumCB(i16(14));
-    s.setManSeconds(i32(15));
-    s.setTalkTime(single(16));
-    s.setWrapTime(single(17));
-    s.setWaitTime(single(18));
-    s.setDeadTime(single(19));
-    s.setHoldTime(single(20));
-    s.setPreviewTime(single(21));
-    s.setComposeTime(single(22));
-    s.setCombinedBreakTime(single(23));
-    s.setBreakTime(single(24));
-    s.setMealTime(single(25));
-    s.setMeetingTime(single(26));
-    s.setOtherTime(single(27));
-    s.setNumEIN(i16(28));
-    s.setNumEOUT(i16(29));
-    s.setNumFaxIN(i16(30));
-    s.setNumFaxOUT(i16(31));
-    s.setRevenue(currencyField(f(32)));
-    s.setManHours(single(33));
-    s.setContactRate(single(34));
-    s.setConvRate(single(35));
-    s.setCallsPH(single(36));
-    s.setContactsPH(single(37));
-    s.setSuccessesPH(single(38));
-    s.setRevenuePH(currencyField(f(39)));
-    s.setAvgRevenue(currencyField(f(40)));
-    s.setAvgTalk(single(41));
-    s.setAvgWait(single(42));
-    s.setAvgWrap(single(43));
-    s.setAvgDead(single(44));
-    s.setAvgPreview(single(45));
+    s.setProjectSessionID(toLong(r.ProjectSessionID));
+    s.setAgentID(toLong(r.AgentID));
+    s.setParentID(toLong(r.ParentID));
+    s.setProjectID(toLong(r.ProjectID));
+    s.setProjectName(Fields::text(r.ProjectName));
+    s.setSessionStart(ServerDate::parse(Fields::text(r.SessionStart)));
+    s.setSessionEnd(ServerDate::parse(Fields::text(r.SessionEnd)));
+    s.setNumCalls(toInteger(r.NumCalls));
+    s.setNumContacts(toInteger(r.NumContacts));
+    s.setNumSuccess(toInteger(r.NumSuccess));
+    s.setNumIB(toInteger(r.NumIB));
+    s.setNumOB(toInteger(r.NumOB));
+    s.setNumPV(toInteger(r.NumPV));
+    s.setNumAG(toInteger(r.NumAG));
+    s.setNumCB(toInteger(r.NumCB));
+    s.setManSeconds(toLong(r.ManSeconds));
+    s.setTalkTime(toSingle(r.TalkTime));
+    s.setWrapTime(toSingle(r.WrapTime));
+    s.setWaitTime(toSingle(r.WaitTime));
+    s.setDeadTime(toSingle(r.DeadTime));
+    s.setHoldTime(toSingle(r.HoldTime));
+    s.setPreviewTime(toSingle(r.PreviewTime));
+    s.setComposeTime(toSingle(r.ComposeTime));
+    s.setCombinedBreakTime(toSingle(r.CombinedBreakTime));
+    s.setBreakTime(toSingle(r.BreakTime));
+    s.setMealTime(toSingle(r.MealTime));
+    s.setMeetingTime(toSingle(r.MeetingTime));
+    s.setOtherTime(toSingle(r.OtherTime));
+    s.setNumEIN(toInteger(r.NumEIN));
+    s.setNumEOUT(toInteger(r.NumEOUT));
+    s.setNumFaxIN(toInteger(r.NumFaxIN));
+    s.setNumFaxOUT(toInteger(r.NumFaxOUT));
+    s.setRevenue(currency(r.Revenue));
+    s.setManHours(toSingle(r.ManHours));
+    s.setContactRate(toSingle(r.ContactRate));
+    s.setConvRate(toSingle(r.ConvRate));
+    s.setCallsPH(toSingle(r.CallsPH));
+    s.setContactsPH(toSingle(r.ContactsPH));
+    s.setSuccessesPH(toSingle(r.SuccessesPH));
+    s.setRevenuePH(currency(r.RevenuePH));
+    s.setAvgRevenue(currency(r.AvgRevenue));
+    s.setAvgTalk(toSingle(r.AvgTalk));
+    s.setAvgWait(toSingle(r.AvgWait));
+    s.setAvgWrap(toSingle(r.AvgWrap));
+    s.setAvgDead(toSingle(r.AvgDead));
+    s.setAvgPreview(toSingle(r.AvgPreview));
     clsGoal& g = s.Goal();
-    g.setContactRate(i16(46));
-    g.setConversionRate(i16(47));
-    g.setContactsPerHour(i16(48));
-    g.setSuccessPerHour(i16(49));
-    g.setRevenuePerHour(currencyField(f(50)));
-    g.setAvgTalkTime(i16(51));
-    g.setAvgWrapTime(i16(52));
-    if (withAvgRevenueGoal && fields.size() > 53 && isNumber(fields[53]))
-        g.setAvgRevenue(currencyField(fields[53]));
+    g.setContactRate(toInteger(r.GoalContactRate));
+    g.setConversionRate(toInteger(r.GoalConversionRate));
+    g.setContactsPerHour(toInteger(r.GoalContactsPerHour));
+    g.setSuccessPerHour(toInteger(r.GoalSuccessPerHour));
+    g.setRevenuePerHour(currency(r.GoalRevenuePerHour));
+    g.setAvgTalkTime(toInteger(r.GoalAvgTalkTime));
+    g.setAvgWrapTime(toInteger(r.GoalAvgWrapTime));
+    if (withAvgRevenueGoal && r.GoalAvgRevenue.present() && isNumber(r.GoalAvgRevenue.text()))
+        g.setAvgRevenue(currency(r.GoalAvgRevenue));
     s.setIsDirty(true);
 }
 
@@ -99,45 +122,45 @@ void AgentUpdates::UpdateAgent3(const QString& text)
     if (Trace::instance().isOn())
         trace(QStringLiteral("Begin [frmControl][UpdateAgent3](") + text + QLatin1Char(')'));
     try {
-        const QStringList sections = text.split(QStringLiteral("$$$"));
-        const QStringList master = Fields::at(sections, 1).split(QLatin1Char(','));
-        const qint32 masterCampaign = Fields::toLong(Fields::at(master, 3));
+        const protocol::AgentRecord record = protocol::AgentRecord::decode(text);
+        const protocol::SessionStats& master = masterOf(record);
+        const qint32 masterCampaign = Fields::toLong(master.ProjectID);
         if (masterCampaign != 0 && !CampaignUpdates(m_state).CanDisplayCampaign(masterCampaign))
             return;
 
-        const QStringList a = Fields::at(sections, 0).split(QLatin1Char(','));
-        if (Fields::toByte(Fields::at(a, 1)) != m_state.subSystemId)
+        const protocol::AgentSection& a = record.agent;
+        if (Fields::toByte(a.SSID) != m_state.subSystemId)
             return;
 
-        const bool loggedOn = Fields::toLong(Fields::at(a, 5)) != 0;
+        const bool loggedOn = Fields::toLong(a.Status) != 0;
         clsAgents& list = loggedOn ? m_state.mobjActiveAgents : m_state.mobjInactiveAgents;
         clsAgents& other = loggedOn ? m_state.mobjInactiveAgents : m_state.mobjActiveAgents;
-        clsAgent* agent = list.Item(Fields::at(a, 0));
+        clsAgent* agent = list.Item(Fields::text(a.AgentID));
         std::unique_ptr<clsAgent> created;
         if (!agent) {
             created = std::make_unique<clsAgent>(m_state.clock());
             agent = created.get();
         }
 
-        agent->setAgentID(Fields::toLong(Fields::at(a, 0)));
-        agent->setSSID(Fields::toByte(Fields::at(a, 1)));
-        agent->setLogin(Fields::at(a, 2));
-        agent->setFirstName(Fields::at(a, 3));
-        agent->setLastName(Fields::at(a, 4));
-        agent->setStatus(Fields::toLong(Fields::at(a, 5)));
-        agent->setStatusString(Fields::at(a, 6));
-        agent->setTeam(Fields::at(a, 7));
-        agent->setShift(Fields::at(a, 8));
-        agent->setRoomNum(Fields::toLong(Fields::at(a, 9)));
-        agent->setLine(Fields::toInteger(Fields::at(a, 10)));
-        agent->setSecondaryID(Fields::toLong(Fields::at(a, 11)));
-        agent->setSecondaryName(Fields::at(a, 12));
-        agent->setExtension(Fields::at(a, 13));
-        if (a.size() < 16) {
+        agent->setAgentID(Fields::toLong(a.AgentID));
+        agent->setSSID(Fields::toByte(a.SSID));
+        agent->setLogin(Fields::text(a.Login));
+        agent->setFirstName(Fields::text(a.FirstName));
+        agent->setLastName(Fields::text(a.LastName));
+        agent->setStatus(Fields::toLong(a.Status));
+        agent->setStatusString(Fields::text(a.StatusString));
+        agent->setTeam(Fields::text(a.Team));
+        agent->setShift(Fields::text(a.Shift));
+        agent->setRoomNum(Fields::toLong(a.RoomNum));
+        agent->setLine(Fields::toInteger(a.Line));
+        agent->setSecondaryID(Fields::toLong(a.SecondaryID));
+        agent->setSecondaryName(Fields::text(a.SecondaryName));
+        agent->setExtension(Fields::text(a.Extension));
+        if (!a.hasStatusStart()) {
             agent->setStatusStart(m_state.clock().localNow());
         } else {
-            agent->setStatusStart(ServerDate::parse(a[14]));
-            agent->setACDString(a[15]);
+            agent->setStatusStart(ServerDate::parse(Fields::text(a.StatusStart)));
+            agent->setACDString(Fields::text(a.ACDString));
         }
 
         clsParentSessions& sessions = agent->ParentSessions();
@@ -146,30 +169,20 @@ void AgentUpdates::UpdateAgent3(const QString& text)
         FillSession(masterSession, master, false);
         masterSession.setSessionType(2);
 
-        const QString block = Fields::at(sections, 2);
-        if (!block.isEmpty()) {
-            for (const QString& line : block.split(QStringLiteral("\r\n"))) {
-                if (line.isEmpty())
-                    continue;
-                const QStringList records = line.split(QLatin1Char(';'));
-                for (qsizetype j = 0; j < records.size(); ++j) {
-                    const QStringList record = records[j].split(QLatin1Char(','));
-                    if (j == 0) {
-                        if (Fields::at(record, 3) == QLatin1String("0")) {
-                            clsProjectSession unkept;
-                            FillSession(unkept, record, true);
-                        } else {
-                            clsProjectSession& parent = sessions.Item(record[3]).ParentSession();
-                            parent.setSessionType(1);
-                            FillSession(parent, record, true);
-                        }
-                    } else {
-                        clsProjectSession& child =
-                            sessions.Item(Fields::at(record, 2)).Item(Fields::at(record, 3));
-                        child.setSessionType(0);
-                        FillSession(child, record, true);
-                    }
-                }
+        for (const protocol::CampaignBlockLine& line : blockOf(record)) {
+            if (Fields::text(line.parent.ProjectID) == QLatin1String("0")) {
+                clsProjectSession unkept;
+                FillSession(unkept, line.parent, true);
+            } else {
+                clsProjectSession& parent = sessions.Item(Fields::text(line.parent.ProjectID)).ParentSession();
+                parent.setSessionType(1);
+                FillSession(parent, line.parent, true);
+            }
+            for (const protocol::SessionStats& record : line.children) {
+                clsProjectSession& child =
+                    sessions.Item(Fields::text(record.ParentID)).Item(Fields::text(record.ProjectID));
+                child.setSessionType(0);
+                FillSession(child, record, true);
             }
         }
 
@@ -194,16 +207,16 @@ void AgentUpdates::UpdateAgent3(const QString& text)
 void AgentUpdates::UpdateAgentStatus(const QString& text)
 {
     try {
-        const QStringList f = text.split(QLatin1Char(','));
-        if (Fields::toLong(Fields::at(f, 3)) != m_state.subSystemId)
+        const auto f = protocol::decode<protocol::AgentStatusText>(text);
+        if (Fields::toLong(f.SSID) != m_state.subSystemId)
             return;
-        clsAgent* agent = m_state.mobjActiveAgents.Item(Fields::at(f, 0));
+        clsAgent* agent = m_state.mobjActiveAgents.Item(Fields::text(f.AgentID));
         if (!agent)
             return;
-        agent->setStatus(Fields::toLong(Fields::at(f, 1)));
-        agent->setStatusString(Fields::at(f, 2));
-        if (f.size() >= 7)
-            agent->setStatusStart(ServerDate::parse(f[6]));
+        agent->setStatus(Fields::toLong(f.Status));
+        agent->setStatusString(Fields::text(f.StatusString));
+        if (f.StatusStart.present())
+            agent->setStatusStart(ServerDate::parse(f.StatusStart.text()));
     } catch (...) {
         const ErrorInfo error = errorInfo(std::current_exception());
         m_state.AddSysMsg(QStringLiteral("Error: UpdateAgentStatus"));

@@ -5,6 +5,9 @@
 
 class ConsoleState;
 class clsProjectSession;
+namespace protocol {
+struct SessionStats;
+}
 
 // Turns the two agent texts of the server into model changes: the full agent
 // record (UpdateAgent3: the agent, its master campaign statistics and all its
@@ -33,7 +36,7 @@ public:
     // its goal, and field 53 (the goal's AvgRevenue) when `withAvgRevenueGoal`
     // and the field is a number; marks the session dirty. Throws on a missing
     // field or one that does not convert (what was set before stays set).
-    static void FillSession(clsProjectSession& session, const QStringList& fields, bool withAvgRevenueGoal);
+    static void FillSession(clsProjectSession& session, const protocol::SessionStats& record, bool withAvgRevenueGoal);
 
 private:
     ConsoleState& m_state;

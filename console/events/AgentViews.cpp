@@ -55,9 +55,11 @@ void AgentViews::InitAgentGrids()
     for (Grid g : {Grid::Active, Grid::Inactive}) {
         AgentGridModel& m = grid(g);
         clsAgents& l = list(g);
+        // The column order the supervisor left at the last close (the
+        // settings hold the default order when none was stored).
         const QStringList& stored =
             g == Grid::Active ? m_state.settings.activeAgentColFormat : m_state.settings.inactiveAgentColFormat;
-        if (l.FormatString().isEmpty() && !stored.isEmpty())
+        if (!stored.isEmpty())
             l.setFormatString(stored);
         m.suspendRedraw();
         m.bind(&l);
@@ -68,27 +70,48 @@ void AgentViews::InitAgentGrids()
             m.setFieldHidden(AgentFields::TimeInStatus, true);
             m.setFieldHidden(AgentFields::Status, true);
         }
-        m.setFieldWidth(AgentFields::Name, 1400);
-        m.setFieldWidth(AgentFields::TimeInStatus, g == Grid::Active ? 1100 : 1400);
-        m.setFieldWidth(AgentFields::Status, 1000);
-        m.setFieldWidth(AgentFields::Campaign, 1400);
-        m.setFieldWidth(AgentFields::SessionStart, 1200);
-        for (int field = AgentFields::FirstCount; field <= 17; ++field)
-            m.setFieldWidth(field, 400);
-        for (int field = 31; field <= 62; ++field)
-            m.setFieldWidth(field, 900);
+        for (int field = 0; field < AgentFields::ListFieldCount; ++field) {
+            m.setFieldWidth(field, defaultWidth(g, field));
+            m.setFieldUserWidth(field, false);
+        }
         applyStoredWidths(g);
         m.resumeRedraw();
     }
 }
 
+int AgentViews::defaultWidth(Grid g, int field)
+{
+    switch (field) {
+    case AgentFields::Name: return 1400;
+    case AgentFields::TimeInStatus: return g == Grid::Active ? 1100 : 1400;
+    case AgentFields::Status: return 1000;
+    case AgentFields::Campaign: return 1400;
+    case AgentFields::SessionStart: return 1200;
+    default: break;
+    }
+    if (field >= AgentFields::FirstCount && field <= 17)
+        return 400;
+    if (field >= 31 && field <= 62)
+        return 900;
+    return -1;
+}
+
 void AgentViews::applyStoredWidths(Grid g)
 {
+    // A stored width other than the field's default is the supervisor's own;
+    // one equal to it (the default the last close wrote back) does not undo
+    // a column widened to show its values.
     AgentGridModel& m = grid(g);
     const QMap<int, int> widths = Settings::columnWidths(widthKey(g));
     for (auto it = widths.cbegin(); it != widths.cend(); ++it) {
-        if (it.key() >= 0 && it.key() < AgentFields::ListFieldCount)
-            m.setFieldWidth(it.key(), it.value());
+        const int field = it.key();
+        if (field < 0 || field >= AgentFields::ListFieldCount)
+            continue;
+        const bool own = it.value() != defaultWidth(g, field);
+        if (!own && m.fieldWidth(field) > it.value())
+            continue;
+        m.setFieldWidth(field, it.value());
+        m.setFieldUserWidth(field, own);
     }
 }
 

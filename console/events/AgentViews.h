@@ -24,7 +24,9 @@ public:
 
     explicit AgentViews(ConsoleState& state) : m_state(state) {}
 
-    // Binds both grids to their lists and lays them out: hidden columns,
+    // Binds both grids to their lists in the column orders of the console
+    // settings (ActiveAgentColFormat, InActiveAgentColFormat) and lays them
+    // out: hidden columns,
     // default widths, then the widths stored for the active grid
     // (Display/AgentsGrid) and the inactive grid (Display/InactiveAgentsGrid).
     void InitAgentGrids();
@@ -70,6 +72,9 @@ public:
     // Makes the row current and prepares mnuAgentCommands (active grid) or
     // mnuAgentCommands2 (inactive grid, none in View Only mode).
     AgentMenu RightClicked(Grid grid, int row);
+
+    // The layout's width of a field's column (-1: the grid's default).
+    static int defaultWidth(Grid grid, int field);
 
     AgentGridModel& grid(Grid grid) const;
     clsAgents& list(Grid grid) const;

@@ -5,6 +5,7 @@
 #include "base/TextHelpers.h"
 #include "base/Texts.h"
 #include "base/Trace.h"
+#include "protocol/CampaignRecords.h"
 #include "state/ConsoleState.h"
 #include "views/CampaignGrids.h"
 #include "views/ViewFormats.h"
@@ -214,8 +215,9 @@ void CampaignUpdates::ShowProjects()
 void CampaignUpdates::UpdateProject(const QStringList& message)
 {
     try {
-        const qint32 projectID = Fields::toLong(Fields::at(message, 1));
-        const QString name = Fields::at(message, 2);
+        const auto m = protocol::decode<protocol::CampaignDefinition>(message);
+        const qint32 projectID = Fields::toLong(m.CampaignID);
+        const QString name = Fields::text(m.ProjectName);
         clsProject& campaign = existing(m_state, projectID);
         if (name == campaign.ProjectName())
             return;
@@ -265,9 +267,10 @@ void CampaignUpdates::UpdateProject(const QStringList& message)
 
 void CampaignUpdates::UpdateProjectStats(const QStringList& list)
 {
+    const auto m = protocol::decode<protocol::CampaignStats>(list);
     clsProject* found = nullptr;
     try {
-        found = m_state.mobjProjects.Find(Fields::toLong(Fields::at(list, 1)));
+        found = m_state.mobjProjects.Find(Fields::toLong(m.CampaignID));
     } catch (...) {
         return;
     }
@@ -276,48 +279,50 @@ void CampaignUpdates::UpdateProjectStats(const QStringList& list)
     clsProject& c = *found;
     const QString key = id(c.ProjectID());
     const bool is564 = m_state.settings.is564Server;
-    const auto f = [&list](int n) -> const QString& { return Fields::at(list, n - 1); };
+    using Fields::toInteger;
+    using Fields::toLong;
+    using Fields::toSingle;
 
     // The Calling count of the dial table.
-    if (list.size() >= 25) {
+    if (m.Calling.present()) {
         step([&] {
             GridModel& dial = m_state.grdDialFiles;
             const int row = findRow(dial, key, dial.colIndex(text(6501)), 2);
             const int col = dial.colIndex(text(6504));
             if (row >= 2 && col >= 0)
-                dial.setText(row, col, f(25));
+                dial.setText(row, col, m.Calling.text());
         });
-        step([&] { c.setCalling(Fields::toLong(f(25))); });
+        step([&] { c.setCalling(toLong(m.Calling)); });
     }
 
-    // The statistics, laid out as message 11.
-    if (list.size() > 2) {
-        step([&] { c.setConnects(Fields::toLong(f(3))); });
-        step([&] { c.setOPM(Fields::toSingle(f(4))); });
-        step([&] { c.setInIVR(Fields::toLong(f(5))); });
-        step([&] { c.setWithAgent(Fields::toLong(f(6))); });
-        step([&] { c.setDrops(Fields::toLong(f(7))); });
-        step([&] { c.setInbounds(Fields::toLong(f(8))); });
-        step([&] { c.setIPM(Fields::toSingle(f(9))); });
+    // The statistics.
+    if (m.Connects.present()) {
+        step([&] { c.setConnects(toLong(m.Connects)); });
+        step([&] { c.setOPM(toSingle(m.OPM)); });
+        step([&] { c.setInIVR(toLong(m.InIVR)); });
+        step([&] { c.setWithAgent(toLong(m.WithAgent)); });
+        step([&] { c.setDrops(toLong(m.Drops)); });
+        step([&] { c.setInbounds(toLong(m.Inbounds)); });
+        step([&] { c.setIPM(toSingle(m.IPM)); });
         if (is564) {
-            step([&] { c.setInQueue(Fields::toInteger(f(10))); });
-            step([&] { c.setAvgQueue(Fields::toLong(f(11))); });
-            step([&] { c.setMaxQueue(Fields::toLong(f(12))); });
-            step([&] { c.setAbandons(Fields::toLong(f(13))); });
+            step([&] { c.setInQueue(toInteger(m.InQueue)); });
+            step([&] { c.setAvgQueue(toLong(m.AvgQueue)); });
+            step([&] { c.setMaxQueue(toLong(m.MaxQueue)); });
+            step([&] { c.setAbandons(toLong(m.Abandons)); });
         }
-        step([&] { c.setManHours(Fields::toSingle(f(14))); });
-        step([&] { c.setContacts(Fields::toLong(f(15))); });
-        step([&] { c.setSuccesses(Fields::toLong(f(16))); });
-        step([&] { c.setQuota(f(17)); });
-        step([&] { c.setQuotaAchieved(f(18)); });
-        step([&] { c.setQuotaGoalPct(f(19)); });
-        step([&] { c.setRevenue(f(20)); });
-        step([&] { c.setOutbounds(Fields::toLong(f(21))); });
+        step([&] { c.setManHours(toSingle(m.ManHours)); });
+        step([&] { c.setContacts(toLong(m.Contacts)); });
+        step([&] { c.setSuccesses(toLong(m.Successes)); });
+        step([&] { c.setQuota(Fields::text(m.Quota)); });
+        step([&] { c.setQuotaAchieved(Fields::text(m.QuotaAchieved)); });
+        step([&] { c.setQuotaGoalPct(Fields::text(m.QuotaGoalPct)); });
+        step([&] { c.setRevenue(Fields::text(m.Revenue)); });
+        step([&] { c.setOutbounds(toLong(m.Outbounds)); });
         if (is564)
-            step([&] { c.setServiceLevel(Fields::toLong(f(21))); });
-        step([&] { c.setBridged(Fields::toLong(f(23))); });
-        if (list.size() >= 24)
-            step([&] { c.setOnHold(Fields::toLong(f(24))); });
+            step([&] { c.setServiceLevel(toLong(m.Outbounds)); });
+        step([&] { c.setBridged(toLong(m.Bridged)); });
+        if (m.OnHold.present())
+            step([&] { c.setOnHold(toLong(m.OnHold)); });
     }
 
     writeStatistics(c);
@@ -511,30 +516,32 @@ void CampaignUpdates::UpdateACDGroup(qint32 projectID, const QString& text, bool
     clsProject* campaign = m_state.mobjProjects.Find(projectID);
     if (!campaign)
         return;
-    const QStringList f = text.split(QLatin1Char('\t'));
-    const auto at = [&f](int n) -> const QString& { return Fields::at(f, n); };
+    const auto f = protocol::decode<protocol::AcdGroupText>(text);
+    using Fields::toInteger;
+    using Fields::toLong;
 
-    const qint32 groupID = Fields::toLong(at(0));
+    const qint32 groupID = toLong(f.ACDGroupID);
     clsACDGroup* group = campaign->ACDGroups().Find(groupID);
     if (!group) {
         auto created = std::make_unique<clsACDGroup>();
         created->setACDGroupID(groupID);
-        created->setName(groupID < 0 ? at(1) : QString(10, QLatin1Char(' ')) + at(1));
+        const QString& name = Fields::text(f.Name);
+        created->setName(groupID < 0 ? name : QString(10, QLatin1Char(' ')) + name);
         group = &campaign->ACDGroups().Add(std::move(created));
     }
-    group->setOffered(Fields::toLong(at(2)));
-    group->setTransferred(Fields::toLong(at(3)));
-    group->setTimedOut(Fields::toLong(at(4)));
-    group->setOptedOut(Fields::toLong(at(5)));
-    group->setAbandoned(Fields::toLong(at(6)));
-    group->setDiverted(Fields::toLong(at(7)));
-    group->setOverServiceTime(Fields::toLong(at(8)));
-    group->setInQueue(Fields::toInteger(at(9)));
-    group->setAllQueueTime(Fields::toLong(at(10)));
-    group->setMaxTimeInQueue(Fields::toInteger(at(11)));
-    group->setServiceTime(Fields::toInteger(at(12)));
-    group->setTransferredQueueTime(Fields::toLong(at(13)));
-    group->setExcessQueueTime(Fields::toLong(at(14)));
+    group->setOffered(toLong(f.Offered));
+    group->setTransferred(toLong(f.Transferred));
+    group->setTimedOut(toLong(f.TimedOut));
+    group->setOptedOut(toLong(f.OptedOut));
+    group->setAbandoned(toLong(f.Abandoned));
+    group->setDiverted(toLong(f.Diverted));
+    group->setOverServiceTime(toLong(f.OverServiceTime));
+    group->setInQueue(toInteger(f.InQueue));
+    group->setAllQueueTime(toLong(f.AllQueueTime));
+    group->setMaxTimeInQueue(toInteger(f.MaxTimeInQueue));
+    group->setServiceTime(toInteger(f.ServiceTime));
+    group->setTransferredQueueTime(toLong(f.TransferredQueueTime));
+    group->setExcessQueueTime(toLong(f.ExcessQueueTime));
 
     if (isCampaignTotal) {
         campaign->setOffered(group->Offered());

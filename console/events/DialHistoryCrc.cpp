@@ -9,6 +9,8 @@
 #include "base/ServerDate.h"
 #include "base/Texts.h"
 #include "base/Trace.h"
+#include "protocol/MessageCodes.h"
+#include "protocol/StatisticsRecords.h"
 #include "state/ConsoleState.h"
 #include "views/DefaultWidths.h"
 #include "views/GridModel.h"
@@ -141,11 +143,14 @@ void DialHistoryCrc::arrangeColumns(GridModel& grid, int textBase, int count, co
         for (int i = 0; i < count; ++i)
             grid.setText(1, i, num(order[i]));
     }
+    // A date column must show a whole date and time.
+    const QString widestDate = ViewFormat::generalDate(QDateTime(QDate(2000, 12, 28), QTime(22, 58, 58)));
     for (int i = 0; i < count; ++i) {
         const int n = order[i];
         grid.setText(0, i, text(textBase + n));
         grid.setColKey(i, text(textBase + n));
         grid.setColDataType(i, n == dateColumn ? GridModel::DataType::Date : GridModel::DataType::Text);
+        grid.setColSamples(i, n == dateColumn ? QStringList{widestDate} : QStringList());
     }
     grid.setRowHidden(1, true);
 }
@@ -267,20 +272,20 @@ void DialHistoryCrc::UpdateDialGrid(qint32 campaignID, const QString& dialText)
         return;
 
     // Reading the text: failures go to the dispatcher.
-    const QStringList f = dialText.split(QLatin1Char('\t'));
-    campaign->setNotCalled(Fields::toLong(Fields::at(f, 2)));
-    campaign->setCalling(Fields::toLong(Fields::at(f, 3)));
-    campaign->setCalled(Fields::toLong(Fields::at(f, 4)));
-    campaign->setCBToday(Fields::toLong(Fields::at(f, 5)));
-    campaign->setCBBeyond(Fields::toLong(Fields::at(f, 6)));
-    campaign->setLastImported(ServerDate::parse(Fields::at(f, 7)));
-    campaign->setEligible(Fields::toLong(Fields::at(f, 8)));
-    if (f.size() > 13) {
-        campaign->setNotCalledAlt(Fields::toLong(f[9]));
-        campaign->setCalledAlt(Fields::toLong(f[10]));
-        campaign->setCBTodayAlt(Fields::toLong(f[11]));
-        campaign->setCBBeyondAlt(Fields::toLong(f[12]));
-        campaign->setEligibleAlt(Fields::toLong(f[13]));
+    const auto f = protocol::decode<protocol::DialText>(dialText);
+    campaign->setNotCalled(Fields::toLong(f.NotCalled));
+    campaign->setCalling(Fields::toLong(f.Calling));
+    campaign->setCalled(Fields::toLong(f.Called));
+    campaign->setCBToday(Fields::toLong(f.CBToday));
+    campaign->setCBBeyond(Fields::toLong(f.CBBeyond));
+    campaign->setLastImported(ServerDate::parse(Fields::text(f.LastImported)));
+    campaign->setEligible(Fields::toLong(f.Eligible));
+    if (f.hasAlt()) {
+        campaign->setNotCalledAlt(Fields::toLong(f.NotCalledAlt));
+        campaign->setCalledAlt(Fields::toLong(f.CalledAlt));
+        campaign->setCBTodayAlt(Fields::toLong(f.CBTodayAlt));
+        campaign->setCBBeyondAlt(Fields::toLong(f.CBBeyondAlt));
+        campaign->setEligibleAlt(Fields::toLong(f.EligibleAlt));
     }
 
     // Writing the grid: failures are logged here.
@@ -335,7 +340,7 @@ void DialHistoryCrc::RequestDialStats(bool initial)
     if (!link)
         throw ConsoleError(ConsoleError::ObjectNotSet, QStringLiteral("[frmControl][RequestDialStats]"),
                            QStringLiteral("Not connected to the server"));
-    link->SendMessage(nstControl, QVariantList{50, initial});
+    link->SendMessage(nstControl, QVariantList{int(ToServer::DialStatsRequest), initial});
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -465,8 +470,9 @@ void DialHistoryCrc::UpdateCRCGrid(const QStringList& fields)
     m_crcRunning = true;
     GridModel& grid = m_state.grdCRCs[0];
     try {
-        const qint32 campaignID = Fields::toLong(Fields::at(fields, 0));
-        const QString name = Fields::at(fields, 1);
+        const protocol::CampaignCrcRecord record = protocol::decodeCampaignCrc(fields);
+        const qint32 campaignID = Fields::toLong(record.CampaignID);
+        const QString name = Fields::text(record.CampaignName);
         if (ourDisplayable(campaignID)) {
             RedrawGuard guard(grid);
             if (grid.Cols() < kCampaignCrcFirst)
@@ -478,9 +484,9 @@ void DialHistoryCrc::UpdateCRCGrid(const QStringList& fields)
                     row = r;
             if (row < 0)
                 row = insertCrcRow(grid, {QStringLiteral("1"), id, name}, kCampaignCrcFirst);
-            for (qsizetype i = 2; i + 1 < fields.size(); i += 2) {
-                const QString crc = fields[i];
-                const qint32 count = Fields::toLong(fields[i + 1]);
+            for (const protocol::CrcCount& pair : record.Counts) {
+                const QString crc = Fields::text(pair.Name);
+                const qint32 count = Fields::toLong(pair.Count);
                 const int col = crcColumn(grid, kCampaignCrcFirst, crc, m_state.campaignCrcNames);
                 grid.setText(row, col, num(count));
             }
@@ -502,9 +508,10 @@ void DialHistoryCrc::UpdateAgentCRCGrid(const QStringList& fields)
     m_agentCrcRunning = true;
     GridModel& grid = m_state.grdCRCs[1];
     try {
-        const qint32 agentID = Fields::toLong(Fields::at(fields, 0));
-        const QString agentName = Fields::at(fields, 1);
-        const QString campaignName = Fields::at(fields, 2);
+        const protocol::AgentCrcRecord record = protocol::decodeAgentCrc(fields);
+        const qint32 agentID = Fields::toLong(record.AgentID);
+        const QString agentName = Fields::text(record.AgentName);
+        const QString campaignName = Fields::text(record.CampaignName);
         bool known = false;
         for (const clsProject& campaign : m_state.mobjProjects) {
             if (campaign.ProjectName() == campaignName && displayable(campaign.ProjectID())) {
@@ -524,9 +531,9 @@ void DialHistoryCrc::UpdateAgentCRCGrid(const QStringList& fields)
             const bool added = row < 0;
             if (added)
                 row = insertCrcRow(grid, {QStringLiteral("1"), id, agentName, campaignName}, kAgentCrcFirst);
-            for (qsizetype i = 3; i + 1 < fields.size(); i += 2) {
-                const QString crc = fields[i];
-                const qint32 count = Fields::toLong(fields[i + 1]);
+            for (const protocol::CrcCount& pair : record.Counts) {
+                const QString crc = Fields::text(pair.Name);
+                const qint32 count = Fields::toLong(pair.Count);
                 const int col = crcColumn(grid, kAgentCrcFirst, crc, m_state.agentCrcNames);
                 grid.setText(row, col, num(count));
             }

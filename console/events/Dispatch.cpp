@@ -9,24 +9,23 @@
 #include "base/ServerDate.h"
 #include "base/Texts.h"
 #include "base/Trace.h"
+#include "protocol/AgentRecords.h"
+#include "protocol/CallbackRecords.h"
+#include "protocol/CampaignRecords.h"
+#include "protocol/LineCallRecords.h"
 #include "protocol/MessageCodes.h"
+#include "protocol/NoticeRecords.h"
+#include "protocol/StatisticsRecords.h"
 #include "state/ConsoleState.h"
 
+#include <algorithm>
+#include <iterator>
 #include <limits>
 #include <memory>
 
+using namespace protocol;
+
 namespace {
-
-// Field n (1-based) of an inbound message.
-const QString& field(const QStringList& message, int n)
-{
-    return Fields::at(message, n - 1);
-}
-
-qint32 longField(const QStringList& message, int n)
-{
-    return Fields::toLong(field(message, n));
-}
 
 clsProject& existing(const ConsoleState& state, qint32 projectID)
 {
@@ -35,13 +34,6 @@ clsProject& existing(const ConsoleState& state, qint32 projectID)
         throw ModelError(ModelError::ObjectNotSet, QStringLiteral("clsProjects.Item"),
                          QStringLiteral("Object variable or With block variable not set (campaign %1)").arg(projectID));
     return *campaign;
-}
-
-// The server writes a "|" inside a text field as "%7C".
-QString unescaped(const QString& text)
-{
-    QString copy = text;
-    return copy.replace(QLatin1String("%7C"), QLatin1String("|"));
 }
 
 // The first row from `start` whose cell in the column with key `key` holds
@@ -67,6 +59,14 @@ void removeFirstRow(GridModel& grid, int col, const QString& value)
     if (row >= 1)
         grid.removeRow(row);
 }
+
+// The handler of each inbound code, in ascending order of code.
+using Handler = void (Dispatcher::*)(const QStringList&);
+struct HandlerRow
+{
+    int code;
+    Handler handler;
+};
 
 }  // namespace
 
@@ -117,16 +117,16 @@ void Dispatcher::ProcessCmdMsgs()
     }
 }
 
-bool Dispatcher::fieldIsOurs(const QStringList& message, int n, int absent) const
+bool Dispatcher::isOurs(const Field& ssid, int absent) const
 {
-    if (absent >= 0 && message.size() < n)
+    if (absent >= 0 && !ssid.present())
         return absent == m_state.subSystemId;
-    return Fields::toByte(field(message, n)) == m_state.subSystemId;
+    return Fields::toByte(ssid) == m_state.subSystemId;
 }
 
-bool Dispatcher::campaignIsOurs(const QStringList& message, int n, int missing) const
+bool Dispatcher::campaignIsOurs(const Field& campaignID, int missing) const
 {
-    const qint32 projectID = longField(message, n);
+    const qint32 projectID = Fields::toLong(campaignID);
     const clsProject* campaign = m_state.mobjProjects.Find(projectID);
     if (!campaign) {
         if (missing >= 0)
@@ -138,195 +138,21 @@ bool Dispatcher::campaignIsOurs(const QStringList& message, int n, int missing) 
 
 void Dispatcher::ProcessMessage(const QStringList& message)
 {
+#define DISPATCH_ROW(name, code) HandlerRow{code, &Dispatcher::on##name},
+    static constexpr HandlerRow table[] = {PROTOCOL_FROM_SERVER_CODES(DISPATCH_ROW)};
+#undef DISPATCH_ROW
+    static_assert(std::is_sorted(std::begin(table), std::end(table),
+                                 [](const HandlerRow& a, const HandlerRow& b) { return a.code < b.code; }));
+
     if (Trace::instance().isOn())
         trace(QStringLiteral("Begin [frmControl][ProcessMessage](") + message.value(0) + QStringLiteral(") "));
     try {
-        CampaignUpdates campaigns(m_state);
-        AgentUpdates agents(m_state);
-        switch (longField(message, 1)) {
-        case FromServer::HistoryStats:
-            m_dialHistoryCrc.UpdateHistoryGrid(longField(message, 2), field(message, 3));
-            break;
-        case FromServer::DialStats:
-            m_dialHistoryCrc.UpdateDialGrid(longField(message, 2), field(message, 3));
-            break;
-        case FromServer::CallEvent:
-            if (m_state.callEvents)
-                callEvent(message);
-            break;
-        case FromServer::CampaignStats:
-            if (!m_state.loadComplete)
-                break;
-            campaigns.UpdateProjectStats(message);
-            m_state.campaignStatsFlag = true;
-            break;
-        case FromServer::CampaignAdded:
-            campaignAdded(message);
-            break;
-        case FromServer::CampaignDeleted:
-            campaignDeleted(message);
-            break;
-        case FromServer::CampaignChanged:
-            campaignChanged(message);
-            break;
-        case FromServer::TimeZoneAnswer: {
-            const qint32 projectID = longField(message, 2);
-            if (projectID != m_state.pendingTimeZoneCampaign || projectID == 0)
-                break;
-            emit m_state.mousePointerRestored();
-            const QString caption = text(6273) + QLatin1Char(' ') + existing(m_state, projectID).ProjectName();
-            QStringList zones;
-            for (qsizetype i = 2; i < message.size(); ++i) {
-                if (!message[i].isEmpty())
-                    zones << message[i];
-            }
-            m_state.pendingTimeZoneCampaign = 0;
-            emit m_state.timeZoneReady(caption, zones);
-            break;
-        }
-        case FromServer::AgentChanged:
-            if (fieldIsOurs(message, 4, m_state.subSystemId))
-                fetchAgent(field(message, 2));
-            break;
-        case FromServer::AgentRemoved:
-            agentRemoved(field(message, 2));
-            break;
-        case FromServer::AgentChanged2:
-            if (fieldIsOurs(message, 5, m_state.subSystemId))
-                fetchAgent(field(message, 2));
-            break;
-        case FromServer::AgentPendingReassignment:
-            if (clsAgent* agent = m_state.mobjActiveAgents.Item(field(message, 2))) {
-                clsProjectSession& master = agent->ParentSessions().MasterParentSession();
-                master.setProjectName(master.ProjectName() + QLatin1Char(' ') + text(6274));
-            }
-            break;
-        case FromServer::TelephonyStopped:
-            emit m_state.noticeRequested(text(6234), true);
-            break;
-        case FromServer::TelephonyBack:
-            emit m_state.noticeRequested(text(6235), true);
-            break;
-        case FromServer::CampaignState:
-            campaignState(message);
-            break;
-        case FromServer::LineState:
-            if (fieldIsOurs(message, 5, 0))
-                m_linesCalls.ShowLineRow(Fields::toInteger(field(message, 2)), longField(message, 3),
-                                         longField(message, 4));
-            break;
-        case FromServer::PleaseWait:
-            if (!fieldIsOurs(message, 3, -1))
-                break;
-            if (Fields::toBoolean(field(message, 2)))
-                emit m_state.noticeRequested(text(6276), false);
-            else
-                emit m_state.noticeClosed();
-            break;
-        case FromServer::ChildLinked:
-            if (campaignIsOurs(message, 2))
-                childLinked(message);
-            break;
-        case FromServer::CallbackRemoved:
-            callbackRemoved(longField(message, 2));
-            break;
-        case FromServer::CallbackAdded:
-            if (campaignIsOurs(message, 4, 0))
-                callbackAdded(message);
-            break;
-        case FromServer::NoticeText: {
-            if (!m_state.loadComplete)
-                break;
-            if (message.size() >= 3) {
-                const quint8 ssid = Fields::toByte(message[2]);
-                if (ssid != 0 && ssid != m_state.subSystemId)
-                    break;
-            }
-            const bool isError = message.size() >= 4 && Fields::toBoolean(message[3]);
-            if (isError)
-                m_state.AddSysMsg(field(message, 2));
-            else
-                m_state.AddActivityMsg(field(message, 2));
-            break;
-        }
-        case FromServer::InstantMessage:
-            if (!m_state.loadComplete || message.size() < 6 || !fieldIsOurs(message, 7, 0))
-                break;
-            m_state.AddAgentMsg(QStringLiteral("From: ") + field(message, 4) + QStringLiteral(" To: ")
-                                + field(message, 6) + QStringLiteral(": ") + field(message, 5));
-            break;
-        case FromServer::Shutdown:
-        case FromServer::ShutdownForced:
-            emit m_state.shutdownRequested();
-            break;
-        case FromServer::IvrCount:
-            if (fieldIsOurs(message, 5, 0))
-                m_dialHistoryCrc.UpdateIVRs(longField(message, 2), field(message, 3), field(message, 4));
-            break;
-        case FromServer::ServerTime: {
-            const qint64 offset = m_state.clock().localNow().secsTo(ServerDate::parse(field(message, 2)));
-            if (offset < std::numeric_limits<qint32>::min() || offset > std::numeric_limits<qint32>::max())
-                throw ConsoleError(ConsoleError::Overflow, {}, QStringLiteral("Overflow (server clock offset)"));
-            m_state.clock().setServerOffsetSeconds(qint32(offset));
-            break;
-        }
-        case FromServer::AgentRecord:
-            agents.UpdateAgent3(field(message, 2));
-            break;
-        case FromServer::AgentOnLine:
-            if (fieldIsOurs(message, 7, 0))
-                agentOnLine(message);
-            break;
-        case FromServer::CampaignCrcCounts:
-            m_dialHistoryCrc.UpdateCRCGrid(message.mid(1));
-            break;
-        case FromServer::AgentCrcCounts:
-            if (fieldIsOurs(message, 2, -1))
-                m_dialHistoryCrc.UpdateAgentCRCGrid(message.mid(2));
-            break;
-        case FromServer::ChildPosition:
-            if (campaignIsOurs(message, 2)) {
-                const qint32 afterID = longField(message, 2);
-                const qint32 childID = longField(message, 3);
-                existing(m_state, afterID).setNextChildID(childID);
-                campaigns.ArrangeNextChildID(afterID, childID);
-            }
-            break;
-        case FromServer::LinkQueue: {
-            const QString& kind = field(message, 2);
-            if (kind == QLatin1String("7")) {
-                if (!fieldIsOurs(message, 5, 0))
-                    break;
-                const qint32 projectID = longField(message, 3);
-                existing(m_state, projectID).setInLinkQueue(Fields::toInteger(field(message, 4)));
-                campaigns.ShowQueue(projectID);
-            } else if (kind == QLatin1String("9")) {
-                if (clsAgent* agent = m_state.mobjActiveAgents.Item(field(message, 3)))
-                    agent->setStatusString(QStringLiteral("Linking"));
-            }
-            break;
-        }
-        case FromServer::AgentStatus:
-            agents.UpdateAgentStatus(field(message, 2));
-            break;
-        case FromServer::IvrDigits:
-            m_dialHistoryCrc.ShowIVRDigits(field(message, 3));
-            break;
-        case FromServer::LineType:
-            if (fieldIsOurs(message, 3, -1))
-                lineType(message);
-            break;
-        case FromServer::AcdGroupStats: {
-            const QString& kind = field(message, 2);
-            if (kind == QLatin1String("4"))
-                campaigns.UpdateACDGroup(longField(message, 3), field(message, 4), false);
-            else if (kind == QLatin1String("5"))
-                campaigns.UpdateACDGroup(longField(message, 3), field(message, 4), true);
-            break;
-        }
-        default:
-            break;  // a code the console does not handle
-        }
+        const qint32 code = Fields::toLong(Fields::at(message, 0));
+        const auto row = std::lower_bound(std::begin(table), std::end(table), code,
+                                          [](const HandlerRow& r, qint32 c) { return r.code < c; });
+        if (row != std::end(table) && row->code == code)
+            (this->*row->handler)(message);
+        // A code the console does not handle is ignored.
     } catch (...) {
         const ErrorInfo error = errorInfo(std::current_exception());
         m_state.AddSysMsg(QStringLiteral("ProcessMessage Error: ") + error.numberAndDescription());
@@ -337,17 +163,63 @@ void Dispatcher::ProcessMessage(const QStringList& message)
     }
 }
 
+// --- statistics --------------------------------------------------------------------------------------
+
+void Dispatcher::onHistoryStats(const QStringList& message)
+{
+    const auto m = decode<HistoryStats>(message);
+    m_dialHistoryCrc.UpdateHistoryGrid(Fields::toLong(m.CampaignID), Fields::text(m.Text));
+}
+
+void Dispatcher::onDialStats(const QStringList& message)
+{
+    const auto m = decode<DialStats>(message);
+    m_dialHistoryCrc.UpdateDialGrid(Fields::toLong(m.CampaignID), Fields::text(m.Text));
+}
+
+void Dispatcher::onCampaignStats(const QStringList& message)
+{
+    if (!m_state.loadComplete)
+        return;
+    CampaignUpdates(m_state).UpdateProjectStats(message);
+    m_state.campaignStatsFlag = true;
+}
+
+void Dispatcher::onCampaignCrcCounts(const QStringList& message)
+{
+    m_dialHistoryCrc.UpdateCRCGrid(campaignCrcOf(message));
+}
+
+void Dispatcher::onAgentCrcCounts(const QStringList& message)
+{
+    if (isOurs(decode<AgentCrcCountsHeader>(message).SSID, -1))
+        m_dialHistoryCrc.UpdateAgentCRCGrid(agentCrcOf(message));
+}
+
+void Dispatcher::onIvrCount(const QStringList& message)
+{
+    const auto m = decode<IvrCount>(message);
+    if (isOurs(m.SSID, 0))
+        m_dialHistoryCrc.UpdateIVRs(Fields::toLong(m.IvrID), Fields::text(m.Name), Fields::text(m.Count));
+}
+
+void Dispatcher::onIvrDigits(const QStringList& message)
+{
+    m_dialHistoryCrc.ShowIVRDigits(Fields::text(decode<IvrDigits>(message).Lines));
+}
+
 // --- campaigns ---------------------------------------------------------------------------------------
 
-void Dispatcher::campaignAdded(const QStringList& message)
+void Dispatcher::onCampaignAdded(const QStringList& message)
 {
+    const auto m = decode<CampaignDefinition>(message);
     auto created = std::make_unique<clsProject>();
-    created->setProjectName(field(message, 3));
-    created->setProjectID(longField(message, 2));
-    created->setProjectType(longField(message, 4));
+    created->setProjectName(Fields::text(m.ProjectName));
+    created->setProjectID(Fields::toLong(m.CampaignID));
+    created->setProjectType(Fields::toLong(m.ProjectType));
     created->setState(0);
-    created->setActive(Fields::toBoolean(field(message, 5)));
-    created->setSubSystemID(Fields::toByte(field(message, 6)));
+    created->setActive(Fields::toBoolean(m.Active));
+    created->setSubSystemID(Fields::toByte(m.SubSystemID));
     const clsProject& campaign = m_state.mobjProjects.Add(std::move(created));
     const bool ours = campaign.SubSystemID() == m_state.subSystemId;
     const QString name = campaign.ProjectName();
@@ -374,9 +246,9 @@ void Dispatcher::campaignAdded(const QStringList& message)
         m_state.AddSysMsg(name + QStringLiteral(" Added to Campaigns."));
 }
 
-void Dispatcher::campaignDeleted(const QStringList& message)
+void Dispatcher::onCampaignDeleted(const QStringList& message)
 {
-    const qint32 projectID = longField(message, 2);
+    const qint32 projectID = Fields::toLong(decode<CampaignDeleted>(message).CampaignID);
     const QString key = QString::number(projectID);
     clsProject& campaign = existing(m_state, projectID);
     if (campaign.SubSystemID() == m_state.subSystemId)
@@ -413,20 +285,21 @@ void Dispatcher::campaignDeleted(const QStringList& message)
     removeRowByKey(m_state.grdHistory, text(6600), key, 2);
 }
 
-void Dispatcher::campaignChanged(const QStringList& message)
+void Dispatcher::onCampaignChanged(const QStringList& message)
 {
     CampaignUpdates(m_state).UpdateProject(message);
 
-    const qint32 projectID = longField(message, 2);
+    const auto m = decode<CampaignDefinition>(message);
+    const qint32 projectID = Fields::toLong(m.CampaignID);
     const QString key = QString::number(projectID);
     clsProject& campaign = existing(m_state, projectID);
     const bool wasActive = campaign.Active();
     const quint8 oldSubSystem = campaign.SubSystemID();
-    campaign.setProjectName(field(message, 3));
+    campaign.setProjectName(Fields::text(m.ProjectName));
     campaign.setProjectID(projectID);
-    campaign.setProjectType(longField(message, 4));
-    campaign.setActive(Fields::toBoolean(field(message, 5)));
-    campaign.setSubSystemID(Fields::toByte(field(message, 6)));
+    campaign.setProjectType(Fields::toLong(m.ProjectType));
+    campaign.setActive(Fields::toBoolean(m.Active));
+    campaign.setSubSystemID(Fields::toByte(m.SubSystemID));
     const bool ours = campaign.SubSystemID() == m_state.subSystemId;
 
     if (!ours || !campaign.Active()) {
@@ -444,10 +317,28 @@ void Dispatcher::campaignChanged(const QStringList& message)
         m_state.AddSysMsg(campaign.ProjectName() + QStringLiteral(" Modified by Admin App."));
 }
 
-void Dispatcher::campaignState(const QStringList& message)
+void Dispatcher::onTimeZoneAnswer(const QStringList& message)
 {
-    const qint32 projectID = longField(message, 2);
-    const qint32 state = longField(message, 3);
+    const TimeZoneAnswer m = decodeTimeZoneAnswer(message);
+    const qint32 projectID = Fields::toLong(m.CampaignID);
+    if (projectID != m_state.pendingTimeZoneCampaign || projectID == 0)
+        return;
+    emit m_state.mousePointerRestored();
+    const QString caption = text(6273) + QLatin1Char(' ') + existing(m_state, projectID).ProjectName();
+    QStringList zones;
+    for (const QString& zone : m.Zones) {
+        if (!zone.isEmpty())
+            zones << zone;
+    }
+    m_state.pendingTimeZoneCampaign = 0;
+    emit m_state.timeZoneReady(caption, zones);
+}
+
+void Dispatcher::onCampaignState(const QStringList& message)
+{
+    const auto m = decode<CampaignState>(message);
+    const qint32 projectID = Fields::toLong(m.CampaignID);
+    const qint32 state = Fields::toLong(m.State);
     clsProject& campaign = existing(m_state, projectID);
     campaign.setState(state);
     CampaignUpdates(m_state).SetProjectState(projectID, state);
@@ -458,10 +349,13 @@ void Dispatcher::campaignState(const QStringList& message)
     }
 }
 
-void Dispatcher::childLinked(const QStringList& message)
+void Dispatcher::onChildLinked(const QStringList& message)
 {
-    const qint32 parentID = longField(message, 2);
-    const qint32 childID = longField(message, 3);
+    const auto m = decode<ChildLinked>(message);
+    if (!campaignIsOurs(m.ParentID))
+        return;
+    const qint32 parentID = Fields::toLong(m.ParentID);
+    const qint32 childID = Fields::toLong(m.ChildID);
     CampaignUpdates(m_state).LinkChildProject(parentID, childID);
     clsProject& child = existing(m_state, childID);
     child.setParentID(parentID);
@@ -470,21 +364,60 @@ void Dispatcher::childLinked(const QStringList& message)
     emit m_state.mousePointerRestored();
 }
 
+void Dispatcher::onChildPosition(const QStringList& message)
+{
+    const auto m = decode<ChildPosition>(message);
+    if (!campaignIsOurs(m.AfterID))
+        return;
+    const qint32 afterID = Fields::toLong(m.AfterID);
+    const qint32 childID = Fields::toLong(m.ChildID);
+    existing(m_state, afterID).setNextChildID(childID);
+    CampaignUpdates(m_state).ArrangeNextChildID(afterID, childID);
+}
+
+void Dispatcher::onLinkQueue(const QStringList& message)
+{
+    const auto m = decode<LinkQueue>(message);
+    const QString& kind = Fields::text(m.Kind);
+    if (kind == QLatin1String("7")) {
+        if (!isOurs(m.SSID, 0))
+            return;
+        const qint32 projectID = Fields::toLong(m.CampaignID);
+        existing(m_state, projectID).setInLinkQueue(Fields::toInteger(m.InLinkQueue));
+        CampaignUpdates(m_state).ShowQueue(projectID);
+    } else if (kind == QLatin1String("9")) {
+        if (clsAgent* agent = m_state.mobjActiveAgents.Item(Fields::text(decode<AgentLinking>(message).AgentID)))
+            agent->setStatusString(QStringLiteral("Linking"));
+    }
+}
+
+void Dispatcher::onAcdGroupStats(const QStringList& message)
+{
+    const auto m = decode<AcdGroupStats>(message);
+    const QString& kind = Fields::text(m.Kind);
+    if (kind == AcdGroupStats::groupKind())
+        CampaignUpdates(m_state).UpdateACDGroup(Fields::toLong(m.CampaignID), Fields::text(m.Text), false);
+    else if (kind == AcdGroupStats::totalKind())
+        CampaignUpdates(m_state).UpdateACDGroup(Fields::toLong(m.CampaignID), Fields::text(m.Text), true);
+}
+
 // --- lines and calls ----------------------------------------------------------------------------
 
-void Dispatcher::callEvent(const QStringList& message)
+void Dispatcher::onCallEvent(const QStringList& message)
 {
-    const qint32 action = longField(message, 2);
-    switch (action) {
+    if (!m_state.callEvents)
+        return;
+    switch (Fields::toLong(decode<CallEvent>(message).Action)) {
     case 0: {
-        if (!fieldIsOurs(message, 6, 65))
+        const auto m = decode<CallAdded>(message);
+        if (!isOurs(m.SSID, 65))
             return;
-        const qint32 callID = longField(message, 3);
-        const QString& text = field(message, 4);
-        m_linesCalls.AddToCallGrid(callID, text, Fields::toInteger(field(message, 5)));
+        const qint32 callID = Fields::toLong(m.CallID);
+        const QString& text = Fields::text(m.Text);
+        m_linesCalls.AddToCallGrid(callID, text, Fields::toInteger(m.Line));
         auto call = std::make_unique<clsCall>();
         call->setCallID(callID);
-        const QString type = text.section(QLatin1Char('\t'), 1, 1);
+        const QString type = decode<CallText>(text).CallType.value();
         static const QStringList types{QStringLiteral("IB"), QStringLiteral("OB"), QStringLiteral("PV"),
                                        QStringLiteral("AG"), QStringLiteral("CB")};
         if (types.contains(type))
@@ -492,12 +425,15 @@ void Dispatcher::callEvent(const QStringList& message)
         m_state.calls.Add(std::move(call));
         break;
     }
-    case 1:
-        m_linesCalls.UpdateCallStatus(longField(message, 3), field(message, 4));
+    case 1: {
+        const auto m = decode<CallStatus>(message);
+        m_linesCalls.UpdateCallStatus(Fields::toLong(m.CallID), Fields::text(m.Status));
         break;
+    }
     case 2: {
-        const qint32 callID = longField(message, 3);
-        m_linesCalls.RemoveFromCallGrid(callID, Fields::toInteger(field(message, 4)));
+        const auto m = decode<CallEnded>(message);
+        const qint32 callID = Fields::toLong(m.CallID);
+        m_linesCalls.RemoveFromCallGrid(callID, Fields::toInteger(m.Line));
         m_state.calls.Remove(QString::number(callID));
         break;
     }
@@ -506,27 +442,40 @@ void Dispatcher::callEvent(const QStringList& message)
     }
 }
 
-void Dispatcher::agentOnLine(const QStringList& message)
+void Dispatcher::onLineState(const QStringList& message)
 {
-    const qint32 number = longField(message, 2);
+    const auto m = decode<LineState>(message);
+    if (isOurs(m.SSID, 0))
+        m_linesCalls.ShowLineRow(Fields::toInteger(m.Line), Fields::toLong(m.CampaignID), Fields::toLong(m.State));
+}
+
+void Dispatcher::onAgentOnLine(const QStringList& message)
+{
+    const auto m = decode<AgentOnLine>(message);
+    if (!isOurs(m.SSID, 0))
+        return;
+    const qint32 number = Fields::toLong(m.Line);
     clsLine* line = m_state.lines.Find(number);
     if (!line) {
-        m_state.AddSysMsg(QStringLiteral("Agent assigned to invalid line. Agent: ") + field(message, 4)
-                          + QStringLiteral(" Line: ") + field(message, 2));
+        m_state.AddSysMsg(QStringLiteral("Agent assigned to invalid line. Agent: ") + Fields::text(m.AgentName)
+                          + QStringLiteral(" Line: ") + Fields::text(m.Line));
         return;
     }
-    line->setAgentID(longField(message, 3));
-    line->setAgentName(field(message, 4));
+    line->setAgentID(Fields::toLong(m.AgentID));
+    line->setAgentName(Fields::text(m.AgentName));
     m_linesCalls.ShowLineRow(line->Line(), 0, 2);
 }
 
-void Dispatcher::lineType(const QStringList& message)
+void Dispatcher::onLineType(const QStringList& message)
 {
-    const QString& kind = field(message, 2);
-    const qint16 number = Fields::toInteger(field(message, 4));
+    const auto m = decode<LineTypeMessage>(message);
+    if (!isOurs(m.SSID, -1))
+        return;
+    const QString& kind = Fields::text(m.Kind);
+    const qint16 number = Fields::toInteger(m.Line);
     clsLine* line = m_state.lines.Find(number);
     if (kind == QLatin1String("7") || kind == QLatin1String("9")) {
-        const qint32 type = kind == QLatin1String("7") ? longField(message, 5) : 2;
+        const qint32 type = kind == QLatin1String("7") ? Fields::toLong(m.LineType) : 2;
         if (!line) {
             auto created = std::make_unique<clsLine>();
             created->setLine(number);
@@ -546,36 +495,44 @@ void Dispatcher::lineType(const QStringList& message)
 
 // --- callbacks ---------------------------------------------------------------------------------------
 
-void Dispatcher::callbackAdded(const QStringList& message)
+void Dispatcher::onCallbackAdded(const QStringList& message)
 {
+    const CallbackRecord r = decodeCallbackAdded(message);
+    if (!campaignIsOurs(r.ProjectID, 0))
+        return;
     auto callback = std::make_unique<clsCallBack>();
-    callback->setCallBackID(longField(message, 2));
-    callback->setAgentID(longField(message, 3));
-    callback->setProjectID(longField(message, 4));
-    callback->setCBDateTime(ServerDate::parse(field(message, 5)));
-    callback->setPhoneNum(field(message, 6));
-    callback->setCallData(unescaped(field(message, 7)));
-    callback->setNotes(unescaped(field(message, 8)));
-    callback->setAgentName(field(message, 9));
-    if (message.size() >= 12) {
-        callback->setSourceTable(unescaped(field(message, 10)));
-        callback->setSourceField(unescaped(field(message, 11)));
-        callback->setSourceID(unescaped(field(message, 12)));
+    callback->setCallBackID(Fields::toLong(r.CallBackID));
+    callback->setAgentID(Fields::toLong(r.AgentID));
+    callback->setProjectID(Fields::toLong(r.ProjectID));
+    callback->setCBDateTime(ServerDate::parse(Fields::text(r.CBDateTime)));
+    callback->setPhoneNum(Fields::text(r.PhoneNum));
+    callback->setCallData(Fields::text(r.CallData));
+    callback->setNotes(Fields::text(r.Notes));
+    callback->setAgentName(Fields::text(r.AgentName));
+    if (r.hasSource()) {
+        callback->setSourceTable(Fields::text(r.SourceTable));
+        callback->setSourceField(Fields::text(r.SourceField));
+        callback->setSourceID(Fields::text(r.SourceID));
     }
-    if (message.size() >= 13)
-        callback->setDialID(longField(message, 13));
+    if (r.DialID.present())
+        callback->setDialID(Fields::toLong(r.DialID));
     callback->setSuperClaimed(false);
     m_state.callbacks()->Add(std::move(callback));
     emit m_state.callbacksChanged();
 }
 
-void Dispatcher::callbackRemoved(qint32 callbackID)
+void Dispatcher::onCallbackRemoved(const QStringList& message)
 {
-    // A callback this supervisor has taken over stays until it is acted on.
-    if (callbackID == m_state.callbackTakenOver && callbackID != 0)
+    const qint32 callbackID = Fields::toLong(decode<CallbackRemoved>(message).CallBackID);
+    // A callback this supervisor has taken over (claimed for repair) stays
+    // until it is acted on.
+    const clsCallBack* callback = m_state.callbacks()->Find(callbackID);
+    if (callback && callback->SuperClaimed())
         return;
     m_state.callbacks()->Remove(QString::number(callbackID));
     emit m_state.callbackRemoved(callbackID);
+    // The status bar shows "No Callback" once the last one is gone.
+    emit m_state.callbacksChanged();
 }
 
 // --- agents ------------------------------------------------------------------------------------------
@@ -592,8 +549,23 @@ void Dispatcher::fetchAgent(const QString& agentID)
         AgentUpdates(m_state).UpdateAgent3(reply[0]);
 }
 
-void Dispatcher::agentRemoved(const QString& agentID)
+void Dispatcher::onAgentChanged(const QStringList& message)
 {
+    const auto m = decode<AgentChanged>(message);
+    if (isOurs(m.SSID, m_state.subSystemId))
+        fetchAgent(Fields::text(m.AgentID));
+}
+
+void Dispatcher::onAgentChanged2(const QStringList& message)
+{
+    const auto m = decode<AgentChanged2>(message);
+    if (isOurs(m.SSID, m_state.subSystemId))
+        fetchAgent(Fields::text(m.AgentID));
+}
+
+void Dispatcher::onAgentRemoved(const QStringList& message)
+{
+    const QString agentID = Fields::text(decode<AgentNotice>(message).AgentID);
     // A grid whose list lost the agent is bound again, so that it shows the
     // list as it is.
     for (auto [list, grid] : {std::pair{&m_state.mobjActiveAgents, &m_state.grdActiveAgents},
@@ -603,4 +575,95 @@ void Dispatcher::agentRemoved(const QString& agentID)
         if (list->Count() != count)
             grid->bind(list);
     }
+}
+
+void Dispatcher::onAgentPendingReassignment(const QStringList& message)
+{
+    if (clsAgent* agent = m_state.mobjActiveAgents.Item(Fields::text(decode<AgentNotice>(message).AgentID))) {
+        clsProjectSession& master = agent->ParentSessions().MasterParentSession();
+        master.setProjectName(master.ProjectName() + QLatin1Char(' ') + text(6274));
+    }
+}
+
+void Dispatcher::onAgentRecord(const QStringList& message)
+{
+    AgentUpdates(m_state).UpdateAgent3(Fields::text(decode<AgentRecordMessage>(message).Text));
+}
+
+void Dispatcher::onAgentStatus(const QStringList& message)
+{
+    AgentUpdates(m_state).UpdateAgentStatus(Fields::text(decode<AgentStatus>(message).Text));
+}
+
+// --- notices and the server ---------------------------------------------------------------------
+
+void Dispatcher::onNodeNumber(const QStringList&)
+{
+    // The messaging control numbers its connection itself.
+}
+
+void Dispatcher::onTelephonyStopped(const QStringList&)
+{
+    emit m_state.noticeRequested(text(6234), true);
+}
+
+void Dispatcher::onTelephonyBack(const QStringList&)
+{
+    emit m_state.noticeRequested(text(6235), true);
+}
+
+void Dispatcher::onPleaseWait(const QStringList& message)
+{
+    const auto m = decode<PleaseWait>(message);
+    if (!isOurs(m.SSID, -1))
+        return;
+    if (Fields::toBoolean(m.Show))
+        emit m_state.noticeRequested(text(6276), false);
+    else
+        emit m_state.noticeClosed();
+}
+
+void Dispatcher::onNoticeText(const QStringList& message)
+{
+    if (!m_state.loadComplete)
+        return;
+    const auto m = decode<NoticeText>(message);
+    if (m.SSID.present()) {
+        const quint8 ssid = Fields::toByte(m.SSID);
+        if (ssid != 0 && ssid != m_state.subSystemId)
+            return;
+    }
+    const bool isError = m.IsError.present() && Fields::toBoolean(m.IsError);
+    if (isError)
+        m_state.AddSysMsg(Fields::text(m.Text));
+    else
+        m_state.AddActivityMsg(Fields::text(m.Text));
+}
+
+void Dispatcher::onInstantMessage(const QStringList& message)
+{
+    const auto m = decode<InstantMessage>(message);
+    if (!m_state.loadComplete || !m.Recipient.present() || !isOurs(m.SSID, 0))
+        return;
+    m_state.AddAgentMsg(QStringLiteral("From: ") + Fields::text(m.Sender) + QStringLiteral(" To: ")
+                        + Fields::text(m.Recipient) + QStringLiteral(": ") + Fields::text(m.Text));
+}
+
+void Dispatcher::onShutdown(const QStringList&)
+{
+    emit m_state.shutdownRequested();
+}
+
+void Dispatcher::onShutdownForced(const QStringList&)
+{
+    emit m_state.shutdownRequested();
+}
+
+void Dispatcher::onServerTime(const QStringList& message)
+{
+    const QDateTime serverNow = ServerDate::parse(Fields::text(decode<ServerTime>(message).Now));
+    const qint64 offset = m_state.clock().localNow().secsTo(serverNow);
+    if (offset < std::numeric_limits<qint32>::min() || offset > std::numeric_limits<qint32>::max())
+        throw ConsoleError(ConsoleError::Overflow, {}, QStringLiteral("Overflow (server clock offset)"));
+    m_state.clock().setServerOffsetSeconds(qint32(offset));
 }

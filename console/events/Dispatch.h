@@ -2,6 +2,7 @@
 
 #include "DialHistoryCrc.h"
 #include "LinesCalls.h"
+#include "protocol/MessageCodes.h"
 
 #include <QList>
 #include <QMetaObject>
@@ -9,6 +10,9 @@
 
 class ConsoleState;
 class qzlLinkwell;
+namespace protocol {
+class Field;
+}
 
 // Intake and dispatch of the server's messages. Every message the messaging
 // control raises is queued (mcolCmdMessages) and applied one at a time, oldest
@@ -52,27 +56,21 @@ public:
     void ProcessMessage(const QStringList& message);
 
 private:
-    // Whether field n (1-based) read as a byte is the console's sub-system;
-    // a list with fewer fields counts as `absent`.
-    bool fieldIsOurs(const QStringList& message, int n, int absent) const;
-    // Whether the campaign named by field n belongs to the console's
+    // Whether the field, read as a byte, is the console's sub-system; an
+    // absent field counts as `absent` (when that is given).
+    bool isOurs(const protocol::Field& ssid, int absent) const;
+    // Whether the campaign named by the field belongs to the console's
     // sub-system. A campaign that is not in mobjProjects fails the message,
     // or counts as `missing` when that is given.
-    bool campaignIsOurs(const QStringList& message, int n, int missing = -1) const;
+    bool campaignIsOurs(const protocol::Field& campaignID, int missing = -1) const;
+
+    // One handler per inbound code (protocol/MessageCodes.h).
+#define DISPATCH_DECLARE_HANDLER(name, code) void on##name(const QStringList& message);
+    PROTOCOL_FROM_SERVER_CODES(DISPATCH_DECLARE_HANDLER)
+#undef DISPATCH_DECLARE_HANDLER
 
     // Codes 24 and 26: command 185 for the agent's record, applied with UpdateAgent3.
     void fetchAgent(const QString& agentID);
-    void campaignAdded(const QStringList& message);
-    void campaignDeleted(const QStringList& message);
-    void campaignChanged(const QStringList& message);
-    void campaignState(const QStringList& message);
-    void childLinked(const QStringList& message);
-    void callbackAdded(const QStringList& message);
-    void callbackRemoved(qint32 callbackID);
-    void agentRemoved(const QString& agentID);
-    void callEvent(const QStringList& message);
-    void agentOnLine(const QStringList& message);
-    void lineType(const QStringList& message);
 
     ConsoleState& m_state;
     LinesCalls m_linesCalls;

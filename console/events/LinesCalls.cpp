@@ -7,9 +7,12 @@
 #include "base/Settings.h"
 #include "base/Texts.h"
 #include "base/Trace.h"
+#include "protocol/LineCallRecords.h"
+#include "protocol/MessageCodes.h"
 #include "state/ConsoleState.h"
 #include "views/DefaultWidths.h"
 #include "views/GridModel.h"
+#include "views/ViewFormats.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -47,6 +50,8 @@ void LinesCalls::InitCallGrids()
         // The widths of Restore Grid Columns until remembered ones are applied.
         for (int c = 0; c < kCallCols; ++c)
             grid.setColWidth(c, DefaultWidths::Calls[c]);
+        // The call start is a time of day.
+        grid.setColSamples(3, {ViewFormat::timeOfDay(QDateTime(QDate(2000, 12, 28), QTime(22, 58, 58)))});
     }
 }
 
@@ -63,6 +68,8 @@ GridModel& LinesCalls::ensureLineGrid(int index)
         grid->setText(0, kStateCol, text(6030));
         for (int row = 1; row <= LinesPerGrid; ++row)
             grid->setBackColor(row, kStateCol, ButtonFaceColor);
+        if (!grids.empty())
+            grid->setColSamples(kStateCol, grids.front()->colSamples(kStateCol));
         grids.push_back(std::move(grid));
     }
     if (grids.size() != before)
@@ -94,6 +101,23 @@ void LinesCalls::ShowLines()
     ensureLineGrid(grids - 1);
     for (const clsLine& line : m_state.lines)
         ShowLineRow(line.Line(), line.ProjectID(), line.State());
+    const QStringList samples = lineStateSamples();
+    for (const auto& grid : m_state.grdLines)
+        grid->setColSamples(kStateCol, samples);
+}
+
+QStringList LinesCalls::lineStateSamples() const
+{
+    // What a line's state cell can come to show: the campaigns of the
+    // sub-system, a call, the agents of the agent lines, the marks.
+    QStringList samples{text(6229) + QStringLiteral("99999999"), text(6195), text(6232), text(6233)};
+    for (const clsProject& campaign : m_state.mobjProjects)
+        if (campaign.SubSystemID() == m_state.subSystemId)
+            samples << campaign.ProjectName();
+    for (const clsLine& line : m_state.lines)
+        if (line.LineType() == 2 && !line.AgentName().trimmed().isEmpty())
+            samples << line.AgentName() + text(6231) << text(6230) + line.AgentName();
+    return samples;
 }
 
 QString LinesCalls::campaignText(qint32 campaignID) const
@@ -190,9 +214,9 @@ void LinesCalls::AddToCallGrid(qint32 callID, const QString& callText, qint16 li
 {
     trace(QStringLiteral("[frmControl][AddToCallGrid](") + num(callID) + QLatin1Char(',') + callText
           + QLatin1Char(',') + num(line) + QLatin1Char(')'));
-    const QStringList parts = callText.split(QLatin1Char('\t'));
-    const QString row = QStringList{num(callID), Fields::at(parts, 1), num(line), Fields::at(parts, 2),
-                                    Fields::at(parts, 3), Fields::at(parts, 4)}
+    const auto parts = protocol::decode<protocol::CallText>(callText);
+    const QString row = QStringList{num(callID), Fields::text(parts.CallType), num(line), Fields::text(parts.CallStart),
+                                    Fields::text(parts.PhoneNumber), Fields::text(parts.Status)}
                             .join(QLatin1Char('\t'));
 
     GridModel& grid = m_state.grdActiveCalls[size_t(callGridIndex(callID))];
@@ -410,7 +434,7 @@ void LinesCalls::sendLineAction(qint16 route, qint16 line, const QVariant& value
     if (!link)
         throw ConsoleError(ConsoleError::ObjectNotSet, QStringLiteral("[frmControl][grdLines_AfterEdit]"),
                            QStringLiteral("Not connected to the server"));
-    link->SendMessage(route, QVariantList{54, int(line), value});
+    link->SendMessage(route, QVariantList{int(ToServer::LineAction), int(line), value});
 }
 
 void LinesCalls::AfterLineEdit(int gridIndex, int row, qint32 value, const QString& shownText)

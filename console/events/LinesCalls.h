@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -103,6 +104,7 @@ private:
     void colorLineRow(GridModel& grid, int row, qint32 lineType);
     void colorCallRow(GridModel& grid, int row);
     QString campaignText(qint32 campaignID) const;
+    QStringList lineStateSamples() const;
     void sendLineAction(qint16 route, qint16 line, const QVariant& value);
 
     ConsoleState& m_state;

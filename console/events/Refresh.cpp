@@ -10,6 +10,7 @@
 #include "base/ServerDate.h"
 #include "base/TextHelpers.h"
 #include "base/Trace.h"
+#include "protocol/MessageCodes.h"
 #include "state/ConsoleState.h"
 #include "views/ViewFormats.h"
 
@@ -71,7 +72,7 @@ QDateTime Refresh::ServerNow()
     QString replyField;
     qzlLinkwell* link = m_state.link();
     if (link && link->Connected()) {
-        const QStringList reply = link->SendCommand(nstAgentLogon, QVariantList{135});
+        const QStringList reply = link->SendCommand(nstAgentLogon, QVariantList{int(ToServer::ServerTime)});
         replyField = Fields::at(reply, 0);
         now = ServerDate::parse(replyField);
     } else {

@@ -23,7 +23,8 @@ public:
     MODEL_TEXT(SourceID)        // server ID of the dial record
     MODEL_I32(DialID)           // the dial record's ID
     MODEL_BOOL(Notified)        // already announced in the callback window
-    MODEL_BOOL(SuperClaimed)    // this supervisor has claimed it for repair
+    MODEL_BOOL(SuperClaimed)    // this supervisor has claimed it for repair: while claimed the server's
+                                // removal leaves it in place; acting on it ends the claim
 
 public:
     // Name of the agent. Reading it while it is empty stores and returns "Unknown".

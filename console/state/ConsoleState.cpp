@@ -46,12 +46,12 @@ GridColorTables GridColorTables::defaults()
 {
     GridColorTables t;
     for (int i = 0; i < int(t.callFore.size()); ++i) {
-        t.callFore[size_t(i)] = Settings::defaultCallForeColor(i);
-        t.callBack[size_t(i)] = Settings::defaultCallBackColor(i);
+        t.callFore[size_t(i)] = Settings::defaultColor(Settings::CallForeColors, i);
+        t.callBack[size_t(i)] = Settings::defaultColor(Settings::CallBackColors, i);
     }
     for (int i = 0; i < int(t.lineFore.size()); ++i) {
-        t.lineFore[size_t(i)] = Settings::defaultLineForeColor(i);
-        t.lineBack[size_t(i)] = Settings::defaultLineBackColor(i);
+        t.lineFore[size_t(i)] = Settings::defaultColor(Settings::LineForeColors, i);
+        t.lineBack[size_t(i)] = Settings::defaultColor(Settings::LineBackColors, i);
     }
     return t;
 }
@@ -60,12 +60,12 @@ GridColorTables GridColorTables::stored()
 {
     GridColorTables t;
     for (int i = 0; i < int(t.callFore.size()); ++i) {
-        t.callFore[size_t(i)] = Settings::callForeColor(i);
-        t.callBack[size_t(i)] = Settings::callBackColor(i);
+        t.callFore[size_t(i)] = Settings::color(Settings::CallForeColors, i);
+        t.callBack[size_t(i)] = Settings::color(Settings::CallBackColors, i);
     }
     for (int i = 0; i < int(t.lineFore.size()); ++i) {
-        t.lineFore[size_t(i)] = Settings::lineForeColor(i);
-        t.lineBack[size_t(i)] = Settings::lineBackColor(i);
+        t.lineFore[size_t(i)] = Settings::color(Settings::LineForeColors, i);
+        t.lineBack[size_t(i)] = Settings::color(Settings::LineBackColors, i);
     }
     return t;
 }

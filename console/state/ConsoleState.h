@@ -143,15 +143,31 @@ public:
     bool stopEnabled() const { return m_stop; }
     void setButtons(bool start, bool pause, bool stop);
 
+    // The campaign actions that must not run twice at once: a click while
+    // its own action waits for the server is ignored.
+    struct CampaignBusyFlags
+    {
+        bool start = false;
+        bool stop = false;
+        bool pause = false;
+        bool parameters = false;
+    };
+    CampaignBusyFlags campaignBusy;
+
+    // Which of the two active-call grids opened the call menu, and which IVR
+    // grid the IVR menu: their commands act on that grid's selected row.
+    int callMenuGrid = 0;
+    int ivrMenuGrid = 0;
+
+    // Security modes as the session leaves them (settings.securityMode).
+    bool viewOnly() const { return settings.securityMode == 2; }
+    bool authenticating() const { return settings.securityMode == 1; }
+
     // Campaign views: the current-row change of the campaign grids is being
     // handled (it selects rows in the other grids), and ShowProjects has
     // already reported a failure in the life of the window.
     bool projectRowChanging = false;
     bool showProjectsFailed = false;
-
-    // The broken callback this supervisor has taken over in the callback
-    // window (0: none); the server's removal of it waits until it is acted on.
-    qint32 callbackTakenOver = 0;
 
     // View numbers (picDisplay) the core asks for.
     static constexpr int SystemErrorLogView = 12;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/SettingsTable.h"
+
 #include <QHash>
 #include <QString>
 
@@ -11,9 +13,6 @@
 class clsWarning
 {
 public:
-    static constexpr quint32 DefaultFirstColor = 128;   // dark red
-    static constexpr quint32 DefaultSecondColor = 255;  // red
-
     const QString& WarningName() const { return m_name; }
     void setWarningName(const QString& name) { m_name = name; }
     qint32 FirstWarning() const { return m_first; }
@@ -27,10 +26,10 @@ public:
 
 private:
     QString m_name;
-    qint32 m_first = 0;
-    quint32 m_firstColor = DefaultFirstColor;
-    qint32 m_second = 0;
-    quint32 m_secondColor = DefaultSecondColor;
+    qint32 m_first = Settings::DefaultWarningLevel;
+    quint32 m_firstColor = Settings::DefaultFirstWarningColor;
+    qint32 m_second = Settings::DefaultWarningLevel;
+    quint32 m_secondColor = Settings::DefaultSecondWarningColor;
 };
 
 // The warning items of the main window (mcolWarnings), keyed by WarningName

@@ -1,11 +1,18 @@
 #include "ScreenshotTour.h"
 
 #include "ui/frmControl.h"
+#include "ui/frmTimeZone.h"
+#include "ui/widgets/GridView.h"
 #include "views/Navigation.h"
 
-#include <QCoreApplication>
+#include <QAction>
+#include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QPixmap>
 #include <QTimer>
 
@@ -19,6 +26,45 @@ const char* const kViewNames[Navigation::ViewCount] = {
     "crcs-by-agent",    "ivr-routines",   "system-activity-log",  "system-error-log",
     "agent-instant-message-log",
 };
+
+// The first row a grid shows, as a model index in its first shown column.
+QModelIndex firstShownCell(const GridView* grid)
+{
+    const QAbstractItemModel* model = grid->model();
+    if (!model || grid->firstVisibleColumn() < 0)
+        return {};
+    for (int r = 0; r < model->rowCount(); ++r) {
+        if (!grid->isRowHidden(r))
+            return model->index(r, grid->firstVisibleColumn());
+    }
+    return {};
+}
+
+// A right-button press on the first shown row, as the supervisor's mouse
+// would give it; returns the pop-up menu it opened.
+QMenu* rightClickFirstRow(GridView* grid)
+{
+    const QModelIndex cell = firstShownCell(grid);
+    if (!cell.isValid())
+        return nullptr;
+    const QPoint at = grid->visualRect(cell).center();
+    QMouseEvent press(QEvent::MouseButtonPress, at, grid->viewport()->mapToGlobal(at), Qt::RightButton,
+                      Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(grid->viewport(), &press);
+    QCoreApplication::processEvents();
+    return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+}
+
+// The window with an open pop-up menu drawn where it stands.
+QPixmap withMenu(QWidget* window, QMenu* menu)
+{
+    QPixmap shot = window->grab();
+    if (menu) {
+        QPainter painter(&shot);
+        painter.drawPixmap(window->mapFromGlobal(menu->pos()), menu->grab());
+    }
+    return shot;
+}
 
 }  // namespace
 
@@ -81,10 +127,57 @@ int ScreenshotTour::takePictures()
     return written;
 }
 
+int ScreenshotTour::takeCommandPictures()
+{
+    if (!m_window || !QDir().mkpath(m_folder))
+        return 0;
+    const int shownBefore = m_window->currentView();
+    const QDir dir(m_folder);
+    int written = 0;
+    const auto menuPicture = [&](int view, GridView* grid, const char* name) {
+        m_window->showView(view);
+        QCoreApplication::processEvents();
+        QMenu* menu = rightClickFirstRow(grid);
+        if (!menu)
+            return;
+        if (withMenu(m_window, menu).save(dir.filePath(QLatin1String(name)), "PNG"))
+            ++written;
+        menu->close();
+        QCoreApplication::processEvents();
+    };
+    menuPicture(Navigation::CampaignsView, m_window->projectsGrid(0), "14-campaign-menu.png");
+    menuPicture(Navigation::ActiveAgentsView, m_window->activeAgentsGrid(), "15-agent-menu.png");
+
+    // The Time Zone window of the dial table's first campaign, once the
+    // server has answered.
+    m_window->showView(Navigation::DialTableView);
+    QCoreApplication::processEvents();
+    GridView* dial = m_window->dialGrid();
+    const QModelIndex first = firstShownCell(dial);
+    QAction* timeZone = m_window->menus().timeZone;
+    if (first.isValid() && timeZone && timeZone->isEnabled()) {
+        dial->selectGridRow(dial->gridRow(first));
+        timeZone->trigger();
+        const QDeadlineTimer deadline(10000);
+        while (!(m_window->timeZoneWindow() && m_window->timeZoneWindow()->isVisible()) && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        if (frmTimeZone* window = m_window->timeZoneWindow()) {
+            QCoreApplication::processEvents();
+            if (window->isVisible() && window->grab().save(dir.filePath(QStringLiteral("16-time-zone.png")), "PNG"))
+                ++written;
+            window->close();
+        }
+    }
+    m_window->showView(shownBefore > 0 ? shownBefore : 1);
+    return written;
+}
+
 void ScreenshotTour::run()
 {
     if (!m_window)
         return;
     m_window->removeEventFilter(this);
-    emit finished(takePictures());
+    const int views = takePictures();
+    takeCommandPictures();
+    emit finished(views);
 }

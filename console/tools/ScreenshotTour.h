@@ -31,6 +31,12 @@ public:
 
     // Saves the thirteen pictures now; returns how many were written.
     int takePictures();
+    // Pictures of what the supervisor's commands show: the campaign pop-up
+    // menu (14-campaign-menu.png), the agent pop-up menu (15-agent-menu.png)
+    // and the Time Zone window of the dial table's first campaign
+    // (16-time-zone.png). A picture whose view has no row to act on is left
+    // out. Returns how many were written.
+    int takeCommandPictures();
 
 signals:
     void finished(int written);

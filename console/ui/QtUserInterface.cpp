@@ -233,7 +233,8 @@ void QtUserInterface::mainWindowLoading(Console& console)
     ConsoleState& state = console.state();
     auto* main = new frmControl(state);
     m_main = main;
-    connect(&console, &Console::fitCampaignColumnsRequested, main, &frmControl::FitCampaignColumns);
+    connect(&console, &Console::fitCampaignColumnsRequested, main, &frmControl::FitLoadedGrids);
+    main->attachCommands(console.commandHost());
     main->setAttribute(Qt::WA_DeleteOnClose, false);
     main->setWindowIcon(Brand::icon());
     m_message = new frmMessage(main);
@@ -264,6 +265,15 @@ void QtUserInterface::mainWindowLoading(Console& console)
     }
     // The window's close is the session's close, which ends the program.
     QPointer<Console> target = &console;
+    // Refresh Connection: a new control and a full log-on (a second click
+    // while one runs does nothing).
+    if (menus.refreshConnection) {
+        menus.refreshConnection->setEnabled(true);
+        connect(menus.refreshConnection, &QAction::triggered, this, [target] {
+            if (target)
+                target->session().RefreshConnection();
+        });
+    }
     connect(main, &frmControl::closing, this, [target] {
         if (target)
             target->close();
@@ -345,6 +355,7 @@ void QtUserInterface::restartSession()
     if (m_message)
         m_message->hide();
     if (m_main) {
+        m_main->closeAgentDetails();
         m_main->hide();
         m_main->deleteLater();
         m_main = nullptr;
@@ -378,6 +389,8 @@ void QtUserInterface::unloadWindows()
     if (m_message)
         m_message->hide();
     if (m_main) {
+        // The agent details windows keep their place for the next one.
+        m_main->closeAgentDetails();
         // The window may be the one whose close started this: it goes once
         // control is back in the event loop.
         m_main->hide();

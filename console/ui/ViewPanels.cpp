@@ -368,6 +368,12 @@ IvrPanel::IvrPanel(GridView* routines, GridView* digits, QWidget* parent)
     f.setBold(true);
     m_across->setFont(f);
     m_down->setFont(f);
+    // New digit texts may need wider columns.
+    if (QAbstractItemModel* m = digits->model()) {
+        connect(m, &QAbstractItemModel::dataChanged, this, &IvrPanel::layoutContents);
+        connect(m, &QAbstractItemModel::modelReset, this, &IvrPanel::layoutContents);
+        connect(m, &QAbstractItemModel::rowsInserted, this, &IvrPanel::layoutContents);
+    }
 }
 
 void IvrPanel::setQuestionCaption(const QString& text)
@@ -399,10 +405,12 @@ void IvrPanel::layoutContents()
     m_down->setGeometry(0, across, downWidth, frame.height() - across);
     const QRect grid(downWidth, across, frame.width() - downWidth - gap, frame.height() - across - gap);
     m_digits->setGeometry(grid);
+    // A column whose texts need more than its 9% gets what they need.
     if (m_digits->model()) {
         const int colWidth = grid.width() * 9 / 100;
         for (int col = 0; col < m_digits->model()->columnCount() && col <= 10; ++col)
-            m_digits->source()->setColWidth(col, m_digits->toTwips(colWidth));
+            m_digits->source()->setFittedColWidth(
+                col, m_digits->toTwips(qMax(colWidth, m_digits->neededColumnWidth(col))));
     }
 }
 
@@ -443,8 +451,12 @@ void LinesPanel::layoutContents()
         gridHeight = g->horizontalHeader()->sizeHint().height() + rows * g->verticalHeader()->defaultSectionSize()
                      + 2 * g->frameWidth() + 1;
     }
-    const int step = toPixels(LineGridSpacing);
-    const int width = step - toPixels(LineGridGap);
+    // The grids stand 2220 twips apart unless their columns, fitted to the
+    // lines' texts, need more room.
+    int width = toPixels(LineGridSpacing - LineGridGap);
+    for (const GridView* g : m_grids)
+        width = qMax(width, g->columnsWidth());
+    const int step = width + toPixels(LineGridGap);
     for (size_t i = 0; i < m_grids.size(); ++i) {
         m_grids[i]->setGeometry(int(i) * step, 0, width, gridHeight);
         m_grids[i]->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

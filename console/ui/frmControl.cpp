@@ -101,9 +101,10 @@ frmControl::frmControl(ConsoleState& state, QWidget* parent)
     ConfigureForSecurity();
     updateStatusPanels();
 
-    // The default size of the window (9645 x 8055 twips) until the remembered
-    // placement is applied.
-    resize(Twips::toPixels(9645, logicalDpiX()), Twips::toPixels(8055, logicalDpiY()));
+    // The default size of the window until the remembered placement is
+    // applied.
+    const WindowLayout normal;
+    resize(Twips::toPixels(normal.width, logicalDpiX()), Twips::toPixels(normal.height, logicalDpiY()));
 }
 
 frmControl::~frmControl() = default;
@@ -357,12 +358,14 @@ void frmControl::buildMenus()
         popUp(mm.campaigns, m_lstCampaigns->viewport()->mapToGlobal(pos),
               mm.lstParameters->isVisible() ? mm.lstParameters : nullptr);
     });
-    for (GridView* grid : m_callGrids) {
-        connect(grid, &GridView::contextMenuRequested, this, [this, grid](int row, int col, const QPoint& pos) {
+    for (int index : {0, 1}) {
+        GridView* grid = m_callGrids[size_t(index)];
+        connect(grid, &GridView::contextMenuRequested, this, [this, grid, index](int row, int col, const QPoint& pos) {
             if (row < 1 || col < 0)
                 return;
             if (grid->model()->data(grid->model()->index(row - grid->fixedRows(), col)).toString().isEmpty())
                 return;
+            m_state.callMenuGrid = index;  // Terminate acts on this grid's row
             popUp(m_menus.callMenu, pos);
         });
     }
@@ -428,12 +431,19 @@ void frmControl::connectAgentGrid(GridView* view, bool active)
         for (const auto& [id, name] : menu.campaigns) {
             QAction* item = m.agentCommands->addAction(name);
             item->setData(id);
-            item->setEnabled(false);
+            item->setEnabled(m_host != nullptr);
             m.campaignItems << item;
         }
         m.campaignSeparator->setVisible(!m.campaignItems.isEmpty());
+        enableCommand(m.logOff, menu.logOffEnabled);
         popUp(m.agentCommands, pos, m.showSessionDetails);
     });
+}
+
+void frmControl::closeAgentDetails()
+{
+    for (frmAgentDetails* details : findChildren<frmAgentDetails*>(Qt::FindDirectChildrenOnly))
+        details->close();
 }
 
 void frmControl::openAgentDetails(std::unique_ptr<AgentDetailsModel> details)
@@ -537,9 +547,13 @@ void frmControl::LoadCaptions()
     for (ViewPanel* v : m_views)
         v->titleBar()->setTitle(text(Navigation::titleNumber(v->view())));
 
-    m_campaigns->startButton()->setToolTip(text(6016));
-    m_campaigns->pauseButton()->setToolTip(text(6017));
-    m_campaigns->stopButton()->setToolTip(text(6018));
+    // Icon-only buttons: their tool tips name them.
+    const std::pair<QAbstractButton*, int> buttons[] = {
+        {m_campaigns->startButton(), 6016}, {m_campaigns->pauseButton(), 6017}, {m_campaigns->stopButton(), 6018}};
+    for (const auto& [button, number] : buttons) {
+        button->setToolTip(text(number));
+        button->setAccessibleName(text(number));
+    }
     for (int type = 0; type < 5; ++type)
         m_calls->keyCaption(type)->setText(QStringLiteral("= ") + text(6011 + type));
     m_ivr->digitsCaption()->setText(text(6084));
@@ -610,6 +624,7 @@ void frmControl::ConfigureForSecurity()
             outbound.setColHidden(col, s.hideDropPct);
     }
     m_menus.hideAgents->setVisible(!s.hideHideAgentsMenu && !m_state.halberdMode);
+    applyCommandRules();  // Force Agent Down follows the security mode
 }
 
 void frmControl::applyWindowOptions()
@@ -672,6 +687,24 @@ void frmControl::navigationGroupChanged(int group)
 }
 
 // --- Layout ------------------------------------------------------------------------------------
+
+void frmControl::FitLoadedGrids()
+{
+    FitCampaignColumns();
+    FitColumnsToValues();
+}
+
+void frmControl::FitColumnsToValues()
+{
+    std::vector<GridView*> grids(m_projects.begin(), m_projects.end());
+    grids.insert(grids.end(), {m_callGrids[0], m_callGrids[1], m_dial, m_history, m_crcs[0], m_crcs[1], m_ivrs,
+                               m_activeAgents, m_inactiveAgents});
+    grids.insert(grids.end(), m_lineGrids.begin(), m_lineGrids.end());
+    for (GridView* grid : grids)
+        grid->fitColumnsToValues();
+    // The line grids stand as wide as their fitted columns.
+    m_lines->layoutContents();
+}
 
 void frmControl::FitCampaignColumns()
 {
@@ -756,10 +789,12 @@ void frmControl::RestoreGridColumns()
 {
     if (!GridColumns(m_state).RestoreGridColumns())
         return;
+    FitColumnsToValues();
     if (isMaximized() || isFullScreen())
         showNormal();
     const int dpi = logicalDpiX();
-    resize(Twips::toPixels(9645, dpi), Twips::toPixels(8055, dpi));
+    const WindowLayout normal;
+    resize(Twips::toPixels(normal.width, dpi), Twips::toPixels(normal.height, dpi));
     if (layout())
         layout()->activate();
     layoutWindow();

@@ -16,6 +16,9 @@
 #include <vector>
 
 class CallsPanel;
+class CampaignDragDrop;
+class CommandHost;
+class frmTimeZone;
 class CampaignsPanel;
 class AgentsPanel;
 class AgentDetailsModel;
@@ -75,6 +78,13 @@ public:
     // texts in this window's font (the console asks for it with
     // fitCampaignColumnsRequested).
     void FitCampaignColumns();
+    // Widens the columns of every grid of the thirteen views that cannot show
+    // their values (the widest text of their format, the rows they hold),
+    // unless the supervisor has sized them: at the end of the load and after
+    // Restore Grid Columns.
+    void FitColumnsToValues();
+    // Both, as the end of the load asks for them.
+    void FitLoadedGrids();
 
     // --- Layout ------------------------------------------------------------------------------
     // Lays the window out (sizes of the navigation bar and the views).
@@ -96,7 +106,7 @@ public:
     void applyWindowLayout(const WindowLayout& layout);
     WindowLayout windowLayout() const;
     // Restore Grid Columns: the grids' defaults (the core's part), then the
-    // window made normal at 9645 by 8055 twips and the Campaigns view's
+    // window made normal at its default size and the Campaigns view's
     // splitters at their default thirds.
     void RestoreGridColumns();
     LogPanel* logPanel(int view) const;
@@ -203,6 +213,14 @@ public:
     // Enables the item when the rule allows it and a command is behind it.
     void enableCommand(QAction* item, bool allowed);
 
+    // Puts the supervisor commands behind the campaign buttons, the
+    // pop-up menus and Refresh IVRs, and lets campaigns be dragged between
+    // the list and the grids; their questions go to `host`.
+    void attachCommands(CommandHost& host);
+    // The Time Zone window of the last answer (null before the first).
+    frmTimeZone* timeZoneWindow() const;
+    CampaignDragDrop* campaignDragDrop() const { return m_dragDrop; }
+
     QLabel* callBackPanel() const { return m_panelCallBack; }
     QLabel* noCallbackPanel() const { return m_panelNoCallback; }
     // Shows panel 1 ("Call Back") while broken callbacks exist, else panel 2.
@@ -225,6 +243,9 @@ public:
 
     // Opens a details window for an agent (nothing for a null model).
     void openAgentDetails(std::unique_ptr<AgentDetailsModel> details);
+    // Closes every agent details window still open, as its close box would
+    // (each stores its place); the window is going away.
+    void closeAgentDetails();
 
 signals:
     void agentDetailsOpened(frmAgentDetails* window);
@@ -280,6 +301,11 @@ private:
 
     Menus m_menus;
     QSet<const QObject*> m_commands;
+    CommandHost* m_host = nullptr;
+    QPointer<frmTimeZone> m_timeZone;
+    CampaignDragDrop* m_dragDrop = nullptr;
+    void showTimeZone(const QString& caption, const QStringList& lines);
+    void applyCommandRules();
     void applyCampaignButtons();
     QLabel* m_panelCallBack = nullptr;
     QLabel* m_panelNoCallback = nullptr;

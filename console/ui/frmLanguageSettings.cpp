@@ -69,7 +69,7 @@ frmLanguageSettings::frmLanguageSettings(UserInterface& ui, QWidget* parent) : Q
     const int titleBar = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
     setFixedSize(px(kFrameLeft * 2 + kFrameWidth), std::max(px(l.windowHeight) - titleBar, m_ok->geometry().bottom() + px(200)));
 
-    const int selected = Texts::languageDialogSelection(Settings::storedLanguage());
+    const int selected = Texts::languageDialogSelection(Settings::stored<Settings::Key::Language>());
     if (QRadioButton* option = m_options.value(selected))
         option->setChecked(true);
 }
@@ -99,7 +99,7 @@ void frmLanguageSettings::okClicked()
     }
     // A store that cannot be written has said so; start-up goes on all the
     // same.
-    Settings::setLanguage(choice.language);
+    Settings::set<Settings::Key::Language>(choice.language);
     m_stored = true;
     accept();
 }

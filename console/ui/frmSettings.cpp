@@ -245,31 +245,39 @@ void frmSettings::build()
     connect(m_save, &QPushButton::clicked, this, &frmSettings::save);
 }
 
+std::vector<frmSettings::FlagBox> frmSettings::flagBoxes() const
+{
+    return {
+        {m_playWave, &ConsoleSettings::playWave, true},
+        {m_halberd, &ConsoleSettings::halberd, true},
+        {m_halberdCrc, &ConsoleSettings::halberdStyleCrcReset, false},
+        {m_logToQZLogger, &ConsoleSettings::logToQZLogger, true},
+        {m_logWinSock, &ConsoleSettings::logWinSock, false},
+        {m_skipWarnings, &ConsoleSettings::skipCampaignWarnings, false},
+        {m_is564, &ConsoleSettings::is564Server, false},
+        {m_authenticate, &ConsoleSettings::filterAuthenticateCampaign, false},
+        {m_denyResetDial, &ConsoleSettings::denyResetDial, false},
+        {m_denyChangeParameters, &ConsoleSettings::denyChangeParameters, false},
+        {m_hideCrcs, &ConsoleSettings::hideCrcsByCampaign, false},
+        {m_hideDrop, &ConsoleSettings::hideDropPct, false},
+        {m_hideHideAgents, &ConsoleSettings::hideHideAgentsMenu, false},
+        {m_formatWb, &ConsoleSettings::formatWbData, false},
+    };
+}
+
 void frmSettings::showValues()
 {
     m_showing = true;
     const SettingsForm::Values& v = m_form.values();
     m_connectMode[size_t(v.connectMode == 0 ? 0 : 1)]->setChecked(true);
     m_bcServer->setText(v.bcServer);
-    m_playWave->setChecked(v.playWave);
     m_wavePath->setText(v.wavePath);
     m_language->setCurrentIndex(v.languageItem);
-    m_halberd->setChecked(v.halberd);
-    m_halberdCrc->setChecked(v.halberdStyleCrcReset);
-    m_logToQZLogger->setChecked(v.logToQZLogger);
-    m_logWinSock->setChecked(v.logWinSock);
-    m_skipWarnings->setChecked(v.skipCampaignWarnings);
-    m_is564->setChecked(v.is564Server);
+    for (const FlagBox& f : flagBoxes())
+        f.box->setChecked(v.*f.value);
     m_security[size_t(std::clamp(v.securityMode, 0, 2))]->setChecked(true);
-    m_authenticate->setChecked(v.filterAuthenticateCampaign);
-    m_denyResetDial->setChecked(v.denyResetDial);
-    m_denyChangeParameters->setChecked(v.denyChangeParameters);
-    m_hideCrcs->setChecked(v.hideCrcsByCampaign);
-    m_hideDrop->setChecked(v.hideDropPct);
-    m_hideHideAgents->setChecked(v.hideHideAgentsMenu);
-    m_pin->setText(v.subSystemPin);
+    m_pin->setText(v.ssPin);
     m_wallboard[size_t(std::clamp(v.wallboardOutput, 0, 2))]->setChecked(true);
-    m_formatWb->setChecked(v.formatWbData);
     m_showing = false;
 }
 
@@ -302,21 +310,14 @@ void frmSettings::readPlainValues()
     v.bcServer = m_bcServer->text();
     v.wavePath = m_wavePath->text();
     v.languageItem = m_language->currentIndex() >= 0 ? m_language->currentData().toInt() : -1;
-    v.halberdStyleCrcReset = m_halberdCrc->isChecked();
-    v.logWinSock = m_logWinSock->isChecked();
-    v.skipCampaignWarnings = m_skipWarnings->isChecked();
-    v.is564Server = m_is564->isChecked();
-    v.filterAuthenticateCampaign = m_authenticate->isChecked();
-    v.denyResetDial = m_denyResetDial->isChecked();
-    v.denyChangeParameters = m_denyChangeParameters->isChecked();
-    v.hideCrcsByCampaign = m_hideCrcs->isChecked();
-    v.hideDropPct = m_hideDrop->isChecked();
-    v.hideHideAgentsMenu = m_hideHideAgents->isChecked();
-    v.subSystemPin = m_pin->text();
+    for (const FlagBox& f : flagBoxes()) {
+        if (!f.hasRule)
+            v.*f.value = f.box->isChecked();
+    }
+    v.ssPin = m_pin->text();
     for (int i = 0; i < 3; ++i)
         if (m_wallboard[size_t(i)]->isChecked())
             v.wallboardOutput = i;
-    v.formatWbData = m_formatWb->isChecked();
 }
 
 void frmSettings::unlock()

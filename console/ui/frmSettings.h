@@ -8,6 +8,7 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 class ConsoleState;
 class QButtonGroup;
@@ -86,6 +87,16 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The check boxes, each showing one setting; a box with a rule reaches
+    // the settings through its click handler, the others are read on Save.
+    struct FlagBox
+    {
+        QCheckBox* box;
+        bool ConsoleSettings::*value;
+        bool hasRule;
+    };
+    std::vector<FlagBox> flagBoxes() const;
+
     void build();
     void showValues();
     void showEnabling();

@@ -59,9 +59,10 @@ QString sessionText(int field, const clsProjectSession& s, View view)
     case 25: return ViewFormat::fixed(s.SuccessesPH(), 0);
     case 26: return ViewFormat::fixed(g.SuccessPerHour(), 0);
     case 27: return ViewFormat::percent(s.ContactRate(), 0);
-    case 28: return ViewFormat::percent(g.ContactRate(), 0);
+    // The goal rates are whole percentages, not fractions.
+    case 28: return ViewFormat::fixed(g.ContactRate(), 0) + QLatin1Char('%');
     case 29: return ViewFormat::percent(s.ConvRate(), 1);
-    case 30: return ViewFormat::percent(g.ConversionRate(), 1);
+    case 30: return ViewFormat::fixed(g.ConversionRate(), 1) + QLatin1Char('%');
     case 31: return ConvSecsToHrsMinSec(s.ManSeconds());
     case 32: return ViewFormat::fixed(s.ManHours(), 1);
     case 33: return duration(s.TalkTime());
@@ -120,6 +121,30 @@ QString cellText(int field, const clsAgent& agent, const clsProjectSession& sess
     case HiddenTIS: return QString::number(agent.TimeInStatus());
     default: return sessionText(field, session, view);
     }
+}
+
+QStringList samples(int field)
+{
+    const QString longestDay = ConvSecsToHrsMinSec(86399);
+    if (field == TimeInStatus || field == 31 || (field >= FirstTime && field <= LastTime))
+        return {longestDay};
+    switch (field) {
+    // The status texts the server sends for the codes the console knows.
+    case Status:
+        return {QStringLiteral("Ready"),      QStringLiteral("Not Ready"), QStringLiteral("Talking"),
+                QStringLiteral("Wrapping Up"), QStringLiteral("On Hold"),   QStringLiteral("On Break"),
+                QStringLiteral("At Meal"),    QStringLiteral("At Meeting"), QStringLiteral("At Other"),
+                QStringLiteral("Previewing"), QStringLiteral("Linking")};
+    case SessionStart: return {ViewFormat::timeOfDay(QDateTime(QDate(2000, 1, 1), QTime(22, 58, 58)))};
+    case 27:
+    case 28: return {QStringLiteral("100%")};
+    case 29:
+    case 30: return {QStringLiteral("100.0%")};
+    default: break;
+    }
+    if (field >= FirstCurrency && field <= LastSessionField)
+        return {ViewFormat::currency(9999.99)};
+    return {};
 }
 
 QString safeCellText(int field, const clsAgent& agent, const clsProjectSession& session, RowKind kind,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class clsAgent;
 class clsProjectSession;
@@ -56,6 +57,12 @@ QString caption(int field);
 // The text of a field's cell for the agent and session of a row. Fields a
 // row kind does not fill are empty. Throws on a value that does not format.
 QString cellText(int field, const clsAgent& agent, const clsProjectSession& session, RowKind kind, View view);
+
+// The widest texts the field's format gives in an agent list (a time of day,
+// a duration, a percentage, an amount, the status texts the console knows):
+// values its column must be able to show. Empty for the fields whose values
+// decide alone (names, counts).
+QStringList samples(int field);
 
 // The same, never failing: a cell that cannot be produced is empty.
 QString safeCellText(int field, const clsAgent& agent, const clsProjectSession& session, RowKind kind,

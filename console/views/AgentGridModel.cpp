@@ -28,11 +28,35 @@ void AgentGridModel::bind(const clsAgents* source)
         }
         m_records = int(source->Count());
     }
-    if (m_currentRow >= Rows())
+    // The current row and the selection stay with their agents.
+    const int oldCurrent = m_currentRow;
+    if (m_currentAgent)
+        m_currentRow = rowOfAgent(*m_currentAgent);
+    else if (m_currentRow >= Rows())
         m_currentRow = -1;
+    if (m_currentRow < 0)
+        m_currentAgent.reset();
+    const qsizetype selected = m_selectedAgents.size();
+    m_selectedAgents.removeIf([this](qint32 id) { return !m_source || !m_source->Find(id); });
     endResetModel();
     emit columnsChanged();
     emit rowAttributesChanged();
+    if (m_currentRow != oldCurrent)
+        emit currentRowChanged(m_currentRow);
+    if (m_selectedAgents.size() != selected)
+        emit selectionChanged();
+}
+
+int AgentGridModel::rowOfAgent(qint32 agentID) const
+{
+    if (!m_source)
+        return -1;
+    for (int i = 0; i < m_records; ++i) {
+        const clsAgent* agent = m_source->At(i);
+        if (agent && agent->AgentID() == agentID)
+            return FirstAgentRow + i;
+    }
+    return -1;
 }
 
 void AgentGridModel::checkCell(int row, int col) const
@@ -199,6 +223,26 @@ void AgentGridModel::setFieldWidth(int field, int twips)
     attributesChanged(true);
 }
 
+QStringList AgentGridModel::colSamples(int col) const
+{
+    const int field = fieldAt(col);
+    return field >= 0 ? AgentFields::samples(field) : QStringList();
+}
+
+bool AgentGridModel::colUserWidth(int col) const
+{
+    const int field = fieldAt(col);
+    return field >= 0 && fieldUserWidth(field);
+}
+
+void AgentGridModel::setFieldUserWidth(int field, bool user)
+{
+    if (user)
+        m_userWidths.insert(field);
+    else
+        m_userWidths.remove(field);
+}
+
 void AgentGridModel::moveColumn(int from, int to)
 {
     if (from < 0 || from >= Cols() || to < 0 || to >= Cols())
@@ -226,10 +270,55 @@ void AgentGridModel::setCurrentRow(int row)
 {
     if (row < -1 || row >= Rows())
         throw std::out_of_range("agent grid row outside the grid");
+    const clsAgent* agent = agentAt(row);
+    m_currentAgent = agent ? std::optional<qint32>(agent->AgentID()) : std::nullopt;
     if (row == m_currentRow)
         return;
     m_currentRow = row;
     emit currentRowChanged(row);
+}
+
+QList<int> AgentGridModel::selectedRows() const
+{
+    QList<int> rows;
+    if (m_selectedAgents.isEmpty() || !m_source)
+        return rows;
+    QHash<qint32, int> rowOf;
+    rowOf.reserve(m_records);
+    for (int i = 0; i < m_records; ++i) {
+        if (const clsAgent* agent = m_source->At(i))
+            rowOf.insert(agent->AgentID(), FirstAgentRow + i);
+    }
+    for (qint32 id : m_selectedAgents) {
+        const auto it = rowOf.constFind(id);
+        if (it != rowOf.cend())
+            rows << *it;
+    }
+    return rows;
+}
+
+void AgentGridModel::setSelectedRows(const QList<int>& rows)
+{
+    QList<qint32> ids;
+    for (int row : rows) {
+        const clsAgent* agent = agentAt(row);
+        if (agent && !ids.contains(agent->AgentID()))
+            ids << agent->AgentID();
+    }
+    setSelectedAgents(ids);
+}
+
+void AgentGridModel::setSelectedAgents(const QList<qint32>& agentIDs)
+{
+    QList<qint32> ids;
+    for (qint32 id : agentIDs) {
+        if (m_source && m_source->Find(id) && !ids.contains(id))
+            ids << id;
+    }
+    if (ids == m_selectedAgents)
+        return;
+    m_selectedAgents = ids;
+    emit selectionChanged();
 }
 
 void AgentGridModel::cellsChanged(int row1, int col1, int row2, int col2)

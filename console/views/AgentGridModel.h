@@ -93,6 +93,12 @@ public:
     void setFieldHidden(int field, bool hidden);
     int fieldWidth(int field) const { return m_widths.value(field, -1); }
     void setFieldWidth(int field, int twips);
+    // The widest text of the column's field format (AgentFields::samples).
+    QStringList colSamples(int col) const;
+    // The width is the supervisor's own (see GridModel::colUserWidth).
+    bool colUserWidth(int col) const;
+    bool fieldUserWidth(int field) const { return m_userWidths.contains(field); }
+    void setFieldUserWidth(int field, bool user);
     // Moves a column as the user drags it. The list's FormatString is not
     // changed: the caller rebuilds it from columnOrder() and binds again.
     void moveColumn(int from, int to);
@@ -100,8 +106,19 @@ public:
     QStringList columnOrder() const;
 
     // --- Selection --------------------------------------------------------------------------------
+    // The current row and the selected rows belong to their agents: when the
+    // list is re-sorted and the grid bound again they move with them, and an
+    // agent that has left the list is neither current nor selected any more.
     int currentRow() const { return m_currentRow; }
+    // Makes a row current (-1 for none); the selection is left as it is.
     void setCurrentRow(int row);
+    // The selected agent rows (the grid selects several rows at once), in the
+    // order they were selected. Rows that are no agent rows are ignored.
+    QList<int> selectedRows() const;
+    void setSelectedRows(const QList<int>& rows);
+    // The same selection by agent ID.
+    const QList<qint32>& selectedAgents() const { return m_selectedAgents; }
+    void setSelectedAgents(const QList<qint32>& agentIDs);
 
     // --- Redraw ---------------------------------------------------------------------------------
     // While suspended (nestable) cell and attribute changes send nothing; the
@@ -120,6 +137,7 @@ public:
 
 signals:
     void currentRowChanged(int row);
+    void selectionChanged();
     // Column attributes (width, hidden, order) changed.
     void columnsChanged();
     // Hidden rows changed.
@@ -130,6 +148,8 @@ private:
     void checkCell(int row, int col) const;
     void cellsChanged(int row1, int col1, int row2, int col2);
     void attributesChanged(bool columns);
+    // The grid row of an agent, or -1.
+    int rowOfAgent(qint32 agentID) const;
 
     const clsAgents* m_source = nullptr;
     int m_records = 0;
@@ -138,7 +158,10 @@ private:
     QHash<quint64, quint32> m_fore;
     QSet<int> m_hiddenFields;
     QHash<int, int> m_widths;  // by field
+    QSet<int> m_userWidths;    // fields whose width is the supervisor's
     int m_currentRow = -1;
+    std::optional<qint32> m_currentAgent;  // the agent of the current row
+    QList<qint32> m_selectedAgents;
 
     int m_suspend = 0;
     bool m_dirtyCells = false;

@@ -425,8 +425,9 @@ void GridModel::setRowHidden(int row, bool hidden)
         return;
     r.hidden = hidden;
     if (notifying()) {
-        if (row >= m_fixedRows)
-            emit dataChanged(indexOf(row, 0), indexOf(row, std::max(0, Cols() - 1)), {RowHiddenRole});
+        // A grid without columns has no cells to tell about.
+        if (row >= m_fixedRows && Cols() > 0)
+            emit dataChanged(indexOf(row, 0), indexOf(row, Cols() - 1), {RowHiddenRole});
         emit rowAttributesChanged();
     } else {
         m_dirtyAttributes = true;
@@ -588,6 +589,30 @@ void GridModel::setColWidth(int col, int twips)
         emit columnsChanged();
     else
         m_dirtyAttributes = true;
+}
+
+QStringList GridModel::colSamples(int col) const
+{
+    checkCol(col);
+    return m_cols[size_t(col)].samples;
+}
+
+void GridModel::setColSamples(int col, const QStringList& texts)
+{
+    checkCol(col);
+    m_cols[size_t(col)].samples = texts;
+}
+
+bool GridModel::colUserWidth(int col) const
+{
+    checkCol(col);
+    return m_cols[size_t(col)].userWidth;
+}
+
+void GridModel::setColUserWidth(int col, bool user)
+{
+    checkCol(col);
+    m_cols[size_t(col)].userWidth = user;
 }
 
 GridModel::Align GridModel::colAlign(int col) const

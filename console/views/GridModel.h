@@ -122,6 +122,16 @@ public:
     void setColHidden(int col, bool hidden);
     int colWidth(int col) const;  // twips; -1 when never set
     void setColWidth(int col, int twips);
+    // Texts the column must be able to show although no row may hold them
+    // yet: the widest its format gives (a time of day, a date...), or the
+    // names it can come to show. Empty for a column that its rows decide.
+    QStringList colSamples(int col) const;
+    void setColSamples(int col, const QStringList& texts);
+    // The width is the supervisor's own (set by resizing the column, or
+    // remembered from such a resize): fitting the columns to their values
+    // leaves it as it is.
+    bool colUserWidth(int col) const;
+    void setColUserWidth(int col, bool user);
     Align colAlign(int col) const;
     void setColAlign(int col, Align align);
     // Moves a column (with its key, width and cells) from one position to another.
@@ -194,6 +204,8 @@ private:
         bool hidden = false;
         int width = -1;
         Align align = Align::General;
+        QStringList samples;
+        bool userWidth = false;
     };
 
     const Cell* cell(int row, int col) const;

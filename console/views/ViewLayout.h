@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/SettingsTable.h"
+
 // The layout rules of the main window frmControl, in twips (1/1440 inch),
 // kept apart from any widget so that the hide rules of the splitters can be
 // checked without a window. The window converts the boxes to pixels.
@@ -56,10 +58,10 @@ public:
     static constexpr int GridBottomMargin = 40;
     static constexpr int NoRoomForGrids = 45;  // grids hidden at this width or less
 
-    // Start-up positions (Part of the remembered layout).
-    static constexpr int DefaultVertical = 2411;
-    static constexpr int DefaultFirst = 2658;
-    static constexpr int DefaultSecond = 5316;
+    // Start-up positions, until the remembered layout is applied.
+    static constexpr int DefaultVertical = Settings::defaultValue<Settings::Key::Proj1VertLeft>();
+    static constexpr int DefaultFirst = Settings::defaultValue<Settings::Key::Proj1HorzTop>();
+    static constexpr int DefaultSecond = Settings::defaultValue<Settings::Key::Proj2HorzTop>();
 
     struct Geometry
     {
@@ -111,7 +113,7 @@ private:
 class AgentsSplitter
 {
 public:
-    static constexpr int DefaultTop = 1342;
+    static constexpr int DefaultTop = Settings::defaultValue<Settings::Key::AgentHTop>();
     static constexpr int GridBottomMargin = 40;
 
     struct Geometry

@@ -136,6 +136,49 @@ TEST_F(ConnectionTest, AConnectionTheServerDropsStopsTheStatistics)
     EXPECT_TRUE(QTest::qWaitFor([&] { return !state().campaignStatsFlag; }, 10000));
 }
 
+// The System Error Log's texts without their time stamps.
+QStringList errorTexts(ConsoleState& state)
+{
+    QStringList texts;
+    for (const QString& line : state.logs.lstErrors()->lines())
+        texts << line.mid(line.indexOf(QStringLiteral("   ")) + 3);
+    return texts;
+}
+
+TEST_F(ConnectionTest, AFrameTheControlCannotDecodeIsLoggedAndTraced)
+{
+    TraceCapture trace;
+    server.sendMessage(2, {QStringLiteral("abc"), QStringLiteral("x")});  // no message code
+    const QString place = QStringLiteral("Error: [qzlLinkwell3][wskWinSock_DataArrival]");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return errorTexts(state()).contains(place); }, 10000));
+    const QStringList errors = errorTexts(state());
+    const QString failure = errors.value(errors.indexOf(place) + 1);
+    EXPECT_TRUE(failure.contains(QStringLiteral("::"))) << failure.toStdString();
+    EXPECT_TRUE(trace.contains(place + u' ' + failure)) << trace.lines().join(u'\n').toStdString();
+
+    // The frames after it are read as before.
+    server.sendMessage(2, {97, QStringLiteral("after the bad frame")});
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return state().logs.lstKVRControl()->lines().join(u'|').contains(QStringLiteral("after the bad frame")); },
+        10000));
+}
+
+TEST_F(ConnectionTest, LogWinSockTracesEverySocketRead)
+{
+    TraceCapture trace;
+    Trace::instance().setSocketTrace(true);
+    const QVariantList message{97, QStringLiteral("hi")};
+    server.sendMessage(2, message);
+    const bool shown = QTest::qWaitFor(
+        [&] { return state().logs.lstKVRControl()->lines().join(u'|').contains(QStringLiteral("hi")); }, 10000);
+    Trace::instance().setSocketTrace(false);
+    ASSERT_TRUE(shown);
+    const QByteArray frame = Linkwell::BuildServerFrame(Linkwell::FrameMessage, message);
+    const QString expected = QStringLiteral("Info [frmControl][qzlLinkwell1_DataArrival] ")
+                             + QString::number(frame.size()).rightJustified(5, u'0') + u',' + QString::fromLatin1(frame);
+    EXPECT_TRUE(trace.contains(expected)) << trace.lines().join(u'\n').toStdString();
+}
+
 TEST_F(ConnectionTest, CloseSavesTheLayoutAndSendsNothing)
 {
     WindowLayout layout;
@@ -151,10 +194,10 @@ TEST_F(ConnectionTest, CloseSavesTheLayoutAndSendsNothing)
     EXPECT_TRUE(session().isClosed());
     EXPECT_EQ(ended, 1);
     EXPECT_EQ(state().link(), nullptr);
-    EXPECT_EQ(Settings::mainWindowTop(), 11);
-    EXPECT_EQ(Settings::mainWindowWidth(), 9000);
-    EXPECT_TRUE(Settings::isMaximized());
-    EXPECT_EQ(Settings::proj2HorzTop(), 4444);
+    EXPECT_EQ(Settings::get<Settings::Key::Top>(), 11);
+    EXPECT_EQ(Settings::get<Settings::Key::Width>(), 9000);
+    EXPECT_TRUE(Settings::get<Settings::Key::IsMaximized>());
+    EXPECT_EQ(Settings::get<Settings::Key::Proj2HorzTop>(), 4444);
     QTest::qWait(50);
     EXPECT_EQ(server.frames.size(), frames);
     // A second close does nothing more.

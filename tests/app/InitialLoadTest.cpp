@@ -429,4 +429,17 @@ TEST_F(LoadTest, TheWindowStateFollowsTheLoad)
     EXPECT_TRUE(console->refreshStarted);
 }
 
+TEST_F(LoadTest, HideDropInfoKeepsTheDropLinesOutOfTheActivityLogFromTheStart)
+{
+    auto console = makeConsole();
+    console->state().settings.hideDropPct = true;
+    ASSERT_EQ(load(*console), Session::LoadResult::Live);
+    server.sendMessage(2, {97, QStringLiteral("Renewals Dropped 4 calls")});
+    server.sendMessage(2, {97, QStringLiteral("Renewals: none dropped")});
+    const LogListModel* activity = console->state().logs.lstKVRControl();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return activity->lines().join(u'|').contains(QStringLiteral("none dropped")); },
+                                10000));
+    EXPECT_FALSE(activity->lines().join(u'|').contains(QStringLiteral("Dropped")));
+}
+
 }  // namespace

@@ -63,7 +63,7 @@ TEST_F(SecurityLoginTest, AGoodPasswordFillsTheSupervisorAndSetsTheMode)
     EXPECT_EQ(a.VMBox(), QStringLiteral("55"));
     EXPECT_EQ(state().settings.securityMode, 1);
     EXPECT_EQ(state().caption(), QStringLiteral("Morvik Supervisor - Morgan, Jo"));
-    EXPECT_EQ(Settings::loginName(), QStringLiteral("jmorgan"));
+    EXPECT_EQ(Settings::get<Settings::Key::LoginName>(), QStringLiteral("jmorgan"));
     EXPECT_EQ(server.sent(61).front().route, 5);
     EXPECT_EQ(server.sent(61).front().fields,
               QStringList({"61", "jmorgan", "morvik-demo", "-1"}));

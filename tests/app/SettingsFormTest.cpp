@@ -78,12 +78,12 @@ TEST_F(SettingsFormTest, OpeningShowsTheSettingsAndTheirEnabling)
     settings.securityMode = 2;
     settings.filterAuthenticateCampaign = true;
     settings.wallboardOutput = 7;  // out of range: the last option
-    Settings::setLanguage(1);
+    Settings::set<Settings::Key::Language>(1);
     SettingsForm& f = open();
 
     EXPECT_EQ(f.values().connectMode, 0);
     EXPECT_EQ(f.values().bcServer, "alpha:4040");
-    EXPECT_EQ(f.values().subSystemPin, "4739");
+    EXPECT_EQ(f.values().ssPin, "4739");
     EXPECT_EQ(f.values().languageItem, 1);
     EXPECT_EQ(f.values().wallboardOutput, 2);
     EXPECT_EQ(f.values().securityMode, 2);
@@ -284,7 +284,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RestartCase{"Nothing", [](SettingsForm&) {}, false},
         RestartCase{"Sounds", [](SettingsForm& f) { f.setPlayWave(true); }, false},
-        RestartCase{"Pin", [](SettingsForm& f) { f.values().subSystemPin = QStringLiteral("1111"); }, true},
+        RestartCase{"Pin", [](SettingsForm& f) { f.values().ssPin = QStringLiteral("1111"); }, true},
         RestartCase{"Halberd", [](SettingsForm& f) { f.setHalberd(true); }, true},
         RestartCase{"System", [](SettingsForm& f) { f.values().bcServer = QStringLiteral("beta:4040"); }, true},
         RestartCase{"SystemLetterCase", [](SettingsForm& f) { f.values().bcServer = QStringLiteral("ALPHA:4040"); },
@@ -300,16 +300,16 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(SettingsFormTest, FrenchStoresTheRestAndStaysOpenOnEnglish)
 {
-    Settings::setLanguage(0);
+    Settings::set<Settings::Key::Language>(0);
     SettingsForm& f = open();
     f.values().languageItem = Texts::LanguageFrench;
-    f.values().subSystemPin = QStringLiteral("1111");
+    f.values().ssPin = QStringLiteral("1111");
     f.setPlayWave(true);
     EXPECT_EQ(f.save(), SettingsForm::SaveResult::StayOpen);
 
     EXPECT_EQ(rawValue("GlobalVars/PlayWave").toString(), "True");
     EXPECT_EQ(rawValue("GlobalVars/SSPIN").toString(), "1111");
-    EXPECT_EQ(Settings::language(), 0);
+    EXPECT_EQ(Settings::get<Settings::Key::Language>(), 0);
     EXPECT_EQ(f.values().languageItem, Texts::LanguageEnglish);
     ASSERT_EQ(ui.shown.size(), 1);
     EXPECT_EQ(ui.shown[0].text, "Multi-lingual functionality is under construction for the selected language");
@@ -321,11 +321,11 @@ TEST_F(SettingsFormTest, FrenchStoresTheRestAndStaysOpenOnEnglish)
 
 TEST_F(SettingsFormTest, ANewLanguageIsStoredForTheNextStart)
 {
-    Settings::setLanguage(0);
+    Settings::set<Settings::Key::Language>(0);
     SettingsForm& f = open();
     f.values().languageItem = Texts::LanguageSpanish;
     f.save();
-    EXPECT_EQ(Settings::language(), 1);
+    EXPECT_EQ(Settings::get<Settings::Key::Language>(), 1);
     ASSERT_EQ(ui.shown.size(), 1);
     EXPECT_EQ(ui.shown[0].text,
               "The Language settings will takes place only when the Supervisor application restarts again.");
@@ -336,6 +336,29 @@ TEST_F(SettingsFormTest, ANewLanguageIsStoredForTheNextStart)
     ui.shown.clear();
     open().save();  // unchanged: no message
     EXPECT_TRUE(ui.shown.isEmpty());
+}
+
+TEST_F(SettingsFormTest, AnAddressGivenForOneRunIsStoredOnlyWhenTheUserTypesAnother)
+{
+    Settings::set<Settings::Key::BCServer>(QStringLiteral("office:4040"));
+    qputenv("MORVIK_BCSERVER", "127.0.0.1:5123");
+    settings.bcServer = Settings::get<Settings::Key::BCServer>();
+    qunsetenv("MORVIK_BCSERVER");
+    currentSystem = settings.bcServer;
+    SettingsForm& f = open();
+    EXPECT_EQ(f.values().bcServer, "127.0.0.1:5123");
+    f.setPlayWave(true);
+    f.save();
+    EXPECT_EQ(rawValue("GlobalVars/BCServer").toString(), "office:4040");
+    EXPECT_EQ(rawValue("GlobalVars/PlayWave").toString(), "True");
+    EXPECT_EQ(settings.bcServer, "127.0.0.1:5123") << "this run keeps its server";
+    EXPECT_EQ(restarts, 0);
+
+    SettingsForm& g = open();
+    g.values().bcServer = QStringLiteral("branch:4040");
+    g.save();
+    EXPECT_EQ(rawValue("GlobalVars/BCServer").toString(), "branch:4040");
+    EXPECT_EQ(restarts, 1);
 }
 
 TEST_F(SettingsFormTest, AfterErrorTriesAgainEvenWithTheSameAddress)
@@ -349,7 +372,7 @@ TEST_F(SettingsFormTest, AfterErrorTriesAgainEvenWithTheSameAddress)
 
 TEST_F(SettingsFormTest, NewInstallationStoresWithoutTouchingTheSession)
 {
-    Settings::setPlayWave(true);  // stored before, not yet read by the start-up
+    Settings::set<Settings::Key::PlayWave>(true);  // stored before, not yet read by the start-up
     ConsoleSettings fresh;
     fresh.bcServer = QStringLiteral("seeded:4040");
     fresh.ssPin = QStringLiteral("4739");
@@ -358,9 +381,9 @@ TEST_F(SettingsFormTest, NewInstallationStoresWithoutTouchingTheSession)
     SettingsForm& f = open(SettingsForm::Mode::NewInstallation);
     EXPECT_TRUE(f.values().playWave);
     EXPECT_EQ(f.values().bcServer, "seeded:4040");
-    f.values().subSystemPin = QStringLiteral("2222");
+    f.values().ssPin = QStringLiteral("2222");
     f.save();
-    EXPECT_EQ(Settings::storedConnectMode(), 1);
+    EXPECT_EQ(Settings::stored<Settings::Key::ConnectMode>(), 1);
     EXPECT_EQ(rawValue("GlobalVars/PlayWave").toString(), "True");
     EXPECT_EQ(restarts, 0);
     EXPECT_EQ(securityConfigured, 0);
@@ -396,12 +419,12 @@ TEST_F(SettingsFormTest, ServerOptionSeedsOnlyAConsoleThatNeverSavedItsSettings)
     EXPECT_FALSE(rawValue("GlobalVars/BCServer").isValid());
 
     EXPECT_TRUE(seedServerAddress(QStringLiteral(" 127.0.0.1:5151 ")));
-    EXPECT_EQ(Settings::bcServer(), "127.0.0.1:5151");
-    EXPECT_FALSE(Settings::storedConnectMode());  // the first start still asks
+    EXPECT_EQ(Settings::get<Settings::Key::BCServer>(), "127.0.0.1:5151");
+    EXPECT_FALSE(Settings::stored<Settings::Key::ConnectMode>());  // the first start still asks
 
-    Settings::setConnectMode(1);
+    Settings::set<Settings::Key::ConnectMode>(1);
     EXPECT_TRUE(seedServerAddress(QStringLiteral("other:4040")));
-    EXPECT_EQ(Settings::bcServer(), "127.0.0.1:5151");
+    EXPECT_EQ(Settings::get<Settings::Key::BCServer>(), "127.0.0.1:5151");
 }
 
 TEST(LanguageDialogLayout, OptionsStackBelowEachOtherAndTheWindowGrows)

@@ -52,7 +52,7 @@ struct GeometryCase
 {
     const char* name;
     QSize screen;
-    StoredDisplay stored;
+    ConsoleSettings stored;
     int top, left, proj2HorzTop;
 };
 
@@ -69,13 +69,16 @@ TEST_P(GeometryTest, Computes)
     EXPECT_EQ(g.proj2HorzTop, c.proj2HorzTop);
 }
 
-StoredDisplay stored(std::optional<int> top, std::optional<int> left, int proj2 = 5316, std::optional<int> height = {})
+ConsoleSettings stored(std::optional<int> top, std::optional<int> left, std::optional<int> proj2 = {},
+                       std::optional<int> height = {})
 {
-    StoredDisplay d;
+    ConsoleSettings d;
     d.top = top;
     d.left = left;
-    d.proj2HorzTop = proj2;
-    d.height = height;
+    if (proj2)
+        d.proj2HorzTop = *proj2;
+    if (height)
+        d.height = *height;
     return d;
 }
 
@@ -107,9 +110,9 @@ protected:
     // A store that starts without questions: English, auto-connect, a server.
     void storeReady(const QString& server)
     {
-        Settings::setLanguage(0);
-        Settings::setConnectMode(1);
-        Settings::setBcServer(server);
+        Settings::set<Settings::Key::Language>(0);
+        Settings::set<Settings::Key::ConnectMode>(1);
+        Settings::set<Settings::Key::BCServer>(server);
     }
 
     ScriptedUi ui;
@@ -117,7 +120,7 @@ protected:
 
 TEST_F(StartupTest, LoadConsoleSettingsCopiesTheStoreWithDefaults)
 {
-    ConsoleSettings d = loadConsoleSettings();
+    ConsoleSettings d = Settings::load();
     EXPECT_EQ(d.bcServer, QStringLiteral("localhost"));
     EXPECT_EQ(d.ssPin, QStringLiteral("4739"));
     EXPECT_EQ(d.connectMode, 1);
@@ -125,13 +128,13 @@ TEST_F(StartupTest, LoadConsoleSettingsCopiesTheStoreWithDefaults)
     EXPECT_EQ(d.wavePath, Settings::consoleFolder());
     EXPECT_EQ(d.historyColFormat.size(), 16);
 
-    Settings::setSecurityMode(1);
-    Settings::setHalberd(true);
-    Settings::setHideDropPct(true);
-    Settings::setLoginName(QStringLiteral("tlee"));
-    Settings::setWallboardOutput(2);
+    Settings::set<Settings::Key::SecurityMode>(1);
+    Settings::set<Settings::Key::Halberd>(true);
+    Settings::set<Settings::Key::HideDropPct>(true);
+    Settings::set<Settings::Key::LoginName>(QStringLiteral("tlee"));
+    Settings::set<Settings::Key::WallboardOutput>(2);
     Settings::setColumnOrder(Settings::ColumnOrder::CRCCampaigns, {"SALE", "NA"});
-    ConsoleSettings s = loadConsoleSettings();
+    ConsoleSettings s = Settings::load();
     EXPECT_EQ(s.securityMode, 1);
     EXPECT_TRUE(s.halberd);
     EXPECT_TRUE(s.hideDropPct);
@@ -180,19 +183,19 @@ TEST_F(StartupTest, ALockLeftByAProcessThatIsGoneIsTakenOver)
 
 TEST_F(StartupTest, WithoutALanguageTheLanguageDialogComesFirst)
 {
-    Settings::setConnectMode(0);
+    Settings::set<Settings::Key::ConnectMode>(0);
     ui.languageChoice = 1;  // Spanish
     Startup startup(ui, SessionTimings::fast(1));
     EXPECT_FALSE(startup.entry());  // the system selection is cancelled
     EXPECT_EQ(ui.languageDialogs, 1);
     EXPECT_EQ(Texts::languageBase(), Texts::SpanishBase);
-    EXPECT_EQ(Settings::language(), 1);
+    EXPECT_EQ(Settings::get<Settings::Key::Language>(), 1);
 }
 
 TEST_F(StartupTest, AStoredLanguageSkipsTheDialog)
 {
-    Settings::setLanguage(1);
-    Settings::setConnectMode(0);
+    Settings::set<Settings::Key::Language>(1);
+    Settings::set<Settings::Key::ConnectMode>(0);
     Startup startup(ui, SessionTimings::fast(1));
     startup.entry();
     EXPECT_EQ(ui.languageDialogs, 0);
@@ -210,7 +213,7 @@ TEST_F(StartupTest, ClosingTheLanguageDialogEndsTheProgram)
 
 TEST_F(StartupTest, FrenchAsksOnceAndCancelEndsBeforeTheSplash)
 {
-    Settings::setLanguage(2);
+    Settings::set<Settings::Key::Language>(2);
     ui.continueInEnglish = false;
     Startup startup(ui, SessionTimings::fast(1));
     EXPECT_FALSE(startup.entry());
@@ -222,13 +225,13 @@ TEST_F(StartupTest, FrenchAsksOnceAndCancelEndsBeforeTheSplash)
 
 TEST_F(StartupTest, AFirstInstallationRunsTheSettingsDialogBeforeAnyConnection)
 {
-    Settings::setLanguage(0);
+    Settings::set<Settings::Key::Language>(0);
     FakeBroadcaster server;
     ui.settingsDialog = [&](SettingsDialogMode mode, ConsoleSettings& settings, QString&) {
         EXPECT_EQ(mode, SettingsDialogMode::NewInstallation);
         EXPECT_EQ(server.connections(), 0);
         settings.connectMode = 0;
-        Settings::setConnectMode(0);
+        Settings::set<Settings::Key::ConnectMode>(0);
         return true;
     };
     Startup startup(ui, SessionTimings::fast(1));
@@ -239,8 +242,8 @@ TEST_F(StartupTest, AFirstInstallationRunsTheSettingsDialogBeforeAnyConnection)
 
 TEST_F(StartupTest, CancellingTheSystemSelectionEndsBeforeAnyWindowOfTheSession)
 {
-    Settings::setLanguage(0);
-    Settings::setConnectMode(0);
+    Settings::set<Settings::Key::Language>(0);
+    Settings::set<Settings::Key::ConnectMode>(0);
     bool consoleMade = false;
     Startup startup(ui, SessionTimings::fast(1));
     QObject::connect(&startup, &Startup::consoleCreated, [&] { consoleMade = true; });
@@ -267,8 +270,8 @@ TEST_F(StartupTest, ASecondCopyInAutoConnectModeShowsTheDuplicateMessage)
 
 TEST_F(StartupTest, PromptModeRunsBesideAnotherCopy)
 {
-    Settings::setLanguage(0);
-    Settings::setConnectMode(0);
+    Settings::set<Settings::Key::Language>(0);
+    Settings::set<Settings::Key::ConnectMode>(0);
     SingleInstance other;
     ASSERT_TRUE(other.tryAcquire());
     Startup startup(ui, SessionTimings::fast(1));
@@ -282,8 +285,8 @@ TEST_F(StartupTest, StartsAndGoesLiveThenShutsDownOnClose)
     FakeBroadcaster server;
     Centre().install(server);
     storeReady(server.address());
-    Settings::setProj2HorzTop(2600);
-    Settings::setLogToQZLogger(true);
+    Settings::set<Settings::Key::Proj2HorzTop>(2600);
+    Settings::set<Settings::Key::LogToQZLogger>(true);
     TraceCapture trace;
     Startup startup(ui, SessionTimings::fast(2));
     ASSERT_TRUE(startup.entry());
@@ -303,7 +306,7 @@ TEST_F(StartupTest, StartsAndGoesLiveThenShutsDownOnClose)
     EXPECT_TRUE(ui.programEnded());
     EXPECT_TRUE(startup.hasEnded());
     EXPECT_FALSE(startup.singleInstance().isHeld());
-    EXPECT_EQ(Settings::proj2HorzTop(), 5357);
+    EXPECT_EQ(Settings::get<Settings::Key::Proj2HorzTop>(), 5357);
     QTest::qWait(50);
     EXPECT_EQ(server.frames.size(), frames);
 }
@@ -337,7 +340,7 @@ TEST_F(StartupTest, AFailureOfTheLoadIsShownAndEndsTheProgram)
     Centre().install(server);
     server.silence(227);
     storeReady(server.address());
-    Settings::setLogToQZLogger(true);
+    Settings::set<Settings::Key::LogToQZLogger>(true);
     TraceCapture trace;
     Startup startup(ui, SessionTimings::fast(1));
     EXPECT_FALSE(startup.entry());

@@ -144,9 +144,9 @@ TEST_F(SystemSelectionTest, CancelLeavesNoSystem)
 
 TEST_F(SystemSelectionTest, StartUpConnectsToTheSelectedSystemWithItsPin)
 {
-    Settings::setLanguage(0);
-    Settings::setConnectMode(0);
-    Settings::setSsPin(QStringLiteral("9999"));
+    Settings::set<Settings::Key::Language>(0);
+    Settings::set<Settings::Key::ConnectMode>(0);
+    Settings::set<Settings::Key::SSPIN>(QStringLiteral("9999"));
     const QString address = server.address();
     ui.systemSelection = [&](SystemSelection& s) {
         EXPECT_EQ(s.ok(address, QStringLiteral("0000")), SystemSelection::Check::InvalidPin);

@@ -13,9 +13,9 @@ using RegistryTest = StoreTest;
 
 TEST_F(RegistryTest, EmptyStringIsStoredAsCodeOneAndReadsBackEmpty)
 {
-    ASSERT_TRUE(Settings::setLoginName(QString()));
+    ASSERT_TRUE(Settings::set<Settings::Key::LoginName>(QString()));
     EXPECT_EQ(rawValue("GlobalVars/LoginName").toString(), QString(QChar(1)));
-    EXPECT_EQ(Settings::loginName(), QString());
+    EXPECT_EQ(Settings::get<Settings::Key::LoginName>(), QString());
 
     clsRegistry reg = open("GlobalVars");
     EXPECT_TRUE(reg.valueNames().contains("LoginName"));
@@ -46,9 +46,9 @@ TEST_F(RegistryTest, ValuesThatAreNotTextReadAsAbsent)
 
     clsRegistry reg = open("GlobalVars");
     EXPECT_EQ(reg.valueNames(), QStringList{"LoginName"});
-    EXPECT_EQ(Settings::bcServer(), "localhost");
-    EXPECT_EQ(Settings::ssPin(), "4739");
-    EXPECT_EQ(Settings::loginName(), "ann");
+    EXPECT_EQ(Settings::get<Settings::Key::BCServer>(), "localhost");
+    EXPECT_EQ(Settings::get<Settings::Key::SSPIN>(), "4739");
+    EXPECT_EQ(Settings::get<Settings::Key::LoginName>(), "ann");
 }
 
 TEST_F(RegistryTest, MissingKeyWithoutAutoCreateFailsWithUnableToOpenKey)
@@ -120,13 +120,13 @@ TEST_F(RegistryTest, WritingDoesNotRefreshTheValueCache)
 TEST_F(RegistryTest, TextIsKeptExactly)
 {
     const QString awkward = "  Número, \"a|b\" @x ;y  ";
-    ASSERT_TRUE(Settings::setAgentRooms(awkward));
-    EXPECT_EQ(Settings::agentRooms(), awkward);
+    ASSERT_TRUE(Settings::set<Settings::Key::AgentRooms>(awkward));
+    EXPECT_EQ(Settings::get<Settings::Key::AgentRooms>(), awkward);
 }
 
 TEST_F(RegistryTest, StoreFileIsPrivateToTheUser)
 {
-    ASSERT_TRUE(Settings::setBcServer("alpha"));
+    ASSERT_TRUE(Settings::set<Settings::Key::BCServer>("alpha"));
     const auto privateMode = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
     const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther
         | QFileDevice::WriteOther;
@@ -134,7 +134,7 @@ TEST_F(RegistryTest, StoreFileIsPrivateToTheUser)
 
     // A file made readable by others is made private again at the next write.
     QFile::setPermissions(storePath(), privateMode | QFileDevice::ReadGroup | QFileDevice::ReadOther);
-    ASSERT_TRUE(Settings::setBcServer("beta"));
+    ASSERT_TRUE(Settings::set<Settings::Key::BCServer>("beta"));
     EXPECT_EQ(QFileInfo(storePath()).permissions() & (privateMode | others), privateMode);
 }
 
@@ -149,7 +149,7 @@ TEST_F(RegistryTest, DamagedFileIsKeptAsideAndDefaultsApply)
         file.write(garbage);
     }
 
-    EXPECT_EQ(Settings::bcServer(), "localhost");
+    EXPECT_EQ(Settings::get<Settings::Key::BCServer>(), "localhost");
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].second.contains("damaged")) << messages[0].second.toStdString();
 
@@ -158,8 +158,8 @@ TEST_F(RegistryTest, DamagedFileIsKeptAsideAndDefaultsApply)
     EXPECT_EQ(kept.readAll(), garbage);
 
     // The store works again from scratch.
-    ASSERT_TRUE(Settings::setBcServer("alpha"));
-    EXPECT_EQ(Settings::bcServer(), "alpha");
+    ASSERT_TRUE(Settings::set<Settings::Key::BCServer>("alpha"));
+    EXPECT_EQ(Settings::get<Settings::Key::BCServer>(), "alpha");
     EXPECT_EQ(messages.size(), 1);
 }
 
@@ -168,9 +168,9 @@ TEST_F(RegistryTest, UnreadableFileGivesDefaultsAndIsNeverWrittenOver)
     // A folder where the file should be cannot be read by anyone, root included.
     ASSERT_TRUE(QDir().mkpath(storePath()));
 
-    EXPECT_EQ(Settings::proj2HorzTop(), 5316);
-    EXPECT_EQ(Settings::ssPin(), "4739");
-    EXPECT_FALSE(Settings::setProj2HorzTop(100));
+    EXPECT_EQ(Settings::get<Settings::Key::Proj2HorzTop>(), 5316);
+    EXPECT_EQ(Settings::get<Settings::Key::SSPIN>(), "4739");
+    EXPECT_FALSE(Settings::set<Settings::Key::Proj2HorzTop>(100));
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].second.contains("cannot be read")) << messages[0].second.toStdString();
     EXPECT_TRUE(QFileInfo(storePath()).isDir());

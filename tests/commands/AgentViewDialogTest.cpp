@@ -1,4 +1,6 @@
 // The agent view dialog's lists, room editing and Apply.
+#include "support/WireRecords.h"
+
 #include "base/Settings.h"
 #include "base/Texts.h"
 #include "commands/AgentViewDialog.h"
@@ -16,19 +18,17 @@ using List = AgentViewDialog::List;
 
 QString agentRecord(qint32 id, const QString& last, int room, qint32 campaign, const QString& campaignName)
 {
-    const QStringList agent{QString::number(id), QStringLiteral("1"), QStringLiteral("a%1").arg(id),
-                            QStringLiteral("Al"), last, QStringLiteral("2"), QStringLiteral("Ready"),
-                            QStringLiteral("T"), QStringLiteral("Day"), QString::number(room),
-                            QStringLiteral("30"), QStringLiteral("0"), QString(), QStringLiteral("200")};
-    QStringList session;
-    for (int i = 0; i <= 52; ++i)
-        session << QStringLiteral("0");
-    session[0] = QString::number(id);
-    session[1] = QString::number(id);
-    session[2] = session[3] = QString::number(campaign);
-    session[4] = campaignName;
-    session[5] = session[6] = QStringLiteral("2024-03-04T08:00:00");
-    return agent.join(QLatin1Char(',')) + QStringLiteral("$$$") + session.join(QLatin1Char(',')) + QStringLiteral("$$$");
+    protocol::AgentSection agent = wire::agentSection(id, QStringLiteral("Al"), last, 2, QStringLiteral("Ready"));
+    agent.Login = QStringLiteral("a%1").arg(id);
+    agent.Team = "T";
+    agent.RoomNum = room;
+    agent.Line = 30;
+    agent.Extension = "200";
+    agent.StatusStart = agent.ACDString = protocol::Field();  // 14 fields
+    protocol::SessionStats session = wire::sessionStats(id, campaign, campaign, campaignName);
+    session.ProjectSessionID = id;
+    session.SessionEnd = session.SessionStart;
+    return protocol::AgentRecord(agent, session).encode();
 }
 
 class AgentViewDialogTest : public ::testing::Test
@@ -125,8 +125,8 @@ TEST_F(AgentViewDialogTest, ApplyStoresTheFourValuesAndRefilters)
     EXPECT_EQ(state.settings.hideAgentStats, "0;9;");
     EXPECT_EQ(state.settings.hideAgentRooms, ";305;");
     EXPECT_EQ(state.settings.agentRooms, "101;305;");
-    EXPECT_EQ(Settings::hideAgentProjects(), "0;Autumn;");
-    EXPECT_EQ(Settings::agentRooms(), "101;305;");
+    EXPECT_EQ(Settings::get<Settings::Key::HideAgentProjects>(), "0;Autumn;");
+    EXPECT_EQ(Settings::get<Settings::Key::AgentRooms>(), "101;305;");
     EXPECT_TRUE(state.grdActiveAgents.agentHidden(7));  // room 305
     EXPECT_TRUE(state.grdActiveAgents.agentHidden(8));  // Autumn
     EXPECT_TRUE(state.grdActiveAgents.fieldHidden(9));

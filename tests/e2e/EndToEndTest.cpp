@@ -23,15 +23,15 @@ protected:
     {
         clearStore();
         Texts::setLanguageBase(Texts::EnglishBase);
-        Settings::setLanguage(0);
-        Settings::setConnectMode(1);
+        Settings::set<Settings::Key::Language>(0);
+        Settings::set<Settings::Key::ConnectMode>(1);
     }
 
     // Starts the simulator and a console set to connect to it.
     void startSim(const QStringList& options = {})
     {
         ASSERT_TRUE(sim.start(options)) << sim.error().toStdString();
-        Settings::setBcServer(sim.address());
+        Settings::set<Settings::Key::BCServer>(sim.address());
     }
 
     // Runs start-up; true when the console went live.
@@ -99,8 +99,8 @@ TEST_F(EndToEnd, LiveStatisticsReachTheCampaignViews)
 TEST_F(EndToEnd, SecurityModeOneWithABadThenAGoodPassword)
 {
     startSim();
-    Settings::setSecurityMode(1);
-    Settings::setLoginName(QStringLiteral("jmorgan"));
+    Settings::set<Settings::Key::SecurityMode>(1);
+    Settings::set<Settings::Key::LoginName>(QStringLiteral("jmorgan"));
     ui.securityLogin = [](SecurityLogin& login) {
         EXPECT_FALSE(login.ok(login.initialLogin(), QStringLiteral("not-it")).loggedIn);
         EXPECT_TRUE(login.ok(login.initialLogin(), QStringLiteral("morvik-demo")).loggedIn);
@@ -117,7 +117,7 @@ TEST_F(EndToEnd, SecurityModeOneWithABadThenAGoodPassword)
 TEST_F(EndToEnd, SecurityModeOneViewerIsViewOnly)
 {
     startSim();
-    Settings::setSecurityMode(1);
+    Settings::set<Settings::Key::SecurityMode>(1);
     ui.securityLogin = [](SecurityLogin& login) {
         EXPECT_TRUE(login.ok(QStringLiteral("viewer"), QStringLiteral("morvik-view")).loggedIn);
     };
@@ -140,7 +140,7 @@ TEST_F(EndToEnd, HalberdModeComesFromTheServer)
 TEST_F(EndToEnd, AWrongPinGoesThroughTheSettingsAndLoads)
 {
     startSim();
-    Settings::setSsPin(QStringLiteral("1234"));
+    Settings::set<Settings::Key::SSPIN>(QStringLiteral("1234"));
     ui.settingsDialog = [](SettingsDialogMode mode, ConsoleSettings& settings, QString&) {
         EXPECT_EQ(mode, SettingsDialogMode::AfterError);
         settings.ssPin = QStringLiteral("4739");
@@ -175,7 +175,7 @@ TEST_F(EndToEnd, AConsoleWithoutWindowsRunsUntilTheServerEndsIt)
     startSim({"--shutdown-after", "1"});
     QTcpServer probe;
     ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
-    Settings::setWallboardPort(probe.serverPort());
+    Settings::set<Settings::Key::WallboardPort>(probe.serverPort());
     probe.close();
     EXPECT_EQ(RunHeadlessConsole(SessionTimings::fast(5)), 0);
 }
@@ -184,7 +184,7 @@ TEST_F(EndToEnd, ACommandTimeOutIsRecoveredByRefreshConnection)
 {
     startSim();
     StallingRelay relay(sim.port());
-    Settings::setBcServer(relay.address());
+    Settings::set<Settings::Key::BCServer>(relay.address());
     ASSERT_TRUE(startConsole(SessionTimings::fast(2)));
     relay.stallExisting();
     qzlLinkwell* stuck = state().link();

@@ -27,7 +27,12 @@ TEST_F(AgentUpdatesTest, NewLoggedOnAgentJoinsTheActiveList)
 {
     QSignalSpy resets(&state->grdActiveAgents, &QAbstractItemModel::modelReset);
     AgentRecord r;
-    r.master = {{7, "12"}, {16, "3600.5"}, {32, "250.75"}, {48, "9"}};
+    r.master = [](protocol::SessionStats& s) {
+        s.NumCalls = 12;
+        s.TalkTime = "3600.5";
+        s.Revenue = "250.75";
+        s.GoalContactsPerHour = 9;
+    };
     updates().UpdateAgent3(r.text());
 
     ASSERT_TRUE(errors().isEmpty()) << errors().join('\n').toStdString();
@@ -58,9 +63,10 @@ TEST_F(AgentUpdatesTest, NewLoggedOnAgentJoinsTheActiveList)
 TEST_F(AgentUpdatesTest, CampaignBlockBuildsTheSessionTree)
 {
     AgentRecord r;
-    r.block = sessionRecord(7, 0, 10, "Sales", {{53, "12.5"}}) + QStringLiteral("\r\n")
-              + sessionRecord(7, 0, 20, "Care") + QLatin1Char(';') + sessionRecord(7, 20, 21, "Care West", {{53, "n/a"}})
-              + QStringLiteral("\r\n") + sessionRecord(7, 0, 0, "Unkept") + QStringLiteral("\r\n");
+    r.block = sessionText(7, 0, 10, "Sales", [](auto& s) { s.GoalAvgRevenue = "12.5"; }) + QStringLiteral("\r\n")
+              + sessionText(7, 0, 20, "Care") + QLatin1Char(';')
+              + sessionText(7, 20, 21, "Care West", [](auto& s) { s.GoalAvgRevenue = "n/a"; }) + QStringLiteral("\r\n")
+              + sessionText(7, 0, 0, "Unkept") + QStringLiteral("\r\n");
     updates().UpdateAgent3(r.text());
 
     ASSERT_TRUE(errors().isEmpty()) << errors().join('\n').toStdString();
@@ -157,7 +163,7 @@ TEST_F(AgentUpdatesTest, MasterCampaignZeroIsAlwaysShown)
 TEST_F(AgentUpdatesTest, FailureIsLoggedAndANewAgentIsNotAdded)
 {
     AgentRecord r;
-    r.block = sessionRecord(7, 0, 20, "Care").replace(QLatin1String("2024-03-04T08:00:00"), QLatin1String("soon"));
+    r.block = sessionText(7, 0, 20, "Care", [](auto& s) { s.SessionStart = "soon"; });
     updates().UpdateAgent3(r.text());
     EXPECT_EQ(state->mobjActiveAgents.Count(), 0);
     ASSERT_EQ(errors().size(), 1);
@@ -172,7 +178,7 @@ TEST_F(AgentUpdatesTest, FailureOnAKnownAgentKeepsWhatWasSet)
     AgentRecord r;
     updates().UpdateAgent3(r.text());
     r.statusText = QStringLiteral("Changed");
-    r.master = {{7, "x"}};
+    r.master = [](protocol::SessionStats& s) { s.NumCalls = "x"; };
     updates().UpdateAgent3(r.text());
     EXPECT_EQ(state->mobjActiveAgents.Find(7)->StatusString(), "Changed");
     EXPECT_EQ(errors().size(), 1);

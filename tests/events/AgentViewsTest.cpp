@@ -66,7 +66,8 @@ TEST_F(AgentViewsTest, ListSourceAnswersByFormatString)
 struct CellCase
 {
     int field;
-    QMap<int, QString> master;  // session record fields
+    protocol::Field protocol::SessionStats::*master;  // a field of the master session record, or none
+    QString value;                                    // its text
     QString list;
 };
 
@@ -78,7 +79,8 @@ TEST_P(ListCells, ShowTheCatalogueText)
 {
     const CellCase& c = GetParam();
     AgentRecord r;
-    r.master = c.master;
+    if (c.master)
+        r.master = [&c](protocol::SessionStats& s) { s.*c.master = c.value; };
     AgentUpdates(*state).UpdateAgent3(r.text());
     ASSERT_TRUE(errors().isEmpty()) << errors().join('\n').toStdString();
     EXPECT_EQ(cellOf(active(), 2, c.field), c.list);
@@ -86,25 +88,35 @@ TEST_P(ListCells, ShowTheCatalogueText)
 
 INSTANTIATE_TEST_SUITE_P(
     Fields, ListCells,
-    ::testing::Values(CellCase{AgentFields::SessionID, {}, "X"}, CellCase{AgentFields::TimeInStatus, {}, "00:01:00"},
-                      CellCase{AgentFields::Status, {}, "Ready"}, CellCase{AgentFields::ProjectID, {}, "10"},
-                      CellCase{AgentFields::Campaign, {}, "Sales"},
-                      CellCase{AgentFields::SessionStart, {}, "8:00:00 AM"}, CellCase{10, {{7, "12"}}, "12"},
-                      CellCase{22, {{36, "7.5"}}, "8"}, CellCase{24, {{48, "15"}}, "15"},
-                      CellCase{27, {{34, "0.254"}}, "25%"}, CellCase{29, {{35, "0.1234"}}, "12.3%"},
-                      CellCase{30, {{47, "5"}}, "500.0%"}, CellCase{31, {{15, "3725"}}, "01:02:05"},
-                      CellCase{32, {{33, "1.25"}}, "1.3"}, CellCase{33, {{16, "2.5"}}, "00:00:02"},
-                      CellCase{33, {{16, "3.5"}}, "00:00:04"}, CellCase{35, {{51, "90"}}, "00:01:30"},
-                      CellCase{52, {{32, "1234.5"}}, "$1,234.50"}, CellCase{56, {{50, "-2.5"}}, "($2.50)"},
-                      CellCase{57, {}, "25"}, CellCase{60, {}, "101"}, CellCase{63, {}, "0"},
-                      CellCase{64, {}, "60"}));
+    ::testing::Values(
+        CellCase{AgentFields::SessionID, nullptr, {}, "X"}, CellCase{AgentFields::TimeInStatus, nullptr, {}, "00:01:00"},
+        CellCase{AgentFields::Status, nullptr, {}, "Ready"}, CellCase{AgentFields::ProjectID, nullptr, {}, "10"},
+        CellCase{AgentFields::Campaign, nullptr, {}, "Sales"},
+        CellCase{AgentFields::SessionStart, nullptr, {}, "8:00:00 AM"},
+        CellCase{10, &protocol::SessionStats::NumCalls, "12", "12"},
+        CellCase{22, &protocol::SessionStats::CallsPH, "7.5", "8"},
+        CellCase{24, &protocol::SessionStats::GoalContactsPerHour, "15", "15"},
+        CellCase{27, &protocol::SessionStats::ContactRate, "0.254", "25%"},
+        CellCase{29, &protocol::SessionStats::ConvRate, "0.1234", "12.3%"},
+        // The goal rates are whole percentages: a goal of 30 is 30%.
+        CellCase{28, &protocol::SessionStats::GoalContactRate, "30", "30%"},
+        CellCase{30, &protocol::SessionStats::GoalConversionRate, "5", "5.0%"},
+        CellCase{31, &protocol::SessionStats::ManSeconds, "3725", "01:02:05"},
+        CellCase{32, &protocol::SessionStats::ManHours, "1.25", "1.3"},
+        CellCase{33, &protocol::SessionStats::TalkTime, "2.5", "00:00:02"},
+        CellCase{33, &protocol::SessionStats::TalkTime, "3.5", "00:00:04"},
+        CellCase{35, &protocol::SessionStats::GoalAvgTalkTime, "90", "00:01:30"},
+        CellCase{52, &protocol::SessionStats::Revenue, "1234.5", "$1,234.50"},
+        CellCase{56, &protocol::SessionStats::GoalRevenuePerHour, "-2.5", "($2.50)"},
+        CellCase{57, nullptr, {}, "25"}, CellCase{60, nullptr, {}, "101"}, CellCase{63, nullptr, {}, "0"},
+        CellCase{64, nullptr, {}, "60"}));
 
 TEST_F(AgentViewsTest, DetailsRowsFollowTheSessionTree)
 {
     AgentRecord r;
-    r.block = sessionRecord(7, 0, 10, "Sales") + QLatin1Char(';') + sessionRecord(7, 10, 11, "Sales East")
-              + QStringLiteral("\r\n") + sessionRecord(7, 0, 20, "Care") + QLatin1Char(';')
-              + sessionRecord(7, 20, 21, "Care A") + QLatin1Char(';') + sessionRecord(7, 20, 22, "Care B");
+    r.block = sessionText(7, 0, 10, "Sales") + QLatin1Char(';') + sessionText(7, 10, 11, "Sales East")
+              + QStringLiteral("\r\n") + sessionText(7, 0, 20, "Care") + QLatin1Char(';')
+              + sessionText(7, 20, 21, "Care A") + QLatin1Char(';') + sessionText(7, 20, 22, "Care B");
     AgentUpdates(*state).UpdateAgent3(r.text());
     AgentDetailsModel details(&state->mobjActiveAgents, &state->mobjInactiveAgents, 7);
 
@@ -259,6 +271,21 @@ TEST_F(AgentViewsTest, CaptionClicksSortAndTurnTheDirection)
     EXPECT_EQ(errors().value(0), "Error: [grdActiveAgents][Click]");
     views().CaptionClicked(AgentViews::Grid::Inactive, 999);
     EXPECT_EQ(errors().value(2), "Error: [grdInactiveAgents][BeforeSort](999,0)");
+}
+
+TEST_F(AgentViewsTest, TheGridsStartInTheStoredColumnOrders)
+{
+    addAgent(1, QStringLiteral("Ames"), 2, QStringLiteral("Ready"), 10, QStringLiteral("Sales"));
+    QStringList order = state->mobjActiveAgents.FormatString();
+    ASSERT_EQ(order.size(), 65) << "a new list starts in the default order";
+    order.move(AgentFields::Status, 0);
+    state->settings.activeAgentColFormat = order;
+    state->settings.inactiveAgentColFormat = order;
+    views().InitAgentGrids();
+    EXPECT_EQ(state->mobjActiveAgents.FormatString(), order);
+    EXPECT_EQ(state->mobjInactiveAgents.FormatString(), order);
+    EXPECT_EQ(active().text(0, 0), "Status");
+    EXPECT_EQ(active().text(2, 0), "Ready");
 }
 
 TEST_F(AgentViewsTest, MovingAColumnRebuildsTheFormatString)

@@ -499,14 +499,21 @@ TEST_F(DispatchTest, CallbackRemovedUnlessTakenOver)
     process(msg({81, 5, 7, 10, "2024-03-04T10:30:00", "1", "", "", "Ann"}));
     process(msg({81, 6, 7, 10, "2024-03-04T10:30:00", "1", "", "", "Ann"}));
     QSignalSpy removed(state.get(), &ConsoleState::callbackRemoved);
-    state->callbackTakenOver = 5;
+    QSignalSpy changed(state.get(), &ConsoleState::callbacksChanged);
+    state->callbacks()->Find(5)->setSuperClaimed(true);  // taken over by this supervisor
     process(msg({80, 5}));
     process(msg({80, 6}));
     process(msg({80, 77}));
     EXPECT_NE(state->callbacks()->Find(5), nullptr);
     EXPECT_EQ(state->callbacks()->Find(6), nullptr);
     EXPECT_EQ(removed.count(), 2);
+    EXPECT_EQ(changed.count(), 2) << "the status bar follows every removal";
     EXPECT_TRUE(errors().isEmpty());
+
+    // Acted on, the claim ends and the server's removal takes it away.
+    state->callbacks()->Find(5)->setSuperClaimed(false);
+    process(msg({80, 5}));
+    EXPECT_EQ(state->callbacks()->Count(), 0);
 }
 
 // --- the queue -----------------------------------------------------------------------------------------

@@ -307,7 +307,7 @@ TEST_F(WorldTest, ParametersSavedAreReturnedByTheNextRead)
                          -1, 15, 0, 0, -1, 5, 0, 0, 0, QString(), QString(), -1, QStringLiteral("12:00:00"),
                          QStringLiteral("12:00:00"), 0, QString(), 120, -1, 0, -1, 5, 2, 5, 0, 10, -1, -1, -1, 4, 0,
                          -1, 2, -1, 30, 0, -1, 1, QStringLiteral("0"), -1, 250, 1, 0, 1, 2, 0, 1, 2, -1,
-                         QStringLiteral("80"), -1, QStringLiteral("6"),
+                         QStringLiteral("250"), -1, QStringLiteral("6"),
                          QStringLiteral("-1,2,True,365264166666667E-10,365267083333333E-10,True,False"), -1};
     ASSERT_EQ(save.size(), 66);
     msg(3, save);
@@ -335,7 +335,7 @@ TEST_F(WorldTest, ParametersSavedAreReturnedByTheNextRead)
     EXPECT_EQ(pos(71), QStringLiteral("1"));  // recall units, dropped first
     EXPECT_EQ(pos(72), QStringLiteral("2"));
     EXPECT_EQ(pos(75), QStringLiteral("2"));
-    EXPECT_EQ(pos(77), QStringLiteral("80"));
+    EXPECT_EQ(pos(77), QStringLiteral("250"));  // record percentage: three digits allowed
     EXPECT_EQ(pos(79), QStringLiteral("6"));
     EXPECT_EQ(pos(81), QStringLiteral("True"));
     // The new timer got a server ID and comes back in the five-field form.
@@ -394,6 +394,47 @@ TEST_F(WorldTest, AgentLogOnAndLogOffSendTheRecords)
     // Agents of another sub-system are out of reach.
     msg(8, {29, QStringLiteral("zed")});
     EXPECT_NE(world.agent(201)->campaign, 0);
+}
+
+TEST_F(WorldTest, TerminateEndsTheCallNamedAfterTerm)
+{
+    for (int i = 0; i < 600 && world.calls().empty(); ++i)
+        world.step();
+    ASSERT_FALSE(world.calls().empty());
+    const int call = world.calls().begin()->first;
+    out.sent.clear();
+    // As the console sends it: the call in the text field after TERM.
+    msg(1, {205, 2, QStringLiteral("TERM"), QString::number(call), true, false, QString(), false, QString()});
+    EXPECT_EQ(world.calls().count(call), 0u);
+    EXPECT_FALSE(out.withCode(FromServer::CallEvent).isEmpty()) << "the console is told the call ended";
+    // A call ID that names no call changes nothing.
+    const size_t calls = world.calls().size();
+    msg(1, {205, 2, QStringLiteral("TERM"), QStringLiteral("999999"), true, false, QString(), false, QString()});
+    EXPECT_EQ(world.calls().size(), calls);
+}
+
+TEST_F(WorldTest, ForceDownKillConnectionAndResetStats)
+{
+    ASSERT_NE(world.agent(101)->campaign, 0);
+    msg(5, {145, QStringLiteral("ann")});
+    EXPECT_EQ(world.agent(101)->campaign, 0) << "forced down";
+    const auto down = out.withCode(FromServer::AgentRecord);
+    ASSERT_FALSE(down.isEmpty());
+    EXPECT_TRUE(down.last().at(1).startsWith(QLatin1String("101,1,ann,Ann,Ames,0,")));
+
+    out.sent.clear();
+    msg(3, {94, QStringLiteral("0"), QStringLiteral("ann")});
+    EXPECT_FALSE(out.withCode(FromServer::NoticeText).isEmpty());
+
+    for (int i = 0; i < 300; ++i)
+        world.step();
+    out.sent.clear();
+    msg(3, {120, QStringLiteral("1")});
+    const auto stats = out.withCode(FromServer::CampaignStats);
+    ASSERT_EQ(stats.size(), 1);
+    EXPECT_EQ(stats.first().value(1), QStringLiteral("1"));
+    EXPECT_EQ(stats.first().value(2), QStringLiteral("0")) << "connects zeroed";
+    EXPECT_EQ(stats.first().value(6), QStringLiteral("0")) << "drops zeroed";
 }
 
 TEST_F(WorldTest, DialRequestsAndResetsAnswerWithDialStatistics)

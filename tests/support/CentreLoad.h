@@ -12,7 +12,10 @@
 #include "events/CampaignUpdates.h"
 #include "events/DialHistoryCrc.h"
 #include "events/LinesCalls.h"
+#include "protocol/CampaignRecords.h"
+#include "protocol/LineCallRecords.h"
 #include "protocol/MessageCodes.h"
+#include "protocol/NoticeRecords.h"
 #include "state/ConsoleState.h"
 
 #include "LinkwellEnums.h"
@@ -45,30 +48,35 @@ inline Totals load(ConsoleState& state, const Command& send, const QString& pin 
     LinesCalls lines(state);
     lines.InitCallGrids();
     send(nstAgentLogon, {int(ToServer::LogOn), 0, 4, QStringLiteral("Supervisor")});
-    const QStringList validated = send(nstControl, {int(ToServer::ValidatePin), 4, pin, 1, 0, QString()});
-    if (validated.value(0) != QLatin1String("0"))
+    const auto validated =
+        protocol::decode<protocol::PinReply>(send(nstControl, {int(ToServer::ValidatePin), 4, pin, 1, 0, QString()}));
+    if (validated.Result.value() != QLatin1String("0"))
         return totals;
-    state.subSystemId = Fields::toByte(validated.value(1));
+    state.subSystemId = Fields::toByte(validated.SSID);
 
-    for (int start = 1; start <= 10001; start += 200) {
-        QStringList page = send(nstControl, {int(ToServer::CampaignPage), 4, QStringLiteral("sup"), start, state.subSystemId});
+    using protocol::CampaignPageRecord;
+    for (int start = 1; start <= 10001; start += CampaignPageRecord::pageLength) {
+        const QStringList page =
+            send(nstControl, {int(ToServer::CampaignPage), 4, QStringLiteral("sup"), start, state.subSystemId});
         int n = 0;
-        while (page.size() > 1 && page.first() != QLatin1String("-1")) {
+        for (qsizetype at = 0; page.size() - at > 1; at += CampaignPageRecord::size) {
+            const auto r = protocol::decode<CampaignPageRecord>(page, at);
+            if (r.CampaignID.text() == QLatin1String("-1"))
+                break;
             auto c = std::make_unique<clsProject>();
-            c->setProjectID(Fields::toLong(page[0]));
-            c->setProjectName(page[1]);
-            c->setProjectType(Fields::toLong(page[2]));
-            c->setState(Fields::toLong(page[3]));
-            c->setParentID(Fields::toLong(page[4]));
-            c->setActive(Fields::toBoolean(page[5]));
-            c->setNextChildID(Fields::toLong(page[6]));
-            c->setSubSystemID(Fields::toByte(page[7]));
+            c->setProjectID(Fields::toLong(r.CampaignID));
+            c->setProjectName(Fields::text(r.ProjectName));
+            c->setProjectType(Fields::toLong(r.ProjectType));
+            c->setState(Fields::toLong(r.State));
+            c->setParentID(Fields::toLong(r.ParentID));
+            c->setActive(Fields::toBoolean(r.Active));
+            c->setNextChildID(Fields::toLong(r.NextChildID));
+            c->setSubSystemID(Fields::toByte(r.SubSystemID));
             state.mobjProjects.Add(std::move(c));
-            page = page.mid(8);
             ++n;
         }
         totals.campaigns += n;
-        if (n < 200)
+        if (n < CampaignPageRecord::pageLength)
             break;
     }
     for (const clsProject& c : state.mobjProjects) {
@@ -76,28 +84,28 @@ inline Totals load(ConsoleState& state, const Command& send, const QString& pin 
             state.mobjProjects.Find(c.ParentID())->Children().Add(c.ProjectID());
     }
 
-    QStringList trunk = send(nstControl, {int(ToServer::TrunkLines), state.subSystemId});
-    while (trunk.size() > 1) {
+    const QStringList trunk = send(nstControl, {int(ToServer::TrunkLines), state.subSystemId});
+    for (qsizetype at = 0; trunk.size() - at > 1; at += protocol::TrunkLineRecord::size) {
+        const auto r = protocol::decode<protocol::TrunkLineRecord>(trunk, at);
         auto line = std::make_unique<clsLine>();
-        line->setLine(Fields::toInteger(trunk[0]));
-        line->setProjectID(Fields::toLong(trunk[1]));
-        line->setState(Fields::toLong(trunk[2]));
-        line->setLineType(Fields::toLong(trunk[3]));
+        line->setLine(Fields::toInteger(r.Line));
+        line->setProjectID(Fields::toLong(r.ProjectID));
+        line->setState(Fields::toLong(r.State));
+        line->setLineType(Fields::toLong(r.LineType));
         state.lines.Add(std::move(line));
-        trunk = trunk.mid(4);
         ++totals.lines;
     }
-    QStringList agentLines = send(nstAgentServer, {int(ToServer::AgentLines), state.subSystemId});
-    while (agentLines.size() > 2) {
+    const QStringList agentLines = send(nstAgentServer, {int(ToServer::AgentLines), state.subSystemId});
+    for (qsizetype at = 0; agentLines.size() - at > 2; at += protocol::AgentLineRecord::size) {
+        const auto r = protocol::decode<protocol::AgentLineRecord>(agentLines, at);
         auto line = std::make_unique<clsLine>();
         line->setLineType(2);
-        line->setLine(Fields::toInteger(agentLines[0]));
-        const qint32 agent = Fields::toLong(agentLines[1]);
+        line->setLine(Fields::toInteger(r.Line));
+        const qint32 agent = Fields::toLong(r.AgentID);
         line->setAgentID(agent);
         line->setState(agent < 0 ? 4 : agent == 0 ? 0 : 2);
-        line->setAgentName(agent < 0 ? QStringLiteral("Blocked") : agent == 0 ? QStringLiteral(" ") : agentLines[2]);
+        line->setAgentName(agent < 0 ? QStringLiteral("Blocked") : agent == 0 ? QStringLiteral(" ") : Fields::text(r.AgentName));
         state.lines.Add(std::move(line));
-        agentLines = agentLines.mid(3);
         ++totals.lines;
     }
 

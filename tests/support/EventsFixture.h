@@ -13,6 +13,7 @@
 #include "protocol/MessageCodes.h"
 #include "state/ConsoleState.h"
 #include "views/CampaignGrids.h"
+#include "WireRecords.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 
 namespace events_test {
@@ -44,28 +46,7 @@ inline QStringList bodies(const LogListModel* list)
     return out;
 }
 
-// One campaign statistics record (fields 0 to 53) with defaults; `set`
-// replaces single fields.
-inline QString sessionRecord(qint32 agentID, qint32 parentID, qint32 projectID, const QString& name,
-                             const QMap<int, QString>& set = {})
-{
-    QStringList f;
-    for (int i = 0; i <= 52; ++i)
-        f << QStringLiteral("0");
-    f[0] = QString::number(projectID * 1000 + agentID);
-    f[1] = QString::number(agentID);
-    f[2] = QString::number(parentID);
-    f[3] = QString::number(projectID);
-    f[4] = name;
-    f[5] = QStringLiteral("2024-03-04T08:00:00");
-    f[6] = QStringLiteral("2024-03-04T17:00:00");
-    for (auto it = set.cbegin(); it != set.cend(); ++it) {
-        while (f.size() <= it.key())
-            f << QString();
-        f[it.key()] = it.value();
-    }
-    return f.join(QLatin1Char(','));
-}
+using wire::sessionText;
 
 // An agent record text for UpdateAgent3.
 struct AgentRecord
@@ -82,25 +63,42 @@ struct AgentRecord
     int room = 101;
     int line = 25;
     int secondary = 0;
-    QString secondaryName;
+    QString secondaryName{};
     QString extension = QStringLiteral("201");
     bool long16 = true;  // 16 agent fields (StatusStart and ACDString)
     QString statusStart = QStringLiteral("2024-03-04T08:59:00");
     QString acd = QStringLiteral("501");
     qint32 masterCampaign = 10;
     QString masterName = QStringLiteral("Sales");
-    QMap<int, QString> master;
-    QString block;
+    std::function<void(protocol::SessionStats&)> master{};  // changes to the master record
+    QString block{};                                        // the campaign block as it travels
 
     QString text() const
     {
-        QStringList a{QString::number(id), QString::number(ssid), login, first, last, QString::number(status),
-                      statusText, team, shift, QString::number(room), QString::number(line),
-                      QString::number(secondary), secondaryName, extension};
-        if (long16)
-            a << statusStart << acd;
-        return a.join(QLatin1Char(',')) + QStringLiteral("$$$")
-               + sessionRecord(id, masterCampaign, masterCampaign, masterName, master) + QStringLiteral("$$$") + block;
+        protocol::AgentSection a{.AgentID = id,
+                                 .SSID = ssid,
+                                 .Login = login,
+                                 .FirstName = first,
+                                 .LastName = last,
+                                 .Status = status,
+                                 .StatusString = statusText,
+                                 .Team = team,
+                                 .Shift = shift,
+                                 .RoomNum = room,
+                                 .Line = line,
+                                 .SecondaryID = secondary,
+                                 .SecondaryName = secondaryName,
+                                 .Extension = extension};
+        if (long16) {
+            a.StatusStart = statusStart;
+            a.ACDString = acd;
+        }
+        protocol::SessionStats m = wire::sessionStats(id, masterCampaign, masterCampaign, masterName);
+        if (master)
+            master(m);
+        // The block goes as given, so that a test can send any text in it.
+        const QString withoutBlock = protocol::AgentRecord(a, m).encode();
+        return withoutBlock + block;
     }
 };
 

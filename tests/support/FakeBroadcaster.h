@@ -8,6 +8,7 @@
 #include "FrameBuilder.h"
 #include "FrameDecoder.h"
 #include "PipeText.h"
+#include "protocol/MessageCodes.h"
 
 #include <QHostAddress>
 #include <QPointer>
@@ -109,7 +110,8 @@ private:
             const int connection = int(m_peers.size());
             QObject::connect(socket, &QTcpSocket::readyRead, this, [this, connection] { read(connection); });
             if (assignNodes)
-                write(connection, Linkwell::BuildServerFrame(Linkwell::FrameMessage, QVariantList{22, 100 + connection}));
+                write(connection, Linkwell::BuildServerFrame(Linkwell::FrameMessage,
+                                                             QVariantList{int(FromServer::NodeNumber), 100 + connection}));
         }
     }
 

@@ -17,6 +17,10 @@
 #include "base/Settings.h"
 #include "base/Texts.h"
 #include "base/Trace.h"
+#include "protocol/CampaignRecords.h"
+#include "protocol/LineCallRecords.h"
+#include "protocol/MessageCodes.h"
+#include "protocol/NoticeRecords.h"
 #include "state/ConsoleState.h"
 
 #include <gtest/gtest.h>
@@ -62,8 +66,8 @@ struct Centre
         {3, QStringLiteral("Care"), 1, 1},
         {9, QStringLiteral("Other tenant"), 0, 1, 0, true, 0, 2},
     };
-    QList<QVariantList> trunks{{1, 1, 2, 0}, {2, 0, 0, 0}};
-    QList<QVariantList> agentLines{{25, 101, QStringLiteral("Ann Ames")}, {26, -3, QString()}, {27, 0, QString()}};
+    QList<protocol::TrunkLineRecord> trunks{{1, 1, 2, 0}, {2, 0, 0, 0}};
+    QList<protocol::AgentLineRecord> agentLines{{25, 101, "Ann Ames"}, {26, -3, ""}, {27, 0, ""}};
     QStringList history{QStringLiteral("1\tRenewals\t10\t0\t3\t2\t1\t0\t1\t2\t0\t0\t0\t0\t0\t1"),
                         QStringLiteral("3\tCare\t4\t4\t1\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0")};
     QStringList agentIds{QStringLiteral("101"), QStringLiteral("102")};
@@ -78,45 +82,66 @@ struct Centre
         using Reply = FakeBroadcaster::Reply;
         using Frame = FakeBroadcaster::Frame;
         Centre c = *this;
-        b.on(1, [c](const Frame&) -> Reply { return QVariantList{c.logOnResult}; });
-        b.on(172, [c](const Frame&) -> Reply {
-            QVariantList r{0, QStringLiteral("Fake"), QStringLiteral("4.0"), QStringLiteral("2024-03-04T09:00:00"), 1,
-                           QStringLiteral("True"), QStringLiteral("True"), QStringLiteral("True"),
-                           QStringLiteral("False"), 200, 63999, 65280, 0, 0, 0, 0};
-            r.append(c.halberd ? QStringLiteral("True") : QStringLiteral("False"));
-            return r;
+        using protocol::boolText;
+        using protocol::encode;
+        using protocol::toVariants;
+        b.on(ToServer::LogOn, [c](const Frame&) -> Reply { return QVariantList{c.logOnResult}; });
+        b.on(ToServer::ServerOptions, [c](const Frame&) -> Reply {
+            return toVariants(encode(protocol::ServerOptionsReply{.Result = 0,
+                                                                  .Name = "Fake",
+                                                                  .Version = "4.0",
+                                                                  .Started = "2024-03-04T09:00:00",
+                                                                  .SubSystems = 1,
+                                                                  .AgentServerUp = boolText(true),
+                                                                  .CallControlUp = boolText(true),
+                                                                  .DialHistoryUp = boolText(true),
+                                                                  .Is564Server = boolText(false),
+                                                                  .PageLength = 200,
+                                                                  .HighestTrackID = 63999,
+                                                                  .LongestFrame = 65280,
+                                                                  .Reserved13 = 0,
+                                                                  .Reserved14 = 0,
+                                                                  .Reserved15 = 0,
+                                                                  .Reserved16 = 0,
+                                                                  .Halberd = boolText(c.halberd)}));
         });
-        b.on(227, [c](const Frame& f) -> Reply {
+        b.on(ToServer::ValidatePin, [c](const Frame& f) -> Reply {
             if (f.fields.value(2) != c.pin)
                 return QVariantList{1};
-            return QVariantList{0, c.ssid, c.tenant};
+            return toVariants(encode(protocol::PinReply{.Result = 0, .SSID = c.ssid, .Tenant = c.tenant}));
         });
-        b.on(38, [c](const Frame& f) -> Reply {
+        b.on(ToServer::CampaignPage, [c](const Frame& f) -> Reply {
             const int start = f.fields.value(3).toInt();
             QVariantList r;
             int listed = 0, n = 0;
             for (const CentreCampaign& k : c.campaigns) {
                 ++n;
-                if (n < start || listed >= 200)
+                if (n < start || listed >= protocol::CampaignPageRecord::pageLength)
                     continue;
-                r << k.id << k.name << k.type << k.state << k.parent
-                  << (k.active ? QStringLiteral("True") : QStringLiteral("False")) << k.nextChild << k.ssid;
+                r << toVariants(encode(protocol::CampaignPageRecord{.CampaignID = k.id,
+                                                                    .ProjectName = k.name,
+                                                                    .ProjectType = k.type,
+                                                                    .State = k.state,
+                                                                    .ParentID = k.parent,
+                                                                    .Active = boolText(k.active),
+                                                                    .NextChildID = k.nextChild,
+                                                                    .SubSystemID = k.ssid}));
                 ++listed;
             }
-            if (listed < 200)
+            if (listed < protocol::CampaignPageRecord::pageLength)
                 r << -1 << 0;
             return r;
         });
-        b.on(40, [c](const Frame&) -> Reply {
+        b.on(ToServer::TrunkLines, [c](const Frame&) -> Reply {
             QVariantList r;
-            for (const QVariantList& t : c.trunks)
-                r += t;
+            for (const protocol::TrunkLineRecord& t : c.trunks)
+                r += toVariants(encode(t));
             return r;
         });
-        b.on(155, [c](const Frame&) -> Reply {
+        b.on(ToServer::AgentLines, [c](const Frame&) -> Reply {
             QVariantList r;
-            for (const QVariantList& t : c.agentLines)
-                r += t;
+            for (const protocol::AgentLineRecord& t : c.agentLines)
+                r += toVariants(encode(t));
             return r;
         });
         b.on(49, [c](const Frame& f) -> Reply {
@@ -197,7 +222,7 @@ public:
         ++languageDialogs;
         if (!languageChoice)
             return false;
-        return Settings::setLanguage(*languageChoice);
+        return Settings::set<Settings::Key::Language>(*languageChoice);
     }
     bool askContinueInEnglish(const QString&) override
     {

@@ -1,4 +1,6 @@
 // The agent grids of the main window and the agent details window.
+#include "support/WireRecords.h"
+
 #include "base/Clock.h"
 #include "base/Settings.h"
 #include "base/Texts.h"
@@ -14,6 +16,8 @@
 #include "views/AgentFields.h"
 #include "views/AgentGridModel.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
@@ -32,22 +36,12 @@ namespace {
 QString agentText(qint32 id, const QString& first, const QString& last, int status, const QString& statusText,
                   int room, qint32 campaign, const QString& campaignName)
 {
-    const QStringList agent{QString::number(id), QStringLiteral("1"), first.toLower(), first, last,
-                            QString::number(status), statusText, QStringLiteral("A"), QStringLiteral("Day"),
-                            QString::number(room), QString::number(20 + id), QStringLiteral("0"), QString(),
-                            QStringLiteral("201"), QStringLiteral("2024-03-04T08:59:00"), QStringLiteral("501")};
-    QStringList session;
-    for (int i = 0; i <= 52; ++i)
-        session << QStringLiteral("0");
-    session[0] = QString::number(campaign * 1000 + id);
-    session[1] = QString::number(id);
-    session[2] = QString::number(campaign);
-    session[3] = QString::number(campaign);
-    session[4] = campaignName;
-    session[5] = QStringLiteral("2024-03-04T08:00:00");
-    session[6] = QStringLiteral("2024-03-04T17:00:00");
-    session[7] = QString::number(id * 3);  // calls
-    return agent.join(QLatin1Char(',')) + QStringLiteral("$$$") + session.join(QLatin1Char(',')) + QStringLiteral("$$$");
+    protocol::AgentSection agent = wire::agentSection(id, first, last, status, statusText);
+    agent.RoomNum = room;
+    agent.Line = 20 + id;
+    protocol::SessionStats session = wire::sessionStats(id, campaign, campaign, campaignName);
+    session.NumCalls = id * 3;
+    return protocol::AgentRecord(agent, session).encode();
 }
 
 class AgentGrids : public ::testing::Test
@@ -154,6 +148,83 @@ TEST_F(AgentGrids, RightClickOffersTheAgentMenuWithShowDetailsAsDefault)
     EXPECT_FALSE(window->menus().logOn->isVisible());
     menu->close();
     EXPECT_EQ(state->grdActiveAgents.currentRow(), AgentGridModel::FirstAgentRow);
+}
+
+TEST_F(AgentGrids, TheAgentMenuAppliesTheLogOffRule)
+{
+    AgentUpdates(*state).UpdateAgent3(agentText(10, "Di", "Dunn", 9, "At Meal", 101, 10, "Sales"));
+    // The commands behind the items come with their parts of the console.
+    window->addCommand(window->menus().logOff);
+    const frmControl::Menus& m = window->menus();
+    GridView* active = window->activeAgentsGrid();
+    auto rightClick = [&](const QString& name) {
+        for (int r = 0; r < active->model()->rowCount(); ++r) {
+            if (nameAt(r) == name) {
+                emit active->contextMenuRequested(active->gridRow(active->model()->index(r, 0)), nameColumn(),
+                                                  active->mapToGlobal(QPoint(20, 20)));
+                break;
+            }
+        }
+        EXPECT_TRUE(m.agentCommands->isVisible()) << name.toStdString();
+        m.agentCommands->close();
+    };
+
+    rightClick(QStringLiteral("Ames, Ann"));  // Ready
+    EXPECT_TRUE(m.logOff->isEnabled());
+    ASSERT_EQ(m.campaignItems.size(), 1);
+    EXPECT_EQ(m.campaignItems[0]->text(), "Sales");
+
+    rightClick(QStringLiteral("Dunn, Di"));  // At Meal
+    EXPECT_FALSE(m.logOff->isEnabled());
+
+    state->settings.securityMode = 2;  // View Only
+    rightClick(QStringLiteral("Ames, Ann"));
+    EXPECT_FALSE(m.logOff->isEnabled());
+    EXPECT_TRUE(m.campaignItems.isEmpty());
+}
+
+TEST_F(AgentGrids, SeveralAgentsSelectedInTheGridAreTheCoresSelection)
+{
+    GridView* active = window->activeAgentsGrid();
+    AgentGridModel& grid = state->grdActiveAgents;
+    ASSERT_EQ(grid.Rows(), AgentGridModel::FirstAgentRow + 2);
+    const auto cell = [&](int row) { return active->visualRect(active->model()->index(row, nameColumn())).center(); };
+    QTest::mouseClick(active->viewport(), Qt::LeftButton, {}, cell(0));
+    QTest::mouseClick(active->viewport(), Qt::LeftButton, Qt::ControlModifier, cell(1));
+    const QList<qint32> both = grid.selectedAgents();
+    ASSERT_EQ(both.size(), 2);
+
+    // A right-click inside the selection keeps it for the menu's commands.
+    QTest::mouseClick(active->viewport(), Qt::RightButton, {}, cell(1));
+    window->menus().agentCommands->close();
+    EXPECT_EQ(grid.selectedAgents(), both);
+
+    // Binding again (the refresh re-sorts the list) keeps it in the view too.
+    state->mobjActiveAgents.setSortField(AgentFields::caption(AgentFields::Login));
+    state->mobjActiveAgents.setSortOrder(1);
+    grid.rebind();
+    EXPECT_EQ(active->selectionModel()->selectedRows().size(), 2);
+    EXPECT_EQ(grid.selectedAgents(), both);
+
+    // A right-click outside it selects that agent alone.
+    grid.setSelectedAgents({7});
+    EXPECT_EQ(active->selectionModel()->selectedRows().size(), 1);
+    const int bob = grid.agentAt(AgentGridModel::FirstAgentRow)->AgentID() == 8 ? 0 : 1;
+    QTest::mouseClick(active->viewport(), Qt::RightButton, {}, cell(bob));
+    window->menus().agentCommands->close();
+    EXPECT_EQ(grid.selectedAgents(), QList<qint32>{8});
+}
+
+TEST_F(AgentGrids, TheMenuKeyOpensTheMenuOfTheCurrentRow)
+{
+    GridView* active = window->activeAgentsGrid();
+    active->setCurrentIndex(active->model()->index(1, nameColumn()));
+    QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(1, 1));
+    QApplication::sendEvent(active->viewport(), &key);
+    QMenu* menu = window->menus().agentCommands;
+    EXPECT_TRUE(menu->isVisible());
+    menu->close();
+    EXPECT_EQ(state->grdActiveAgents.currentRow(), AgentGridModel::FirstAgentRow + 1);
 }
 
 TEST_F(AgentGrids, DetailsWindowShowsTheSessionTreeAndRemembersItsPlace)

@@ -152,7 +152,7 @@ TEST_F(DialogSettings, SavingANewPinClosesAndReloadsTheSession)
     EXPECT_FALSE(d.isVisible());
     EXPECT_EQ(restarts, 1);
     EXPECT_EQ(state.settings.ssPin, "1234");
-    EXPECT_EQ(Settings::ssPin(), "1234");
+    EXPECT_EQ(Settings::get<Settings::Key::SSPIN>(), "1234");
 }
 
 TEST_F(DialogSettings, SavingSoundsOnlyKeepsTheSession)
@@ -163,8 +163,8 @@ TEST_F(DialogSettings, SavingSoundsOnlyKeepsTheSession)
     click(d.cmdSave());
     EXPECT_TRUE(d.saved());
     EXPECT_EQ(restarts, 0);
-    EXPECT_TRUE(Settings::playWave());
-    EXPECT_EQ(Settings::wavePath(), "/srv/sounds/");
+    EXPECT_TRUE(Settings::get<Settings::Key::PlayWave>());
+    EXPECT_EQ(Settings::get<Settings::Key::WavePath>(), "/srv/sounds/");
 }
 
 TEST_F(DialogSettings, FrenchLeavesTheDialogOpenOnEnglish)
@@ -176,7 +176,7 @@ TEST_F(DialogSettings, FrenchLeavesTheDialogOpenOnEnglish)
     EXPECT_TRUE(d.isVisible());
     EXPECT_FALSE(d.saved());
     EXPECT_EQ(d.cboLanguage()->currentIndex(), 0);
-    EXPECT_TRUE(Settings::playWave());
+    EXPECT_TRUE(Settings::get<Settings::Key::PlayWave>());
     ASSERT_EQ(ui.boxes.size(), 1u);
     EXPECT_EQ(ui.boxes[0].icon, MessageIcon::Critical);
 }
@@ -344,7 +344,7 @@ TEST_F(DialogSettings, LanguageDialogRefusesFrenchThenStoresSpanish)
     driver.start(20);
     EXPECT_TRUE(frmLanguageSettings::run(ui));
     EXPECT_EQ(step, 2);
-    EXPECT_EQ(Settings::storedLanguage(), 1);
+    EXPECT_EQ(Settings::stored<Settings::Key::Language>(), 1);
     ASSERT_EQ(ui.boxes.size(), 1u);
     EXPECT_EQ(ui.boxes[0].text, "Multi-lingual functionality is under construction for the selected language");
 }

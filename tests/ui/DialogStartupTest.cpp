@@ -6,6 +6,7 @@
 #include "support/SimProcess.h"
 
 #include "app/StartupWindows.h"
+#include "ui/frmAgentDetails.h"
 #include "ui/frmControl.h"
 #include "ui/frmLanguageSettings.h"
 #include "ui/frmLogin.h"
@@ -14,6 +15,8 @@
 #include "ui/frmSplashMorvik.h"
 #include "ui/QtUserInterface.h"
 #include "ui/ViewPanels.h"
+#include "ui/widgets/Twips.h"
+#include "views/AgentDetailsModel.h"
 
 #include <QAction>
 #include <QApplication>
@@ -148,8 +151,8 @@ TEST_F(DialogStartup, FirstStartAsksLanguageAndSettingsThenGoesLive)
     EXPECT_EQ(languageDialogs, 1);
     EXPECT_EQ(settingsDialogs, 1);
     EXPECT_EQ(offeredServer, sim.address());
-    EXPECT_EQ(Settings::storedLanguage(), 0);
-    EXPECT_EQ(Settings::storedConnectMode(), 1);
+    EXPECT_EQ(Settings::stored<Settings::Key::Language>(), 0);
+    EXPECT_EQ(Settings::stored<Settings::Key::ConnectMode>(), 1);
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
 
     frmControl* main = ui->mainWindow();
@@ -163,9 +166,9 @@ TEST_F(DialogStartup, FirstStartAsksLanguageAndSettingsThenGoesLive)
 TEST_F(DialogStartup, SettingsMenuAppliesViewOnlyAndANewSystemReloadsTheSession)
 {
     ASSERT_TRUE(sim.start({QStringLiteral("--speed"), QStringLiteral("30")})) << sim.error().toStdString();
-    Settings::setLanguage(0);
-    Settings::setConnectMode(1);
-    Settings::setBcServer(sim.address());
+    Settings::set<Settings::Key::Language>(0);
+    Settings::set<Settings::Key::ConnectMode>(1);
+    Settings::set<Settings::Key::BCServer>(sim.address());
     ASSERT_TRUE(startConsole());
     EXPECT_EQ(settingsDialogs, 0);  // settings stored: no first-start dialogs
     frmControl* main = ui->mainWindow();
@@ -173,13 +176,11 @@ TEST_F(DialogStartup, SettingsMenuAppliesViewOnlyAndANewSystemReloadsTheSession)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
     ConsoleState& state = startup->console()->state();
     ASSERT_TRUE(main->campaignsPanel()->startButton()->isVisibleTo(main));
-    // The security allows Force Agent Down; the menu item follows the rule
-    // once the window has a command behind it.
+    // The security allows Force Agent Down, and the window has its command.
     ASSERT_TRUE(state.windowOptions().forceAgentDownEnabled);
-    EXPECT_FALSE(main->menus().forceAgentDown->isEnabled());
-    main->addCommand(main->menus().forceAgentDown);
-    main->enableCommand(main->menus().forceAgentDown, state.windowOptions().forceAgentDownEnabled);
+    ASSERT_TRUE(main->hasCommand(main->menus().forceAgentDown));
     ASSERT_TRUE(main->menus().forceAgentDown->isEnabled());
+    ASSERT_FALSE(state.logs.hideDropPct());
 
     // View only, with the drop figures and the Hide Agents menu hidden.
     frmSettings* d = openSettingsFromTheMenu();
@@ -199,7 +200,12 @@ TEST_F(DialogStartup, SettingsMenuAppliesViewOnlyAndANewSystemReloadsTheSession)
     EXPECT_FALSE(main->menus().hideAgents->isVisible());
     EXPECT_TRUE(state.grdProjects[0].colHidden(11));
     EXPECT_TRUE(state.grdProjects[0].colHidden(12));
-    EXPECT_EQ(Settings::securityMode(), 2);
+    EXPECT_EQ(Settings::get<Settings::Key::SecurityMode>(), 2);
+    // The System Activity Log leaves out the drop lines from now on.
+    const int activity = state.logs.lstKVRControl()->rowCount();
+    state.AddActivityMsg(QStringLiteral("Spring Renewals Dropped 3 calls"));
+    state.AddActivityMsg(QStringLiteral("Spring Renewals dropped nothing"));
+    EXPECT_EQ(state.logs.lstKVRControl()->rowCount(), activity + 1);
 
     // Another name for the same server: a new session and a new main window.
     Console* before = startup->console();
@@ -218,18 +224,19 @@ TEST_F(DialogStartup, SettingsMenuAppliesViewOnlyAndANewSystemReloadsTheSession)
         30000));
     EXPECT_TRUE(oldMain.isNull() || !oldMain->isVisible());
     EXPECT_EQ(startup->console()->state().currentSystem, other);
-    EXPECT_EQ(Settings::bcServer(), other);
-    // The new window starts view only too.
+    EXPECT_EQ(Settings::get<Settings::Key::BCServer>(), other);
+    // The new window starts view only and without drop lines too.
     EXPECT_FALSE(ui->mainWindow()->campaignsPanel()->startButton()->isVisibleTo(ui->mainWindow()));
     EXPECT_FALSE(ui->mainWindow()->menus().forceAgentDown->isEnabled());
+    EXPECT_TRUE(startup->console()->state().logs.hideDropPct());
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
 }
 
 TEST_F(DialogStartup, PromptModeKeepsThePickerOpenOnAWrongPin)
 {
     ASSERT_TRUE(sim.start({QStringLiteral("--speed"), QStringLiteral("30")})) << sim.error().toStdString();
-    Settings::setLanguage(0);
-    Settings::setConnectMode(0);
+    Settings::set<Settings::Key::Language>(0);
+    Settings::set<Settings::Key::ConnectMode>(0);
     pins = {QStringLiteral("0000"), QStringLiteral("4739")};
     ASSERT_TRUE(startConsole()) << boxes.join(u'\n').toStdString();
     ASSERT_EQ(boxes.size(), 1);
@@ -245,10 +252,10 @@ TEST_F(DialogStartup, PromptModeKeepsThePickerOpenOnAWrongPin)
 TEST_F(DialogStartup, CoveredSecurityOptionsOpenOnlyForALevelThreeUnlock)
 {
     ASSERT_TRUE(sim.start({QStringLiteral("--speed"), QStringLiteral("30")})) << sim.error().toStdString();
-    Settings::setLanguage(0);
-    Settings::setConnectMode(1);
-    Settings::setBcServer(sim.address());
-    Settings::setSecurityMode(1);
+    Settings::set<Settings::Key::Language>(0);
+    Settings::set<Settings::Key::ConnectMode>(1);
+    Settings::set<Settings::Key::BCServer>(sim.address());
+    Settings::set<Settings::Key::SecurityMode>(1);
     logins = {{QStringLiteral("tlee"), QStringLiteral("morvik-team")}};
     ASSERT_TRUE(startConsole()) << boxes.join(u'\n').toStdString();
     ASSERT_TRUE(logins.isEmpty());
@@ -273,6 +280,69 @@ TEST_F(DialogStartup, CoveredSecurityOptionsOpenOnlyForALevelThreeUnlock)
     EXPECT_FALSE(d->fraHideSecurity()->isVisible());
     EXPECT_TRUE(d->optSecurity(0)->isEnabled());
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
+}
+
+TEST_F(DialogStartup, RefreshConnectionLogsOnAgainOnANewControlOnceAtATime)
+{
+    ASSERT_TRUE(sim.start({QStringLiteral("--speed"), QStringLiteral("30")})) << sim.error().toStdString();
+    Settings::set<Settings::Key::Language>(0);
+    Settings::set<Settings::Key::ConnectMode>(1);
+    Settings::set<Settings::Key::BCServer>(sim.address());
+    ASSERT_TRUE(startConsole());
+    frmControl* main = ui->mainWindow();
+    ASSERT_NE(main, nullptr);
+    QAction* refresh = main->menus().refreshConnection;
+    ASSERT_TRUE(refresh->isEnabled());
+    Console* console = startup->console();
+    const int controls = console->linkwell().controlsCreated();
+    const QPointer<qzlLinkwell> old = console->state().link();
+
+    // A second click while the first waits for the server does nothing.
+    int secondClicks = 0;
+    QTimer::singleShot(0, main, [&] {
+        ++secondClicks;
+        refresh->trigger();
+    });
+    refresh->trigger();
+    ASSERT_EQ(secondClicks, 1);
+    EXPECT_EQ(console->linkwell().controlsCreated(), controls + 1);
+    EXPECT_FALSE(console->state().refreshInProgress);
+    qzlLinkwell* now = console->state().link();
+    ASSERT_NE(now, nullptr);
+    EXPECT_NE(now, old.data());
+    EXPECT_TRUE(now->Connected());
+    EXPECT_NE(now->NodeID(), 0);
+    EXPECT_TRUE(console->session().isLive());
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
+}
+
+TEST_F(DialogStartup, AgentDetailsWindowsStillOpenAtTheCloseKeepTheirPlace)
+{
+    ASSERT_TRUE(sim.start({QStringLiteral("--speed"), QStringLiteral("30")})) << sim.error().toStdString();
+    Settings::set<Settings::Key::Language>(0);
+    Settings::set<Settings::Key::ConnectMode>(1);
+    Settings::set<Settings::Key::BCServer>(sim.address());
+    ASSERT_TRUE(startConsole());
+    frmControl* main = ui->mainWindow();
+    ASSERT_NE(main, nullptr);
+    ConsoleState& state = startup->console()->state();
+    ASSERT_GT(state.mobjActiveAgents.Count(), 0);
+    main->openAgentDetails(std::make_unique<AgentDetailsModel>(&state.mobjActiveAgents, &state.mobjInactiveAgents,
+                                                               state.mobjActiveAgents.At(0)->AgentID()));
+    auto* details = main->findChild<frmAgentDetails*>();
+    ASSERT_NE(details, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(details));
+    details->move(60, 70);
+    details->resize(640, 280);
+    const int dpi = main->logicalDpiX();
+
+    startup->console()->close();
+    ASSERT_TRUE(startup->hasEnded());
+    const Settings::WindowPlacement placed = Settings::windowPlacement(Settings::WindowKey::AgentDetails);
+    ASSERT_TRUE(placed.isComplete());
+    EXPECT_EQ(*placed.width, Twips::fromPixels(640, dpi));
+    EXPECT_EQ(*placed.height, Twips::fromPixels(280, dpi));
+    EXPECT_EQ(*placed.left, Twips::fromPixels(60, dpi));
 }
 
 }  // namespace

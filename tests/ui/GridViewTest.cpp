@@ -99,6 +99,42 @@ TEST(GridView, UserResizeIsKeptInTheGridAndReported)
     EXPECT_EQ(s.model.colWidth(3), twips);
 }
 
+TEST(GridView, ColumnsTooNarrowForTheirValuesAreWidenedUnlessTheSupervisorSizedThem)
+{
+    Shown s;
+    const int dpi = s.view.logicalDpiX();
+    for (int col : {0, 2, 3, 4})
+        s.model.setColWidth(col, 150);
+    s.model.setColWidth(1, 3000);                       // hidden: left alone
+    s.model.setColSamples(4, {QStringLiteral("22:58:58")});  // no row holds a status yet
+    s.model.setColUserWidth(2, true);
+    s.view.fitColumnsToValues();
+
+    auto* delegate = qobject_cast<GridDelegate*>(s.view.itemDelegate());
+    ASSERT_NE(delegate, nullptr);
+    for (int col : {0, 3}) {
+        for (int r = 0; r < s.view.model()->rowCount(); ++r)
+            EXPECT_LE(delegate->neededWidth(s.view.model()->index(r, col)), s.view.columnWidth(col)) << col << "," << r;
+    }
+    EXPECT_GT(s.view.columnWidth(0), delegate->textWidth(QStringLiteral("Sales West"), false))
+        << "a child is indented";
+    EXPECT_LE(delegate->textWidth(QStringLiteral("22:58:58"), false), s.view.columnWidth(4));
+    EXPECT_EQ(s.model.colWidth(2), 150) << "the supervisor's own width";
+    EXPECT_FALSE(s.model.colUserWidth(0)) << "a fitted width is not the supervisor's";
+    EXPECT_EQ(s.model.colWidth(1), 3000);
+
+    // A column that is wide enough keeps its width.
+    s.model.setColWidth(3, 2000);
+    s.view.fitColumnsToValues();
+    EXPECT_EQ(s.view.columnWidth(3), Twips::toPixels(2000, dpi));
+
+    // A resize by the supervisor makes the width theirs.
+    emit s.view.horizontalHeader()->sectionResized(3, s.view.columnWidth(3), 8);
+    EXPECT_TRUE(s.model.colUserWidth(3));
+    s.view.fitColumnsToValues();
+    EXPECT_EQ(s.model.colWidth(3), Twips::fromPixels(8, dpi));
+}
+
 TEST(GridView, HiddenRowsAndFoldedChildrenAreNotShown)
 {
     Shown s;

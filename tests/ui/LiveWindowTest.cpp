@@ -4,17 +4,23 @@
 #include "support/SessionFixture.h"
 #include "support/SimProcess.h"
 
+#include "events/AgentViews.h"
 #include "ui/frmControl.h"
 #include "ui/NavigationBar.h"
 #include "ui/ViewPanels.h"
 #include "ui/widgets/GridView.h"
 #include "ui/widgets/Twips.h"
+#include "views/AgentFields.h"
+#include "views/AgentGridModel.h"
+#include "views/GridModel.h"
 
 #include <QAbstractItemModel>
 #include <QHeaderView>
 #include <QLabel>
 #include <QListView>
 #include <QTest>
+
+#include <functional>
 
 #include <memory>
 
@@ -30,7 +36,7 @@ public:
         m_console = &console;
         window = std::make_unique<frmControl>(console.state());
         QObject::connect(&console, &Console::fitCampaignColumnsRequested, window.get(),
-                         &frmControl::FitCampaignColumns);
+                         &frmControl::FitLoadedGrids);
     }
     void showMainWindow(bool maximized) override
     {
@@ -66,8 +72,8 @@ protected:
     {
         clearStore();
         Texts::setLanguageBase(Texts::EnglishBase);
-        Settings::setLanguage(0);
-        Settings::setConnectMode(1);
+        Settings::set<Settings::Key::Language>(0);
+        Settings::set<Settings::Key::ConnectMode>(1);
     }
     void TearDown() override
     {
@@ -79,7 +85,7 @@ protected:
     {
         ASSERT_TRUE(sim.start(QStringList{QStringLiteral("--speed"), QStringLiteral("30")} + options))
             << sim.error().toStdString();
-        Settings::setBcServer(sim.address());
+        Settings::set<Settings::Key::BCServer>(sim.address());
     }
     bool startConsole()
     {
@@ -198,6 +204,105 @@ TEST_F(LiveWindow, EveryViewShowsItsTitleAndTheCentresFigures)
         << "no instant message reached the Agent Instant Message Log";
 }
 
+// The cells of a grid view whose text is wider than its column (painted
+// with 4 pixels of padding on both sides and a grid line), as
+// "column caption: text".
+static QStringList cutCells(const GridView* view, const std::function<bool(int col)>& checked = {})
+{
+    QStringList cut;
+    const QAbstractItemModel* m = view->model();
+    QFont boldFont = view->font();
+    boldFont.setBold(true);
+    const QFontMetrics plain(view->font());
+    const QFontMetrics bold(boldFont);
+    const int indent = qMax(12, plain.height());
+    int first = -1;
+    for (int c = 0; c < m->columnCount() && first < 0; ++c)
+        if (!view->isColumnHidden(c))
+            first = c;
+    for (int c = 0; c < m->columnCount(); ++c) {
+        if (view->isColumnHidden(c) || (checked && !checked(c)))
+            continue;
+        for (int r = 0; r < m->rowCount(); ++r) {
+            if (view->isRowHidden(r))
+                continue;
+            const QModelIndex i = m->index(r, c);
+            const QString text = i.data().toString();
+            if (text.isEmpty())
+                continue;
+            const bool isBold = view->boldCells() || i.data(GridModel::BoldRole).toBool();
+            int needed = (isBold ? bold : plain).horizontalAdvance(text) + 2 * 4 + 1;
+            const int level = i.data(GridModel::OutlineLevelRole).toInt();
+            if (c == first && (level > 0 || i.data(GridModel::OutlineNodeRole).toBool()))
+                needed += (level + 1) * indent + 2 - 4;
+            if (needed > view->columnWidth(c))
+                cut << m->headerData(c, Qt::Horizontal).toString() + QStringLiteral(": ") + text;
+        }
+    }
+    return cut;
+}
+
+TEST_F(LiveWindow, NoFigureIsCutAndNoGoalIsAnImpossiblePercentage)
+{
+    startSim();
+    ui = std::make_unique<WindowUi>();
+    startup = std::make_unique<Startup>(*ui, SessionTimings::fast(5));
+    ASSERT_TRUE(startup->entry());
+    ASSERT_TRUE(ui->window);
+    frmControl& w = window();
+    const std::vector<const GridView*> grids{
+        w.projectsGrid(0), w.projectsGrid(1), w.projectsGrid(2), w.projectsGrid(3), w.callsGrid(0), w.callsGrid(1),
+        w.dialGrid(), w.historyGrid(), w.crcGrid(0), w.crcGrid(1), w.ivrGrid(), w.activeAgentsGrid(),
+        w.inactiveAgentsGrid()};
+    // As the load leaves them: every value of every grid shows whole.
+    for (const GridView* grid : grids)
+        EXPECT_EQ(cutCells(grid), QStringList()) << grid->objectName().toStdString();
+
+    // Figures that come in later in the columns of a fixed format: the
+    // calls' start, the dial table's last import, the agents' times,
+    // rates and amounts.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(ui->window.get()));
+    const int lastImport = state().grdDialFiles.colIndex(text(6508));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return w.callsGrid(0)->model()->rowCount() + w.callsGrid(1)->model()->rowCount() > 0
+                   && w.dialGrid()->model()->rowCount() > 0
+                   && !w.dialGrid()->model()->index(0, lastImport).data().toString().isEmpty();
+        },
+        20000));
+    for (const GridView* calls : {w.callsGrid(0), w.callsGrid(1)})
+        EXPECT_EQ(cutCells(calls, [](int col) { return col == 3; }), QStringList());
+    EXPECT_EQ(cutCells(w.dialGrid(), [&](int col) { return col == lastImport; }), QStringList());
+    const AgentGridModel& agents = state().grdActiveAgents;
+    const auto formatted = [&](int col) {
+        const int field = agents.fieldAt(col);
+        return !AgentFields::samples(field).isEmpty();
+    };
+    EXPECT_EQ(cutCells(w.activeAgentsGrid(), formatted), QStringList());
+    // The longest status text the console knows, arriving after the load.
+    ASSERT_GT(state().mobjActiveAgents.Count(), 0);
+    state().mobjActiveAgents.At(0)->setStatusString(QStringLiteral("Wrapping Up"));
+    AgentViews(state()).RefreshAgentView();
+    const int status = agents.colIndex(text(6406));
+    EXPECT_EQ(cutCells(w.activeAgentsGrid(), [&](int col) { return col == status; }), QStringList());
+
+    // The line grids, once shown, hold their lines' texts.
+    w.showView(2);
+    for (const GridView* lines : w.lineGrids()) {
+        QTest::qWait(0);
+        EXPECT_EQ(cutCells(lines), QStringList()) << lines->objectName().toStdString();
+    }
+
+    // A goal rate is the whole percentage the server sends.
+    const int goal = agents.colIndex(text(6428));
+    ASSERT_GE(goal, 0);
+    for (int row = AgentGridModel::FirstAgentRow; row < agents.Rows(); ++row) {
+        const QString shown = agents.text(row, goal);
+        ASSERT_TRUE(shown.endsWith(u'%')) << shown.toStdString();
+        EXPECT_LE(shown.chopped(1).toDouble(), 100.0) << shown.toStdString();
+    }
+}
+
 TEST_F(LiveWindow, AHalberdServerLeavesTheAgentViewsOutOfTheNavigation)
 {
     startSim({QStringLiteral("--halberd")});
@@ -220,7 +325,7 @@ TEST_F(LiveWindow, AHalberdServerLeavesTheAgentViewsOutOfTheNavigation)
 TEST_F(LiveWindow, AViewerLoggedInUnderAuthenticateIsViewOnly)
 {
     startSim();
-    Settings::setSecurityMode(1);
+    Settings::set<Settings::Key::SecurityMode>(1);
     bool loggedIn = false;
     auto login = [&loggedIn](SecurityLogin& l) {
         loggedIn = l.ok(QStringLiteral("viewer"), QStringLiteral("morvik-view")).loggedIn;
@@ -245,7 +350,7 @@ TEST_F(LiveWindow, AViewerLoggedInUnderAuthenticateIsViewOnly)
 TEST_F(LiveWindow, SpanishConsoleTakesItsCaptionsFromTheSpanishTable)
 {
     startSim();
-    Settings::setLanguage(1);
+    Settings::set<Settings::Key::Language>(1);
     ASSERT_TRUE(startConsole());
     frmControl& w = window();
     EXPECT_EQ(w.menus().project->title(), QStringLiteral("&Proyecto"));
@@ -276,6 +381,9 @@ TEST_F(LiveWindow, TheLayoutIsRememberedFromOneRunToTheNext)
         w.dialGrid()->horizontalHeader()->moveSection(8, 0);
         w.dialGrid()->horizontalHeader()->resizeSection(0, 177);
         w.ivrGrid()->horizontalHeader()->resizeSection(1, 150);
+        // The agents' Status column moved to the front.
+        w.activeAgentsGrid()->horizontalHeader()->moveSection(state().grdActiveAgents.colIndex(text(6406)), 0);
+        ASSERT_EQ(state().grdActiveAgents.colIndex(text(6406)), 0);
     }
     const QRect before = window().frameGeometry();
     const int dialWidth = window().dialGrid()->columnWidth(0);
@@ -293,4 +401,5 @@ TEST_F(LiveWindow, TheLayoutIsRememberedFromOneRunToTheNext)
     EXPECT_EQ(w.dialGrid()->model()->headerData(0, Qt::Horizontal).toString(), text(6508));
     EXPECT_NEAR(w.dialGrid()->columnWidth(0), dialWidth, 1);
     EXPECT_NEAR(w.ivrGrid()->columnWidth(1), ivrWidth, 1);
+    EXPECT_EQ(w.activeAgentsGrid()->model()->headerData(0, Qt::Horizontal).toString(), text(6406));
 }

@@ -1,6 +1,7 @@
 // The main window over a console state: navigation, splitters, captions,
 // security and the status bar.
 #include "base/Texts.h"
+#include "events/Dispatch.h"
 #include "model/clsCallBacks.h"
 #include "state/ConsoleState.h"
 #include "ui/frmControl.h"
@@ -218,6 +219,12 @@ TEST_F(MainWindow, StatusBarShowsCallBackOnlyWhileBrokenCallbacksExist)
     EXPECT_TRUE(w.callBackPanel()->alignment() & Qt::AlignRight);
     state.toggleCallBackPanelAlignment();
     EXPECT_TRUE(w.callBackPanel()->alignment() & Qt::AlignLeft);
+
+    // The server removes the last one.
+    Dispatcher(state).ProcessMessage({QStringLiteral("80"), QStringLiteral("5")});
+    EXPECT_EQ(state.callbacks()->Count(), 0);
+    EXPECT_FALSE(w.callBackPanel()->isVisible());
+    EXPECT_TRUE(w.noCallbackPanel()->isVisible());
 }
 
 TEST_F(MainWindow, LogListsScrollWhenTheirBoxIsTicked)

@@ -27,8 +27,16 @@ public:
     // Columns: width in twips (-1 when never set), hidden flag.
     virtual int colWidth(int col) const = 0;
     virtual bool colHidden(int col) const = 0;
-    // The user resized a column: the width is kept in the grid.
+    // The user resized a column: the width is kept in the grid as the
+    // supervisor's own.
     virtual void setColWidth(int col, int twips) = 0;
+    // Texts the column must be able to show beside its rows' (the widest
+    // of its format), and whether its width is the supervisor's own, which
+    // fitting the columns to their values leaves alone.
+    virtual QStringList colSamples(int col) const { Q_UNUSED(col); return {}; }
+    virtual bool colUserWidth(int col) const { Q_UNUSED(col); return false; }
+    // A width fitted to the column's values.
+    virtual void setFittedColWidth(int col, int twips) { setColWidth(col, twips); }
 
     // Rows, by grid row number.
     virtual bool rowHidden(int row) const = 0;
@@ -49,13 +57,20 @@ public:
     virtual int currentRow() const { return -1; }
     virtual void setCurrentRow(int row) { Q_UNUSED(row); }
 
+    // Grids that select several rows keep the selection themselves (by
+    // grid row numbers); the view shows it and reports the user's changes.
+    virtual bool keepsSelection() const { return false; }
+    virtual QList<int> selectedRows() const { return {}; }
+    virtual void setSelectedRows(const QList<int>& rows) { Q_UNUSED(rows); }
+
     // Calls the functions when the grid says its column attributes, row
-    // attributes or current row changed. Returns the connections made.
+    // attributes, current row or selection changed. Returns the connections made.
     struct Notify
     {
         std::function<void()> columns;
         std::function<void()> rows;
         std::function<void(int)> current;
+        std::function<void()> selection;
     };
     virtual QList<QMetaObject::Connection> connectNotify(QObject* context, const Notify& notify) = 0;
 
@@ -74,7 +89,14 @@ public:
     int fixedRows() const override { return m_grid->FixedRows(); }
     int colWidth(int col) const override { return m_grid->colWidth(col); }
     bool colHidden(int col) const override { return m_grid->colHidden(col); }
-    void setColWidth(int col, int twips) override { m_grid->setColWidth(col, twips); }
+    void setColWidth(int col, int twips) override
+    {
+        m_grid->setColWidth(col, twips);
+        m_grid->setColUserWidth(col, true);
+    }
+    QStringList colSamples(int col) const override { return m_grid->colSamples(col); }
+    bool colUserWidth(int col) const override { return m_grid->colUserWidth(col); }
+    void setFittedColWidth(int col, int twips) override { m_grid->setColWidth(col, twips); }
     bool rowHidden(int row) const override { return m_grid->rowHidden(row); }
     int outlineLevel(int row) const override { return m_grid->outlineLevel(row); }
     bool isOutlineNode(int row) const override { return m_grid->isOutlineNode(row); }
@@ -107,16 +129,28 @@ public:
     int fixedRows() const override { return AgentGridModel::FixedRows; }
     int colWidth(int col) const override { return m_grid->colWidth(col); }
     bool colHidden(int col) const override { return m_grid->colHidden(col); }
-    void setColWidth(int col, int twips) override { m_grid->setColWidth(col, twips); }
+    void setColWidth(int col, int twips) override
+    {
+        m_grid->setColWidth(col, twips);
+        if (const int field = m_grid->fieldAt(col); field >= 0)
+            m_grid->setFieldUserWidth(field, true);
+    }
+    QStringList colSamples(int col) const override { return m_grid->colSamples(col); }
+    bool colUserWidth(int col) const override { return m_grid->colUserWidth(col); }
+    void setFittedColWidth(int col, int twips) override { m_grid->setColWidth(col, twips); }
     bool rowHidden(int row) const override { return m_grid->rowHidden(row); }
     int currentRow() const override { return m_grid->currentRow(); }
     void setCurrentRow(int row) override { m_grid->setCurrentRow(row); }
+    bool keepsSelection() const override { return true; }
+    QList<int> selectedRows() const override { return m_grid->selectedRows(); }
+    void setSelectedRows(const QList<int>& rows) override { m_grid->setSelectedRows(rows); }
 
     QList<QMetaObject::Connection> connectNotify(QObject* context, const Notify& n) override
     {
         return {QObject::connect(m_grid, &AgentGridModel::columnsChanged, context, n.columns),
                 QObject::connect(m_grid, &AgentGridModel::rowAttributesChanged, context, n.rows),
-                QObject::connect(m_grid, &AgentGridModel::currentRowChanged, context, n.current)};
+                QObject::connect(m_grid, &AgentGridModel::currentRowChanged, context, n.current),
+                QObject::connect(m_grid, &AgentGridModel::selectionChanged, context, n.selection)};
     }
 
 private:

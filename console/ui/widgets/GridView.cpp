@@ -1,5 +1,7 @@
 #include "GridView.h"
 
+#include <QContextMenuEvent>
+
 #include "StateIcons.h"
 #include "Twips.h"
 
@@ -51,6 +53,29 @@ QSize GridDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelInd
     const QString text = index.data(Qt::DisplayRole).toString();
     const QFontMetrics fm(m_bold);
     return QSize(fm.horizontalAdvance(text) + 2 * TextPadding, fm.height() + 6);
+}
+
+int GridDelegate::textWidth(const QString& text, bool bold) const
+{
+    // The padding on both sides, the grid line and a pixel for the rounding
+    // of the glyphs' positions.
+    return QFontMetrics(bold ? m_bold : m_plain).horizontalAdvance(text) + 2 * TextPadding + 2;
+}
+
+int GridDelegate::neededWidth(const QModelIndex& index) const
+{
+    const QString text = index.data(Qt::DisplayRole).toString();
+    if (text.isEmpty())
+        return 0;
+    int width = textWidth(text, m_view->boldCells() || index.data(GridModel::BoldRole).toBool());
+    if (index.column() == m_view->firstVisibleColumn()) {
+        const int level = qMax(0, index.data(GridModel::OutlineLevelRole).toInt());
+        if (level > 0 || index.data(GridModel::OutlineNodeRole).toBool())
+            width += (level + 1) * m_indent + 2 - TextPadding;
+    }
+    if (!index.data(GridModel::PictureRole).toString().isEmpty())
+        width += 16 + TextPadding;
+    return width;
 }
 
 void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
@@ -220,6 +245,7 @@ void GridView::connectSource()
     notify.columns = [this] { applyColumns(); };
     notify.rows = [this] { applyRows(); };
     notify.current = [this](int row) { currentChangedInGrid(row); };
+    notify.selection = [this] { selectionChangedInGrid(); };
     m_connections = m_source->connectNotify(this, notify);
     m_connections << connect(model, &QAbstractItemModel::modelReset, this, [this] {
         applyColumns();
@@ -232,6 +258,9 @@ void GridView::connectSource()
     m_connections << connect(model, &QAbstractItemModel::columnsRemoved, this, [this] { applyColumns(); });
     m_connections << connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
                              [this](const QModelIndex& current) { currentChangedInView(current); });
+    if (m_source->keepsSelection())
+        m_connections << connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
+                                 [this] { selectionChangedInView(); });
     applyColumns();
     applyRows();
     currentChangedInGrid(m_source->currentRow());
@@ -343,14 +372,48 @@ void GridView::currentChangedInGrid(int row)
         return;
     m_syncing = true;
     const int r = row - fixedRows();
+    const bool ownSelection = m_source->keepsSelection();
     if (r >= 0 && r < model()->rowCount()) {
         const int col = qMax(0, currentIndex().column());
         const QModelIndex index = model()->index(r, col);
-        selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        selectionModel()->setCurrentIndex(index, ownSelection ? QItemSelectionModel::NoUpdate
+                                                              : QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     } else {
-        selectionModel()->clearSelection();
+        if (!ownSelection)
+            selectionModel()->clearSelection();
         selectionModel()->setCurrentIndex({}, QItemSelectionModel::NoUpdate);
     }
+    m_syncing = false;
+    if (ownSelection)
+        selectionChangedInGrid();
+}
+
+void GridView::selectionChangedInGrid()
+{
+    if (m_syncing || !m_source || !selectionModel() || !m_source->keepsSelection())
+        return;
+    m_syncing = true;
+    QItemSelection selection;
+    const int fixed = fixedRows();
+    const int last = model()->columnCount() - 1;
+    for (int row : m_source->selectedRows()) {
+        const int r = row - fixed;
+        if (r >= 0 && r < model()->rowCount() && last >= 0)
+            selection.select(model()->index(r, 0), model()->index(r, last));
+    }
+    selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    m_syncing = false;
+}
+
+void GridView::selectionChangedInView()
+{
+    if (m_syncing || !m_source)
+        return;
+    m_syncing = true;
+    QList<int> rows;
+    for (const QModelIndex& index : selectionModel()->selectedRows())
+        rows << gridRow(index);
+    m_source->setSelectedRows(rows);
     m_syncing = false;
 }
 
@@ -367,6 +430,54 @@ void GridView::sectionMoved(int logical, int oldVisual, int newVisual)
     if (m_firstMovable < 0 || oldVisual < m_firstMovable || newVisual < m_firstMovable)
         return;
     emit columnMoveRequested(oldVisual, newVisual);
+}
+
+int GridView::neededColumnWidth(int col) const
+{
+    if (!m_source)
+        return 0;
+    int needed = 0;
+    for (const QString& sample : m_source->colSamples(col))
+        needed = qMax(needed, m_delegate->textWidth(sample, m_boldCells));
+    const QAbstractItemModel* m = m_source->model();
+    for (int r = 0; r < m->rowCount(); ++r)
+        needed = qMax(needed, m_delegate->neededWidth(m->index(r, col)));
+    return needed;
+}
+
+int GridView::columnsWidth() const
+{
+    int width = 2 * frameWidth();
+    if (!m_source)
+        return width;
+    for (int c = 0; c < m_source->model()->columnCount(); ++c) {
+        if (isColumnHidden(c))
+            continue;
+        const int twips = m_source->colWidth(c);
+        width += twips < 0 ? toPixels(DefaultColumnTwips) : toPixels(twips);
+    }
+    return width;
+}
+
+void GridView::fitColumnsToValues()
+{
+    if (!m_source)
+        return;
+    const QAbstractItemModel* m = m_source->model();
+    for (int c = 0; c < m->columnCount(); ++c) {
+        if (isColumnHidden(c) || m_source->colUserWidth(c))
+            continue;
+        const int needed = neededColumnWidth(c);
+        const int twips = m_source->colWidth(c);
+        const int kept = twips < 0 ? toPixels(DefaultColumnTwips) : toPixels(twips);
+        if (needed > kept) {
+            // Rounded up, so that the width in pixels is never short of it.
+            int fitted = toTwips(needed);
+            while (toPixels(fitted) < needed)
+                ++fitted;
+            m_source->setFittedColWidth(c, fitted);
+        }
+    }
 }
 
 void GridView::sectionResized(int logical, int oldSize, int newSize)
@@ -413,7 +524,16 @@ void GridView::mousePressEvent(QMouseEvent* event)
         int row = -1;
         if (index.isValid()) {
             row = gridRow(index);
-            selectGridRow(row);
+            // A click inside a selection of several rows keeps it: the
+            // menu acts on all of them.
+            if (m_source && m_source->keepsSelection() && m_source->selectedRows().contains(row)) {
+                m_source->setCurrentRow(row);
+                currentChangedInGrid(row);
+            } else {
+                selectGridRow(row);
+                if (m_source && m_source->keepsSelection())
+                    m_source->setSelectedRows({row});
+            }
         }
         emit contextMenuRequested(row, index.isValid() ? index.column() : columnAt(pos.x()),
                                   event->globalPosition().toPoint());
@@ -432,6 +552,21 @@ void GridView::mouseDoubleClickEvent(QMouseEvent* event)
         return;
     }
     QTableView::mouseDoubleClickEvent(event);
+}
+
+void GridView::contextMenuEvent(QContextMenuEvent* event)
+{
+    // The mouse's menu opens on the press; the keyboard's on the current cell.
+    if (event->reason() != QContextMenuEvent::Keyboard) {
+        event->accept();
+        return;
+    }
+    const QModelIndex current = currentIndex();
+    const int row = current.isValid() ? gridRow(current) : -1;
+    const QRect cell = current.isValid() ? visualRect(current) : QRect();
+    const QPoint pos = viewport()->mapToGlobal(cell.isValid() ? cell.center() : QPoint(0, 0));
+    emit contextMenuRequested(row, current.isValid() ? current.column() : -1, pos);
+    event->accept();
 }
 
 void GridView::changeEvent(QEvent* event)

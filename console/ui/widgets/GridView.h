@@ -24,6 +24,10 @@ public:
 
     // Width of one outline level and of the fold box, in pixels.
     int indentWidth() const { return m_indent; }
+    // The width a cell needs to show its whole text (padding, outline
+    // indentation and picture included), and the width of a text alone.
+    int neededWidth(const QModelIndex& index) const;
+    int textWidth(const QString& text, bool bold) const;
     QRect foldBox(const QRect& cell, int level) const;
     void fontChanged(const QFont& font);
 
@@ -84,6 +88,16 @@ public:
     void applyColumns();
     void applyRows();
 
+    // The width in pixels a column needs to show its values: the texts the
+    // grid names for it (the widest of its format) and the texts of its rows.
+    int neededColumnWidth(int col) const;
+    // Widens every shown column that cannot show its values. Columns whose
+    // width is the supervisor's own keep it.
+    void fitColumnsToValues();
+    // The width in pixels of the shown columns as the grid keeps them, with
+    // the frame: what the grid needs to show them without scrolling.
+    int columnsWidth() const;
+
 signals:
     void captionClicked(int col);
     void cellClicked(int row, int col);
@@ -97,6 +111,8 @@ signals:
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    // The context-menu key opens the menu of the current cell.
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
@@ -105,6 +121,9 @@ private:
     void sectionResized(int logical, int oldSize, int newSize);
     void currentChangedInView(const QModelIndex& current);
     void currentChangedInGrid(int row);
+    // A grid that keeps its own selection: shown from it, reported to it.
+    void selectionChangedInGrid();
+    void selectionChangedInView();
     bool foldClick(const QPoint& pos);
 
     std::unique_ptr<GridSource> m_source;

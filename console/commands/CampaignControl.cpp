@@ -1,0 +1,238 @@
+#include "CampaignControl.h"
+
+#include "CommandHost.h"
+#include "CommandSupport.h"
+#include "base/ErrorInfo.h"
+#include "base/Texts.h"
+#include "protocol/MessageCodes.h"
+#include "state/ConsoleState.h"
+#include "views/CampaignGrids.h"
+
+using namespace CommandSupport;
+using CampaignGrids::IdCol;
+using CampaignGrids::KeyCol;
+
+namespace {
+
+// Sets a busy flag for the life of an action; cleared on every exit.
+class BusyFlag
+{
+public:
+    explicit BusyFlag(bool& flag) : m_flag(flag) { m_flag = true; }
+    ~BusyFlag() { m_flag = false; }
+    BusyFlag(const BusyFlag&) = delete;
+    BusyFlag& operator=(const BusyFlag&) = delete;
+
+private:
+    bool& m_flag;
+};
+
+// The normal pointer again when an action ends, however it ends.
+class PointerRestore
+{
+public:
+    explicit PointerRestore(CommandHost& host) : m_host(host) {}
+    ~PointerRestore() { m_host.setBusyPointer(false); }
+    PointerRestore(const PointerRestore&) = delete;
+    PointerRestore& operator=(const PointerRestore&) = delete;
+
+private:
+    CommandHost& m_host;
+};
+
+QString cell(const GridModel& grid, int row, int col)
+{
+    if (row < 0 || row >= grid.Rows() || col >= grid.Cols())
+        return {};
+    return grid.text(row, col);
+}
+
+[[noreturn]] void noCampaign()
+{
+    throw ConsoleError(ConsoleError::ObjectNotSet, QStringLiteral("frmControl"),
+                       QStringLiteral("Object variable or With block variable not set"));
+}
+
+}  // namespace
+
+QString CampaignControl::selectedIdText() const
+{
+    const GridModel& g0 = m_state.grdProjects[0];
+    return cell(g0, g0.currentRow(), IdCol);
+}
+
+clsProject& CampaignControl::selectedByKey() const
+{
+    const GridModel& g0 = m_state.grdProjects[0];
+    const qint32 id = Fields::toLong(cell(g0, g0.currentRow(), KeyCol));
+    clsProject* campaign = m_state.mobjProjects.Find(id);
+    if (!campaign)
+        noCampaign();
+    return *campaign;
+}
+
+bool CampaignControl::authorized(const clsProject& campaign) const
+{
+    return !m_state.authenticating() || campaign.Authorized();
+}
+
+void CampaignControl::Start()
+{
+    if (m_state.campaignBusy.start || m_state.viewOnly())
+        return;
+    BusyFlag busy(m_state.campaignBusy.start);
+    PointerRestore pointer(m_host);
+    try {
+        const QString id = selectedIdText();
+        if (id.isEmpty())
+            return;
+        const clsProject* campaign = m_state.mobjProjects.Item(id);
+        if (!campaign)
+            noCampaign();
+        if (!authorized(*campaign))
+            return;
+        const qint32 state = campaign->State();
+        campaign = nullptr;  // the waits below may apply messages that change the collection
+        if (state == 1 || state == 3) {
+            m_host.setBusyPointer(true);
+            const int started = result(sendCommand(m_state, nstControl, {qint16(ToServer::StartCampaign), id}));
+            if (started == 0) {
+                m_state.setButtons(false, true, true);
+                if (result(sendCommand(m_state, nstControl, {qint16(ToServer::StartCampaignSecond), id})) == 0)
+                    sendMessage(m_state, nstControl, {qint16(ToServer::StartCampaignThird), id});
+            } else if (started == 1) {
+                m_state.setButtons(m_state.startEnabled(), m_state.pauseEnabled(), true);
+            }
+        } else if (state == 6) {
+            m_host.setBusyPointer(true);
+            if (result(sendCommand(m_state, nstControl, {qint16(ToServer::ResumeCampaign), id})) == 0)
+                m_state.setButtons(false, true, m_state.stopEnabled());
+        }
+    } catch (...) {
+        if (!previousCommandPending())
+            logFailure(m_state, QStringLiteral("cmdStart_Click"));
+    }
+}
+
+void CampaignControl::Pause()
+{
+    if (m_state.campaignBusy.pause || m_state.viewOnly())
+        return;
+    BusyFlag busy(m_state.campaignBusy.pause);
+    PointerRestore pointer(m_host);
+    m_host.setBusyPointer(true);
+    try {
+        const clsProject& campaign = selectedByKey();
+        if (!authorized(campaign))
+            return;
+        if (campaign.State() == 6)
+            return;
+        const qint32 id = campaign.ProjectID();
+        if (result(sendCommand(m_state, nstControl, {qint16(ToServer::PauseCampaign), id})) == 0)
+            m_state.setButtons(true, false, true);
+    } catch (...) {
+        if (!previousCommandPending())
+            logFailure(m_state, QStringLiteral("cmdPause_Click"));
+    }
+}
+
+void CampaignControl::Stop()
+{
+    if (m_state.campaignBusy.stop || m_state.viewOnly())
+        return;
+    BusyFlag busy(m_state.campaignBusy.stop);
+    PointerRestore pointer(m_host);
+    m_host.setBusyPointer(true);
+    try {
+        const clsProject& campaign = selectedByKey();
+        if (!authorized(campaign))
+            return;
+        const qint32 id = campaign.ProjectID();
+        const bool paused = campaign.State() == 6;
+        if (AgentsStillInCampaign(id)) {
+            const QString question = text(6247) + QLatin1Char('\n') + text(6248);
+            if (!m_host.askYesNo(question, text(6249)))
+                return;
+        }
+        if (!paused) {
+            if (result(sendCommand(m_state, nstControl, {qint16(ToServer::PauseCampaign), id})) != 0)
+                return;
+            m_state.setButtons(true, false, true);
+        }
+        if (result(sendCommand(m_state, nstControl, {qint16(ToServer::StopCampaign), id})) == 0)
+            m_state.setButtons(m_state.startEnabled(), m_state.pauseEnabled(), false);
+    } catch (...) {
+        if (!previousCommandPending())
+            logFailure(m_state, QStringLiteral("cmdStop_Click"));
+    }
+}
+
+bool CampaignControl::AgentsStillInCampaign(qint32 projectID) const
+{
+    for (const clsAgent& agent : m_state.mobjActiveAgents) {
+        const bool inCampaign = agent.SecondaryID() == projectID
+                                || agent.ParentSessions().MasterParentSession().ProjectID() == projectID;
+        if (inCampaign && (agent.Status() < 8 || agent.Status() > 11))
+            return true;
+    }
+    return false;
+}
+
+CampaignDrop::Decision CampaignControl::Drop(CampaignDrop::Place source, CampaignDrop::Place target, int row)
+{
+    using Kind = CampaignDrop::Decision::Kind;
+    const CampaignDrop::Decision decision = CampaignDrop::decide(m_state, source, target, row);
+    if (decision.kind == Kind::Refuse) {
+        emit m_state.noticeRequested(decision.refusal, true);
+        return decision;
+    }
+    const QList<QVariantList> messages = decision.messages();
+    if (messages.isEmpty())
+        return decision;
+    // The pointer stays busy until the server's answer has been applied.
+    m_host.setBusyPointer(true);
+    try {
+        for (const QVariantList& message : messages)
+            sendMessage(m_state, nstControl, message);
+    } catch (...) {
+        m_host.setBusyPointer(false);
+        logFailure(m_state, target == CampaignDrop::Place::List ? QStringLiteral("lstCampaigns_DragDrop")
+                                                                : QStringLiteral("grdProjects_DragDrop"));
+    }
+    return decision;
+}
+
+void CampaignControl::ResetStats()
+{
+    if (m_state.viewOnly())
+        return;
+    const QString id = selectedIdText();
+    if (!isNumeric(id)) {
+        m_state.AddSysMsg(QStringLiteral("Cannot reset project. Non-numeric value. Value: ") + id);
+        return;
+    }
+    try {
+        sendMessage(m_state, nstControl, {qint16(ToServer::ResetCampaignStats), id});
+    } catch (...) {
+        logFailure(m_state, QStringLiteral("mnuResetStats_Click"));
+    }
+}
+
+void CampaignControl::FlashBuffer()
+{
+    if (m_state.viewOnly())
+        return;
+    const QString id = selectedIdText();
+    if (!isNumeric(id))
+        return;
+    try {
+        if (m_state.authenticating()) {
+            const clsProject* campaign = m_state.mobjProjects.Item(id.trimmed());
+            if (!campaign || !campaign->Authorized())
+                return;
+        }
+        sendMessage(m_state, nstControl, {qint16(ToServer::FlashBuffer), id});
+    } catch (...) {
+        logFailure(m_state, QStringLiteral("mnugrdFlashBuffer_Click"));
+    }
+}

@@ -1,0 +1,78 @@
+#include "CommandSupport.h"
+
+#include "base/ErrorInfo.h"
+#include "state/ConsoleState.h"
+
+#include "LinkwellError.h"
+#include "qzlLinkwell.h"
+
+#include <QLocale>
+
+namespace CommandSupport {
+
+namespace {
+
+qzlLinkwell& link(ConsoleState& state)
+{
+    qzlLinkwell* control = state.link();
+    if (!control)
+        throw ConsoleError(ConsoleError::ObjectNotSet, QStringLiteral("frmControl"),
+                           QStringLiteral("Object variable or With block variable not set"));
+    return *control;
+}
+
+}  // namespace
+
+QStringList sendCommand(ConsoleState& state, NodeSubTypeEnum route, const QVariantList& command)
+{
+    return link(state).SendCommand(route, command);
+}
+
+void sendMessage(ConsoleState& state, NodeSubTypeEnum route, const QVariantList& message)
+{
+    link(state).SendMessage(route, message);
+}
+
+int result(const QStringList& reply)
+{
+    bool ok = false;
+    const int value = reply.value(0).trimmed().toInt(&ok);
+    return ok ? value : -1;
+}
+
+void logFailure(ConsoleState& state, const QString& place)
+{
+    const ErrorInfo info = errorInfo(std::current_exception());
+    state.AddSysMsg(QStringLiteral("Error: [frmControl][") + place + QLatin1Char(']'));
+    state.AddSysMsg(info.numberAndDescription());
+}
+
+bool previousCommandPending()
+{
+    return errorInfo(std::current_exception()).number == LinkwellError::PreviousCommandNotReturned;
+}
+
+bool isNumeric(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return false;
+    bool ok = false;
+    QLocale::c().toDouble(t, &ok);
+    return ok;
+}
+
+}  // namespace CommandSupport
+
+namespace CommandSupport {
+
+qint32 nodeId(const ConsoleState& state)
+{
+    qzlLinkwell* control = state.link();
+    if (!control)
+        throw ConsoleError(ConsoleError::ObjectNotSet, QStringLiteral("frmControl"),
+                           QStringLiteral("Object variable or With block variable not set"));
+    return control->NodeID();
+}
+
+}  // namespace CommandSupport

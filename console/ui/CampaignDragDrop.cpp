@@ -1,0 +1,97 @@
+#include "CampaignDragDrop.h"
+
+#include "state/ConsoleState.h"
+#include "ui/widgets/GridView.h"
+
+#include <QApplication>
+#include <QDrag>
+#include <QDropEvent>
+#include <QListView>
+#include <QMimeData>
+#include <QMouseEvent>
+
+using CampaignDrop::Place;
+
+CampaignDragDrop::CampaignDragDrop(ConsoleState& state, QListView* list, const std::array<GridView*, 4>& grids,
+                                   QObject* parent)
+    : QObject(parent), m_state(state), m_list(list), m_grids(grids)
+{
+    m_list->viewport()->setAcceptDrops(true);
+    m_list->viewport()->installEventFilter(this);
+    for (GridView* grid : m_grids) {
+        grid->viewport()->setAcceptDrops(true);
+        grid->viewport()->installEventFilter(this);
+    }
+}
+
+Place CampaignDragDrop::placeOf(QObject* viewport) const
+{
+    if (viewport == m_list->viewport())
+        return Place::List;
+    for (int i = 0; i < int(m_grids.size()); ++i) {
+        if (viewport == m_grids[size_t(i)]->viewport())
+            return CampaignDrop::gridPlace(i);
+    }
+    return Place::Other;
+}
+
+int CampaignDragDrop::rowAt(Place place, const QPoint& pos) const
+{
+    for (int i = 0; i < int(m_grids.size()); ++i) {
+        if (place == CampaignDrop::gridPlace(i))
+            return m_grids[size_t(i)]->gridRowAt(pos);
+    }
+    return -1;
+}
+
+bool CampaignDragDrop::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        auto* e = static_cast<QMouseEvent*>(event);
+        m_armed = e->button() == Qt::LeftButton;
+        m_pressPos = e->position().toPoint();
+        return false;  // the view selects first
+    }
+    case QEvent::MouseButtonRelease:
+        m_armed = false;
+        return false;
+    case QEvent::MouseMove: {
+        auto* e = static_cast<QMouseEvent*>(event);
+        if (!m_armed || !(e->buttons() & Qt::LeftButton))
+            return false;
+        if ((e->position().toPoint() - m_pressPos).manhattanLength() < QApplication::startDragDistance())
+            return false;
+        m_armed = false;
+        const Place source = placeOf(watched);
+        if (!CampaignDrop::canStartDrag(m_state, source))
+            return false;
+        auto* drag = new QDrag(watched);
+        auto* data = new QMimeData;
+        data->setData(QLatin1String(MimeType), QByteArray::number(int(source)));
+        drag->setMimeData(data);
+        drag->exec(Qt::MoveAction);
+        return true;
+    }
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto* e = static_cast<QDropEvent*>(event);
+        if (!e->mimeData()->hasFormat(QLatin1String(MimeType)))
+            return false;
+        e->acceptProposedAction();
+        return true;
+    }
+    case QEvent::Drop: {
+        auto* e = static_cast<QDropEvent*>(event);
+        if (!e->mimeData()->hasFormat(QLatin1String(MimeType)))
+            return false;
+        const Place source = Place(e->mimeData()->data(QLatin1String(MimeType)).toInt());
+        const Place target = placeOf(watched);
+        e->acceptProposedAction();
+        emit dropped(source, target, rowAt(target, e->position().toPoint()));
+        return true;
+    }
+    default:
+        return false;
+    }
+}

@@ -1,0 +1,101 @@
+// The main window's supervisor commands: which gesture runs which command of
+// the core. What a command validates, sends and does with the answer is the
+// core's (console/commands); the window only passes the gesture on.
+#include "frmControl.h"
+
+#include "CampaignDragDrop.h"
+#include "frmTimeZone.h"
+#include "ViewPanels.h"
+#include "commands/AgentCommands.h"
+#include "commands/CallIvrCommands.h"
+#include "commands/CampaignControl.h"
+#include "commands/CommandHost.h"
+#include "commands/DialTableCommands.h"
+#include "events/CampaignUpdates.h"
+#include "state/ConsoleState.h"
+#include "ui/widgets/GridView.h"
+
+#include <QAction>
+#include <QListView>
+#include <QPushButton>
+
+void frmControl::attachCommands(CommandHost& host)
+{
+    if (m_host)
+        return;
+    m_host = &host;
+    ConsoleState& s = m_state;
+    Menus& m = m_menus;
+    const auto campaigns = [this] { return CampaignControl(m_state, *m_host); };
+    const auto on = [this](QObject* item, auto&& run) {
+        addCommand(item);
+        if (auto* action = qobject_cast<QAction*>(item))
+            connect(action, &QAction::triggered, this, run);
+        else if (auto* button = qobject_cast<QAbstractButton*>(item))
+            connect(button, &QAbstractButton::clicked, this, run);
+    };
+
+    // Campaigns view: the buttons follow the campaign selected in grid 0, 1 or 3.
+    for (int index : {0, 1, 3}) {
+        connect(&s.grdProjects[size_t(index)], &GridModel::currentRowChanged, this,
+                [this, index] { CampaignUpdates(m_state).ProjectRowChanged(index); });
+    }
+    // The buttons and the campaign menu.
+    on(m_campaigns->startButton(), [campaigns] { campaigns().Start(); });
+    on(m_campaigns->pauseButton(), [campaigns] { campaigns().Pause(); });
+    on(m_campaigns->stopButton(), [campaigns] { campaigns().Stop(); });
+    on(m.resetStats, [campaigns] { campaigns().ResetStats(); });
+    on(m.flashBuffer, [campaigns] { campaigns().FlashBuffer(); });
+    m_dragDrop = new CampaignDragDrop(s, m_lstCampaigns, m_projects, this);
+    connect(m_dragDrop, &CampaignDragDrop::dropped, this,
+            [campaigns](CampaignDrop::Place source, CampaignDrop::Place target, int row) {
+                campaigns().Drop(source, target, row);
+            });
+
+    // Agents.
+    on(m.logOff, [&s] { AgentCommands(s).LogOff(); });
+    on(m.forceAgentDown, [&s] { AgentCommands(s).ForceAgentDown(); });
+    on(m.killAgentConnection, [&s] { AgentCommands(s).KillAgentConnection(); });
+    connect(m.agentCommands, &QMenu::triggered, this, [this, &s](QAction* item) {
+        if (m_menus.campaignItems.contains(item))
+            AgentCommands(s).LogOn(item->data().toInt());
+    });
+
+    // Calls and IVRs.
+    on(m.terminate, [&s] { CallIvrCommands(s).Terminate(); });
+    on(m.resetIvr, [&s] { CallIvrCommands(s).ResetIvr(); });
+    on(m.resetAllIvrs, [&s] { CallIvrCommands(s).ResetAllIvrs(); });
+    on(m.refreshIvrLists, [&s] { CallIvrCommands(s).RefreshIvrLists(); });
+    on(m.refreshIvrs, [&s] { CallIvrCommands(s).RefreshIvrs(); });
+
+    // The dial table.
+    on(m.dialRefresh, [this] { DialTableCommands(m_state, *m_host).Refresh(); });
+    on(m.dialRefreshAll, [this] { DialTableCommands(m_state, *m_host).RefreshAll(); });
+    on(m.timeZone, [this] { DialTableCommands(m_state, *m_host).TimeZone(); });
+    connect(&s, &ConsoleState::timeZoneReady, this, &frmControl::showTimeZone);
+
+    connect(&s, &ConsoleState::windowOptionsChanged, this, &frmControl::applyCommandRules);
+    applyCommandRules();
+}
+
+void frmControl::applyCommandRules()
+{
+    Menus& m = m_menus;
+    const bool viewOnly = m_state.viewOnly();
+    for (QAction* item : {m.resetStats, m.flashBuffer, m.killAgentConnection, m.terminate, m.resetIvr, m.resetAllIvrs,
+                          m.refreshIvrLists, m.refreshIvrs, m.dialRefresh, m.dialRefreshAll, m.timeZone})
+        enableCommand(item, true);
+    enableCommand(m.forceAgentDown, !viewOnly && m_state.windowOptions().forceAgentDownEnabled);
+}
+
+frmTimeZone* frmControl::timeZoneWindow() const
+{
+    return m_timeZone.data();
+}
+
+void frmControl::showTimeZone(const QString& caption, const QStringList& lines)
+{
+    if (!m_timeZone)
+        m_timeZone = new frmTimeZone(this);
+    m_timeZone->showZones(caption, lines);
+}

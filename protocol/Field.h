@@ -1,0 +1,200 @@
+#pragma once
+
+// The building block of every record layout of the wire: one text field, and
+// the generic encode and decode of a record whose fields are named members.
+//
+// A record is a struct of Field members with a static fields(r) that ties the
+// members in wire order; that order is the one definition of every position:
+//
+//     struct LineState {
+//         Field Code = FromServer::LineState;
+//         Field Line, CampaignID, State, SSID;
+//         static auto fields(auto& r) { return std::tie(r.Code, r.Line, r.CampaignID, r.State, r.SSID); }
+//     };
+//
+// encode(record) gives the field list (or, for a record that travels packed
+// inside one field, the text joined by its separator); decode<Record>(list)
+// gives the record back. Decoding never fails: a field the list does not hold
+// is absent, and reading an absent field is what fails, so a reader fails at
+// the first field it needs, in its own order.
+//
+// A record with rules of its own (fields that only come together, escaped
+// text) has static hooks: encoding(record&) runs on a copy before it is
+// written, decoded(record&, count) after it is read from `count` fields.
+
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+#include <algorithm>
+#include <array>
+#include <concepts>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+
+namespace protocol {
+
+class Field
+{
+public:
+    // An absent field.
+    Field() = default;
+    Field(const QString& text) : m_text(text), m_present(true) {}
+    Field(QString&& text) : m_text(std::move(text)), m_present(true) {}
+    Field(QLatin1String text) : m_text(text), m_present(true) {}
+    Field(const char* text) : m_text(QString::fromUtf8(text)), m_present(true) {}
+    // A whole number (or a code) as its decimal text.
+    template <class T>
+        requires((std::integral<T> || std::is_enum_v<T>) && !std::same_as<T, bool>)
+    Field(T number) : m_text(QString::number(qint64(number))), m_present(true)
+    {
+    }
+
+    // The field at a 0-based index of a list; absent when the list is shorter.
+    static Field at(const QStringList& list, qsizetype index);
+
+    bool present() const { return m_present; }
+    // The text of a present field. Reading an absent field throws
+    // std::out_of_range naming the field and the length of its list
+    // ("field 7 of 5"), as reading past the end of a list does.
+    const QString& text() const;
+    // The text, or `fallback` when the field is absent.
+    QString value(const QString& fallback = {}) const { return m_present ? m_text : fallback; }
+
+    // Where a decoded field stood: its 1-based number in its list and the
+    // length of that list (both 0 for a field built by a writer).
+    qsizetype number() const { return m_number; }
+    qsizetype listSize() const { return m_listSize; }
+    // The failure text of reading this field while it is absent.
+    QString missingText() const;
+
+    // Rewrites the text of a present field; an absent field stays absent.
+    template <class F>
+    void transform(F&& change)
+    {
+        if (m_present)
+            m_text = change(std::move(m_text));
+    }
+
+    // Fields are equal when both are absent or both hold the same text.
+    friend bool operator==(const Field& a, const Field& b)
+    {
+        return a.m_present == b.m_present && (!a.m_present || a.m_text == b.m_text);
+    }
+
+private:
+    QString m_text;
+    qsizetype m_number = 0;
+    qsizetype m_listSize = 0;
+    bool m_present = false;
+};
+
+// "True" or "False", the wire's booleans.
+inline QString boolText(bool value)
+{
+    return value ? QStringLiteral("True") : QStringLiteral("False");
+}
+
+// A record whose members are all tied by fields(r).
+template <class R>
+concept Record = requires(R& r, const R& c) {
+    R::fields(r);
+    R::fields(c);
+};
+
+// A record that travels packed in one field, its fields joined by a separator.
+template <class R>
+concept PackedRecord = Record<R> && requires {
+    { R::separator } -> std::convertible_to<char16_t>;
+};
+
+// Records are equal when their fields are.
+template <Record R>
+bool operator==(const R& a, const R& b)
+{
+    return R::fields(a) == R::fields(b);
+}
+
+namespace detail {
+
+// The fields in wire order. Absent fields at the end are left out (optional
+// trailing fields); an absent field before a present one travels empty.
+template <class Tuple>
+QStringList writeTied(const Tuple& tied)
+{
+    constexpr std::size_t count = std::tuple_size_v<Tuple>;
+    const std::array<const Field*, count> all =
+        std::apply([](const auto&... f) { return std::array<const Field*, count>{&f...}; }, tied);
+    std::size_t used = count;
+    while (used > 0 && !all[used - 1]->present())
+        --used;
+    QStringList out;
+    out.reserve(qsizetype(used));
+    for (std::size_t i = 0; i < used; ++i)
+        out.append(all[i]->value());
+    return out;
+}
+
+template <Record R>
+QStringList writeFields(const R& record)
+{
+    if constexpr (requires(R& r) { R::encoding(r); }) {
+        R copy = record;
+        R::encoding(copy);
+        return writeTied(R::fields(std::as_const(copy)));
+    } else {
+        return writeTied(R::fields(record));
+    }
+}
+
+template <Record R>
+R readFields(const QStringList& list, qsizetype first)
+{
+    R record;
+    qsizetype index = first;
+    std::apply([&](auto&... f) { ((f = Field::at(list, index++)), ...); }, R::fields(record));
+    if constexpr (requires(R& r, qsizetype n) { R::decoded(r, n); })
+        R::decoded(record, std::max<qsizetype>(0, list.size() - first));
+    return record;
+}
+
+}  // namespace detail
+
+// The field list of a record (messages and reply records).
+template <Record R>
+    requires(!PackedRecord<R>)
+QStringList encode(const R& record)
+{
+    return detail::writeFields(record);
+}
+
+// The text of a packed record.
+template <PackedRecord R>
+QString encode(const R& record)
+{
+    return detail::writeFields(record).join(QChar(R::separator));
+}
+
+// A record read from a field list, its first field at index `first`.
+template <Record R>
+    requires(!PackedRecord<R>)
+R decode(const QStringList& list, qsizetype first = 0)
+{
+    return detail::readFields<R>(list, first);
+}
+
+// A packed record read from its text.
+template <PackedRecord R>
+R decode(const QString& text)
+{
+    return detail::readFields<R>(text.split(QChar(R::separator)), 0);
+}
+
+// A field list as the messaging control sends it.
+inline QVariantList toVariants(const QStringList& fields)
+{
+    return QVariantList(fields.cbegin(), fields.cend());
+}
+
+}  // namespace protocol

@@ -1,0 +1,14 @@
+#pragma once
+
+// Campaigns of the simulated centre: their state and parameters.
+
+#include "SimState.h"
+
+namespace sim {
+
+// Sets a campaign's state and tells the consoles (message 43).
+void setCampaignState(WorldState& w, Campaign& c, int state);
+// The parameters a campaign starts with (positions 1 to 81 of command 56).
+void initParameters(WorldState& w, Campaign& c, const CampaignDef& def);
+
+}  // namespace sim

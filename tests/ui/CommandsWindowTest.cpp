@@ -1,0 +1,254 @@
+// The supervisor's commands through the real main window against
+// broadcaster-sim: starting, pausing and stopping a campaign, logging an
+// agent off, terminating a call and dragging campaigns from the list into
+// the grids, each seen in the views when the simulated centre answers.
+#include "support/SessionFixture.h"
+#include "support/SimProcess.h"
+
+#include "commands/CampaignDrop.h"
+#include "ui/CampaignDragDrop.h"
+#include "ui/frmControl.h"
+#include "ui/frmTimeZone.h"
+#include "ui/ViewPanels.h"
+#include "ui/widgets/GridView.h"
+#include "views/AgentFields.h"
+#include "views/CampaignGrids.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QListView>
+#include <QMenu>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+using CampaignDrop::Place;
+using namespace CampaignGrids;
+
+// The scripted user with a real main window whose commands are attached;
+// every Yes/No question is answered Yes.
+class CommandsUi : public ScriptedUi
+{
+public:
+    void mainWindowLoading(Console& console) override
+    {
+        ScriptedUi::mainWindowLoading(console);
+        window = std::make_unique<frmControl>(console.state());
+        QObject::connect(&console, &Console::fitCampaignColumnsRequested, window.get(),
+                         &frmControl::FitLoadedGrids);
+        window->attachCommands(console.commandHost());
+    }
+    void showMainWindow(bool maximized) override
+    {
+        ScriptedUi::showMainWindow(maximized);
+        if (window)
+            window->show();
+    }
+    MessageResult messageBox(const QString& text, const QString& title, MessageIcon icon,
+                             MessageButtons buttons) override
+    {
+        ScriptedUi::messageBox(text, title, icon, buttons);
+        return buttons == MessageButtons::YesNo ? MessageResult::Yes : MessageResult::Ok;
+    }
+    void unloadWindows() override
+    {
+        ScriptedUi::unloadWindows();
+        if (window)
+            window->hide();
+    }
+    std::unique_ptr<frmControl> window;
+};
+
+class CommandsWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        clearStore();
+        Texts::setLanguageBase(Texts::EnglishBase);
+        Settings::set<Settings::Key::Language>(0);
+        Settings::set<Settings::Key::ConnectMode>(1);
+        ASSERT_TRUE(sim.start({QStringLiteral("--speed"), QStringLiteral("30")})) << sim.error().toStdString();
+        Settings::set<Settings::Key::BCServer>(sim.address());
+        ui = std::make_unique<CommandsUi>();
+        startup = std::make_unique<Startup>(*ui, SessionTimings::fast(5));
+        ASSERT_TRUE(startup->entry() && ui->window);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(ui->window.get()));
+    }
+    void TearDown() override
+    {
+        if (startup && startup->console() && !startup->hasEnded())
+            startup->console()->close();
+        if (ui)
+            ui->window.reset();
+        startup.reset();
+        ui.reset();
+    }
+    frmControl& window() { return *ui->window; }
+    ConsoleState& state() { return startup->console()->state(); }
+    int rowOf(int grid, qint32 id) const
+    {
+        const GridModel& g = startup->console()->state().grdProjects[size_t(grid)];
+        return g.findRow(QString::number(id), IdCol, 1);
+    }
+    int campaignState(qint32 id) { return state().mobjProjects.Find(id)->State(); }
+    QString picture(qint32 id)
+    {
+        const int row = rowOf(0, id);
+        return row < 0 ? QString() : state().grdProjects[0].picture(row, StateCol);
+    }
+    // A right-button press on a grid row, as the mouse gives it.
+    static void rightClick(GridView* grid, int gridRow)
+    {
+        const QModelIndex cell = grid->model()->index(gridRow - grid->fixedRows(), grid->firstVisibleColumn());
+        grid->scrollTo(cell);
+        QTest::mousePress(grid->viewport(), Qt::RightButton, {}, grid->visualRect(cell).center());
+    }
+    static void closePopups()
+    {
+        while (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+    }
+    // A campaign dragged from the list and dropped at `pos` of a grid.
+    void dropFromList(qint32 campaign, GridView* grid, const QPoint& pos)
+    {
+        QListView* list = window().campaignList();
+        list->setCurrentIndex(state().lstCampaigns.index(state().lstCampaigns.findData(campaign)));
+        QMimeData data;
+        data.setData(QLatin1String(CampaignDragDrop::MimeType), QByteArray::number(int(Place::List)));
+        // The drag enters the grid (which makes it the drop target), then drops.
+        QDragEnterEvent enter(pos, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(grid->viewport(), &enter);
+        ASSERT_TRUE(enter.isAccepted());
+        QDropEvent drop(QPointF(pos), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(grid->viewport(), &drop);
+    }
+
+    SimProcess sim;
+    std::unique_ptr<CommandsUi> ui;
+    std::unique_ptr<Startup> startup;
+};
+
+TEST_F(CommandsWindow, StartPauseAndStopACampaign)
+{
+    // Holiday Promo (8) is loaded, not running.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rowOf(0, 8) > 0; }, 20000));
+    window().projectsGrid(0)->selectGridRow(rowOf(0, 8));
+    QPushButton* start = window().campaignsPanel()->startButton();
+    QPushButton* pause = window().campaignsPanel()->pauseButton();
+    QPushButton* stop = window().campaignsPanel()->stopButton();
+    ASSERT_TRUE(start->isEnabled());
+    EXPECT_FALSE(pause->isEnabled());
+    EXPECT_EQ(start->accessibleName(), "Start Campaign");
+
+    QTest::mouseClick(start, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return picture(8) == QLatin1String("Green"); }, 20000)) << picture(8).toStdString();
+    EXPECT_EQ(campaignState(8), 4);
+    EXPECT_TRUE(pause->isEnabled());
+    EXPECT_FALSE(start->isEnabled());
+
+    QTest::mouseClick(pause, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return picture(8) == QLatin1String("Yellow"); }, 20000));
+    EXPECT_TRUE(start->isEnabled() && stop->isEnabled());
+
+    QTest::mouseClick(stop, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return picture(8) == QLatin1String("Red"); }, 20000));
+    EXPECT_EQ(campaignState(8), 3);
+    EXPECT_FALSE(stop->isEnabled());
+}
+
+TEST_F(CommandsWindow, LogOffMovesTheAgentToTheInactiveList)
+{
+    AgentGridModel& grid = state().grdActiveAgents;
+    const auto readyRow = [&] {
+        const int statusCol = grid.colIndex(AgentFields::caption(AgentFields::Status));
+        for (int row = AgentGridModel::FirstAgentRow; row < grid.Rows(); ++row)
+            if (!grid.rowHidden(row) && grid.text(row, statusCol) == QLatin1String("Ready"))
+                return row;
+        return -1;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return readyRow() > 0; }, 30000));
+    window().showView(Navigation::ActiveAgentsView);
+    const int row = readyRow();
+    const qint32 agent = grid.agentAt(row)->AgentID();
+    rightClick(window().activeAgentsGrid(), row);
+    EXPECT_EQ(grid.selectedAgents(), QList<qint32>{agent});
+    QAction* logOff = window().menus().logOff;
+    ASSERT_TRUE(logOff->isEnabled());
+    closePopups();
+    logOff->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state().mobjInactiveAgents.Find(agent) != nullptr; }, 30000));
+    EXPECT_EQ(state().mobjActiveAgents.Find(agent), nullptr);
+}
+
+TEST_F(CommandsWindow, TerminateEndsTheCall)
+{
+    const auto callRow = [&](int& grid) {
+        for (grid = 0; grid < 2; ++grid) {
+            const GridModel& g = state().grdActiveCalls[size_t(grid)];
+            for (int row = 1; row < g.Rows(); ++row)
+                if (!g.text(row, 0).isEmpty())
+                    return row;
+        }
+        return -1;
+    };
+    int index = 0;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return callRow(index) > 0; }, 30000));
+    window().showView(Navigation::ActiveCallsView);
+    const int row = callRow(index);
+    const QString call = state().grdActiveCalls[size_t(index)].text(row, 0);
+    rightClick(window().callsGrid(index), row);
+    EXPECT_EQ(state().callMenuGrid, index);
+    closePopups();
+    ASSERT_TRUE(window().menus().terminate->isEnabled());
+    window().menus().terminate->trigger();
+    const auto shown = [&] {
+        for (const GridModel& g : state().grdActiveCalls)
+            if (g.findRow(call, 0, 1) > 0)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !shown(); }, 20000));
+    EXPECT_TRUE(ui->boxes.empty());
+}
+
+TEST_F(CommandsWindow, DraggingCampaignsFromTheListIntoTheGrids)
+{
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state().lstCampaigns.findData(10) >= 0 && rowOf(0, 1) > 0; }, 20000));
+    GridView* grid = window().projectsGrid(0);
+    // On the last row: Insurance Follow-up (10) becomes a campaign of its own.
+    const QModelIndex last = grid->model()->index(grid->model()->rowCount() - 1, 0);
+    grid->scrollTo(last);
+    dropFromList(10, grid, grid->visualRect(last).center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rowOf(0, 10) > 0; }, 20000));
+    EXPECT_EQ(state().grdProjects[0].text(rowOf(0, 10), KeyCol), "10");
+    EXPECT_LT(state().lstCampaigns.findData(10), 0);
+
+    // On Spring Renewals' row: Donor Outreach (11) joins its group.
+    const QModelIndex parentCell = grid->model()->index(rowOf(0, 1) - 1, 0);
+    grid->scrollTo(parentCell);
+    const QRect parent = grid->visualRect(parentCell);
+    dropFromList(11, grid, parent.center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rowOf(0, 11) > 0; }, 20000));
+    EXPECT_EQ(state().grdProjects[0].text(rowOf(0, 11), KeyCol), "0") << "a child row";
+    EXPECT_EQ(state().mobjProjects.Find(11)->ParentID(), 1);
+}
+
+TEST_F(CommandsWindow, TimeZoneOpensItsWindow)
+{
+    GridModel& dial = state().grdDialFiles;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dial.Rows() > 2; }, 20000));
+    window().showView(Navigation::DialTableView);
+    window().dialGrid()->selectGridRow(2);
+    window().menus().timeZone->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window().timeZoneWindow() && window().timeZoneWindow()->isVisible(); },
+                                20000));
+    EXPECT_TRUE(window().timeZoneWindow()->windowTitle().startsWith("Time Zone for "));
+    EXPECT_GT(window().timeZoneWindow()->table().grid().Rows(), 1);
+}
+
+}  // namespace
