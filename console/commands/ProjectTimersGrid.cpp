@@ -1,6 +1,5 @@
 #include "ProjectTimersGrid.h"
 
-#include "base/ServerDate.h"
 #include "base/Texts.h"
 #include "model/clsProjectTimers.h"
 
@@ -78,11 +77,14 @@ QString ProjectTimersGrid::timeText(const QDateTime& time)
 
 std::optional<QDateTime> ProjectTimersGrid::timeFromText(const QString& text)
 {
-    try {
-        const QDateTime when = ServerDate::parse(QStringLiteral("1/1/2000  ") + text);
-        if (when.isValid())
-            return when;
-    } catch (...) {
+    // A time of day on 1 January 2000: "7:00 PM", "19:00", with or without
+    // seconds. An hour out of range, letters or an empty cell are no time.
+    const QString typed = text.trimmed().toUpper();
+    static const char* const formats[] = {"h:mm AP", "h:mm:ss AP", "h:mm", "h:mm:ss"};
+    for (const char* format : formats) {
+        const QTime time = QLocale::c().toTime(typed, QLatin1String(format));
+        if (time.isValid())
+            return QDateTime(kTimerDate, time);
     }
     return std::nullopt;
 }

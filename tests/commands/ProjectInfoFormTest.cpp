@@ -371,7 +371,7 @@ TEST_F(ProjectInfoFormTest, LoadFailuresNameTheStepAndAskForAnErrorBox)
     };
     const Case cases[] = {
         {"time-out", [&] { server.silence(56); },
-         QStringLiteral("-2147219455::Data Timed Out.\nAction: Getting Project Parameters")},
+         QString::number(LinkwellError::DataTimedOut) + "::Data Timed Out.\nAction: Getting Project Parameters"},
         {"refused", [&] { server.answer(56, {-1}); },
          QStringLiteral("9::Subscript out of range (position 14 of 0)\nAction: Setting General Info")},
         {"short", [&] { server.answer(56, parametersReply(64)); },
