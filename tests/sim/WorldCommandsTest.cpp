@@ -332,6 +332,7 @@ TEST_F(WorldTest, ParametersSavedAreReturnedByTheNextRead)
     EXPECT_EQ(pos(62), QStringLiteral("30"));
     EXPECT_EQ(pos(65), QStringLiteral("1"));     // queued children
     EXPECT_EQ(pos(68), QStringLiteral("250"));
+    EXPECT_EQ(world.campaign(4)->quota, 250);  // the statistics measure against the new quota
     EXPECT_EQ(pos(71), QStringLiteral("1"));  // recall units, dropped first
     EXPECT_EQ(pos(72), QStringLiteral("2"));
     EXPECT_EQ(pos(75), QStringLiteral("2"));
