@@ -847,11 +847,16 @@ void frmProjectInfo::closeEvent(QCloseEvent* event)
 bool frmProjectInfo::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_timers && event->type() == QEvent::KeyPress
-        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete && m_timers->state() != QAbstractItemView::EditingState) {
+        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
         const QModelIndex current = m_timers->currentIndex();
         if (current.isValid() && m_form.timersGrid().deleteRow(current.row()))
             showEnabling();
         return true;
     }
     return QDialog::eventFilter(watched, event);
+}
+
+frmAltDetails* frmProjectInfo::altDetails() const
+{
+    return m_altDetails.data();
 }

@@ -80,7 +80,7 @@ public:
     QPushButton* cmdApply() const { return m_apply; }
     QPushButton* cmdOK() const { return m_ok; }
     QPushButton* cmdClose() const { return m_close; }
-    frmAltDetails* altDetails() const { return m_altDetails.data(); }
+    frmAltDetails* altDetails() const;
 
 public slots:
     void apply();
