@@ -125,8 +125,9 @@ void frmControl::openParameters(qint32 projectID)
     if (m_projectInfo)
         m_projectInfo->close();
     auto* dialog = new frmProjectInfo(m_state, this);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::finished, dialog, &QObject::deleteLater);
     dialog->setBusyPointer([this](bool busy) { m_host->setBusyPointer(busy); });
     m_projectInfo = dialog;
-    dialog->FormInit(projectID);
+    if (!dialog->FormInit(projectID))
+        dialog->deleteLater();
 }

@@ -656,7 +656,7 @@ void frmProjectInfo::connectControls()
 
     connect(m_apply, &QPushButton::clicked, this, &frmProjectInfo::apply);
     connect(m_ok, &QPushButton::clicked, this, &frmProjectInfo::ok);
-    connect(m_close, &QPushButton::clicked, this, &frmProjectInfo::reject);
+    connect(m_close, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 // ---- Showing --------------------------------------------------------------------------------------------------------
@@ -805,7 +805,7 @@ void frmProjectInfo::apply()
 void frmProjectInfo::ok()
 {
     if (m_form.OK())
-        close();
+        accept();
     else
         showEnabling();
 }
@@ -826,13 +826,10 @@ void frmProjectInfo::showAltDetails()
     m_altDetails->show();
 }
 
-void frmProjectInfo::reject()
+void frmProjectInfo::done(int result)
 {
-    close();
-}
-
-void frmProjectInfo::closeEvent(QCloseEvent* event)
-{
+    // Every way out (OK, Close, Escape, the title bar) ends here: the place
+    // is remembered for the next time and the alternate details go too.
     if (isVisible() && !isMinimized()) {
         const int dpi = logicalDpiX();
         Settings::setWindowPlacement(Settings::WindowKey::ProjectInfo, Twips::fromPixels(y(), dpi),
@@ -841,7 +838,7 @@ void frmProjectInfo::closeEvent(QCloseEvent* event)
     }
     if (m_altDetails)
         m_altDetails->close();
-    QDialog::closeEvent(event);
+    QDialog::done(result);
 }
 
 bool frmProjectInfo::eventFilter(QObject* watched, QEvent* event)

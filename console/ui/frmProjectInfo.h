@@ -87,11 +87,11 @@ public slots:
     void ok();
     // "Details...": the alternate options in frmAltDetails.
     void showAltDetails();
-    // Escape and "Close": closes without saving.
-    void reject() override;
+    // OK, "Close" and Escape: the dialog closes, remembering its place;
+    // only OK saved.
+    void done(int result) override;
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
