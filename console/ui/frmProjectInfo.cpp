@@ -529,11 +529,20 @@ QWidget* frmProjectInfo::buildLineAdjust()
     m_ratioLabels = new TickLabels(m_ratio, labels, page);
     m_ratio->setMinimumWidth(m_ratioLabels->sizeHint().width());
 
+    // The slider is indented by half its widest label, and its labels span
+    // the full width, so that the labels at both ends fit under their ticks.
+    int widest = 0;
+    for (const QString& label : labels)
+        widest = std::max(widest, m_ratioLabels->fontMetrics().horizontalAdvance(label));
+    auto* ratio = new QVBoxLayout;
+    ratio->setContentsMargins(widest / 2 + 2, 0, widest / 2 + 2, 0);
+    ratio->addWidget(m_ratio);
+
     auto* v = new QVBoxLayout(page);
     v->addWidget(m_autoAdjust);
     v->addWidget(m_recalcMode);
     v->addWidget(m_ratioCaption);
-    v->addWidget(m_ratio);
+    v->addLayout(ratio);
     v->addWidget(m_ratioLabels);
     v->addStretch(1);
     return page;
