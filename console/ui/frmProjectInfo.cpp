@@ -223,6 +223,7 @@ void frmProjectInfo::setBusyPointer(std::function<void(bool)> show)
 void frmProjectInfo::build()
 {
     m_tabs = named(new QTabWidget(this), QStringLiteral("tabProjectInfo"));
+    m_tabs->setAccessibleName(ProjectInfoForm::caption());
     // Every tab's caption in sight: the dialog is as wide as its tab strip.
     m_tabs->setUsesScrollButtons(false);
     m_tabs->tabBar()->setExpanding(false);

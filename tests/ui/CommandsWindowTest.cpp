@@ -21,10 +21,12 @@
 #include <QListView>
 #include <QMenu>
 #include <QMimeData>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
+#include <QTabBar>
 #include <QTableView>
 #include <QTest>
 
@@ -190,6 +192,21 @@ TEST_F(CommandsWindow, ParametersChangedInTheDialogComeBackWhenItReopens)
     EXPECT_FALSE(dialog->cmdApply()->isEnabled());
     EXPECT_EQ(dialog->findChild<QLineEdit*>("txtName")->text(), "Holiday Promo");
     EXPECT_EQ(dialog->tabs()->count(), 9);
+    // Every control the keyboard reaches has a name.
+    for (QWidget* w : dialog->findChildren<QWidget*>()) {
+        // The tab bar is named by its tabs, a drop-down's list by the drop-down.
+        const auto inDropDown = [](const QWidget* widget) {
+            for (const QObject* o = widget->parent(); o; o = o->parent())
+                if (qobject_cast<const QComboBox*>(o))
+                    return true;
+            return false;
+        };
+        if (!(w->focusPolicy() & Qt::TabFocus) || qobject_cast<QTabBar*>(w) || inDropDown(w))
+            continue;
+        const auto* button = qobject_cast<QAbstractButton*>(w);
+        EXPECT_FALSE(w->accessibleName().isEmpty() && (!button || button->text().isEmpty()))
+            << w->metaObject()->className() << " " << w->objectName().toStdString();
+    }
 
     // A faster pacing and a new timer, then OK.
     dialog->tabs()->setCurrentIndex(frmProjectInfo::PacingTab);
