@@ -434,6 +434,12 @@ void handle::SaveParameters(WorldState& w, Session& s, const QStringList& f, QLi
     c->params = params;
     c->timers = timers;
     c->nextTimerId = nextTimerId;
+    // The quota the statistics measure against follows the Quotas box.
+    const int quota = params[66] == boolText(true) ? params[67].toInt() : 0;
+    if (quota != c->quota) {
+        c->quota = quota;
+        c->statsDirty = true;
+    }
     const int type = params[20].toInt();
     log(w, QStringLiteral("parameters of campaign %1 saved").arg(c->id));
     if (type != c->type) {

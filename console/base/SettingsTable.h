@@ -205,10 +205,10 @@ inline constexpr ColumnOrderValue ColumnOrders[] = {
 
 // Secondary windows: Top, Left, Width, Height (twips) under their key, each
 // absent until the window is first closed.
-enum class WindowKey { AgentDetails, HistoryChart, DialFileChart, CallsChart, PrintPreview };
+enum class WindowKey { AgentDetails, HistoryChart, DialFileChart, CallsChart, PrintPreview, ProjectInfo };
 inline constexpr const char* WindowKeys[] = {
     "Display/AgentDetails", "Display/HistoryChart", "Display/DialFileChart", "Display/CallsChart",
-    "PrintPreview/Display",
+    "PrintPreview/Display", "Display/ProjectInfo",
 };
 // Under the calls chart's key: the chart type, the third of its list.
 inline constexpr const char* CallsChartTypeName = "ChartType";

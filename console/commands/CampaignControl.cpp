@@ -76,6 +76,14 @@ bool CampaignControl::authorized(const clsProject& campaign) const
     return !m_state.authenticating() || campaign.Authorized();
 }
 
+bool CampaignControl::authorizedID(qint32 id) const
+{
+    if (!m_state.authenticating())
+        return true;
+    const clsProject* campaign = m_state.mobjProjects.Find(id);
+    return campaign && campaign->Authorized();
+}
+
 void CampaignControl::Start()
 {
     if (m_state.campaignBusy.start || m_state.viewOnly())
@@ -200,6 +208,34 @@ CampaignDrop::Decision CampaignControl::Drop(CampaignDrop::Place source, Campaig
                                                                 : QStringLiteral("grdProjects_DragDrop"));
     }
     return decision;
+}
+
+bool CampaignControl::Parameters(ParametersFrom from, const std::function<void(qint32)>& open)
+{
+    if (m_state.viewOnly() || m_state.settings.denyChangeParameters)
+        return false;
+    if (from == ParametersFrom::List) {
+        const ListModel& list = m_state.lstCampaigns;
+        const int item = list.currentIndex();
+        if (item < 0 || item >= list.count())
+            return false;
+        const qint32 id = qint32(list.itemData(item));
+        if (!authorizedID(id))
+            return false;
+        open(id);
+        return true;
+    }
+    if (m_state.campaignBusy.parameters)
+        return false;
+    BusyFlag busy(m_state.campaignBusy.parameters);
+    bool numeric = false;
+    const qint32 id = selectedIdText().trimmed().toInt(&numeric);
+    if (!numeric)
+        return false;
+    if (!authorizedID(id))
+        return false;
+    open(id);
+    return true;
 }
 
 void CampaignControl::ResetStats()

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class CommandHost;
 class ConsoleState;
 class clsProject;
@@ -43,6 +45,17 @@ public:
     // which stays on until the server's answer is applied.
     CampaignDrop::Decision Drop(CampaignDrop::Place source, CampaignDrop::Place target, int row);
 
+    // Parameters: opens the campaign parameters dialog through `open` with
+    // the campaign's ID. From the grids (mnugrdParameters, a double-click on
+    // grid 0 or 1) the campaign is the selected row of grid 0, under the
+    // Parameters busy flag; from the list (mnulstParameters, a double-click
+    // on lstCampaigns) the list's selected item. Nothing happens in View Only,
+    // with Deny Change Parameters, for an ID that is not a number, or in
+    // Authenticate for a campaign that is not authorized. Returns whether the
+    // dialog was asked for.
+    enum class ParametersFrom { Grid, List };
+    bool Parameters(ParametersFrom from, const std::function<void(qint32)>& open);
+
     // Reset Stats: message 120 with the selected campaign's ID column.
     void ResetStats();
     // Flash Buffer: message 182 with the selected campaign's ID column.
@@ -53,6 +66,8 @@ private:
     clsProject& selectedByKey() const;
     QString selectedIdText() const;
     bool authorized(const clsProject& campaign) const;
+    // Authenticate mode lets only a known, authorized campaign through.
+    bool authorizedID(qint32 id) const;
 
     ConsoleState& m_state;
     CommandHost& m_host;

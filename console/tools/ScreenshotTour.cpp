@@ -1,6 +1,8 @@
 #include "ScreenshotTour.h"
 
+#include "ui/frmAltDetails.h"
 #include "ui/frmControl.h"
+#include "ui/frmProjectInfo.h"
 #include "ui/frmTimeZone.h"
 #include "ui/widgets/GridView.h"
 #include "views/Navigation.h"
@@ -14,6 +16,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QPushButton>
+#include <QTabWidget>
 #include <QTimer>
 
 #include <cstdio>
@@ -168,7 +172,49 @@ int ScreenshotTour::takeCommandPictures()
             window->close();
         }
     }
+    written += takeParameterPictures();
     m_window->showView(shownBefore > 0 ? shownBefore : 1);
+    return written;
+}
+
+int ScreenshotTour::takeParameterPictures()
+{
+    // The parameters dialog of grid 0's first campaign, one picture a tab
+    // (17-parameters-1-... to -9-...), then its alternate dialing details.
+    m_window->showView(Navigation::CampaignsView);
+    QCoreApplication::processEvents();
+    GridView* grid = m_window->projectsGrid(0);
+    const QModelIndex first = firstShownCell(grid);
+    QAction* parameters = m_window->menus().grdParameters;
+    if (!first.isValid() || !parameters || !parameters->isEnabled())
+        return 0;
+    grid->selectGridRow(grid->gridRow(first));
+    parameters->trigger();
+    frmProjectInfo* dialog = m_window->projectInfoWindow();
+    if (!dialog || !dialog->isVisible())
+        return 0;
+    const QDir dir(m_folder);
+    static const char* const kTabNames[frmProjectInfo::TabCount] = {
+        "general", "type", "pacing", "timers", "records", "recalls", "line-init", "line-adjust", "bridging"};
+    int written = 0;
+    for (int tab = 0; tab < frmProjectInfo::TabCount; ++tab) {
+        if (!dialog->tabs()->isTabVisible(tab))
+            continue;
+        dialog->tabs()->setCurrentIndex(tab);
+        QCoreApplication::processEvents();
+        const QString name = QStringLiteral("17-parameters-%1-%2.png").arg(tab + 1).arg(QLatin1String(kTabNames[tab]));
+        if (dialog->grab().save(dir.filePath(name), "PNG"))
+            ++written;
+    }
+    dialog->tabs()->setCurrentIndex(frmProjectInfo::RecordsTab);
+    dialog->showAltDetails();
+    QCoreApplication::processEvents();
+    if (frmAltDetails* details = dialog->altDetails()) {
+        if (details->grab().save(dir.filePath(QStringLiteral("18-alt-details.png")), "PNG"))
+            ++written;
+    }
+    dialog->cmdClose()->click();
+    QCoreApplication::processEvents();
     return written;
 }
 

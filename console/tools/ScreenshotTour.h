@@ -34,8 +34,10 @@ public:
     // Pictures of what the supervisor's commands show: the campaign pop-up
     // menu (14-campaign-menu.png), the agent pop-up menu (15-agent-menu.png)
     // and the Time Zone window of the dial table's first campaign
-    // (16-time-zone.png). A picture whose view has no row to act on is left
-    // out. Returns how many were written.
+    // (16-time-zone.png), the tabs of the campaign parameters dialog
+    // (17-parameters-<n>-<tab>.png) and its alternate dialing details
+    // (18-alt-details.png). A picture whose view has no row to act on is
+    // left out. Returns how many were written.
     int takeCommandPictures();
 
 signals:
@@ -46,6 +48,7 @@ protected:
 
 private:
     void run();
+    int takeParameterPictures();
 
     QPointer<frmControl> m_window;
     QString m_folder;

@@ -19,6 +19,7 @@ class CallsPanel;
 class CampaignDragDrop;
 class CommandHost;
 class frmTimeZone;
+class frmProjectInfo;
 class CampaignsPanel;
 class AgentsPanel;
 class AgentDetailsModel;
@@ -221,6 +222,8 @@ public:
     void attachCommands(CommandHost& host);
     // The Time Zone window of the last answer (null before the first).
     frmTimeZone* timeZoneWindow() const;
+    // The campaign parameters dialog last opened (null when none is open).
+    frmProjectInfo* projectInfoWindow() const;
     CampaignDragDrop* campaignDragDrop() const { return m_dragDrop; }
 
     QLabel* callBackPanel() const { return m_panelCallBack; }
@@ -308,8 +311,10 @@ private:
     QSet<const QObject*> m_commands;
     CommandHost* m_host = nullptr;
     QPointer<frmTimeZone> m_timeZone;
+    QPointer<frmProjectInfo> m_projectInfo;
     CampaignDragDrop* m_dragDrop = nullptr;
     void showTimeZone(const QString& caption, const QStringList& lines);
+    void openParameters(qint32 projectID);
     void applyCommandRules();
     void applyCampaignButtons();
     QLabel* m_panelCallBack = nullptr;

@@ -4,6 +4,7 @@
 #include "frmControl.h"
 
 #include "CampaignDragDrop.h"
+#include "frmProjectInfo.h"
 #include "frmTimeZone.h"
 #include "ViewPanels.h"
 #include "commands/AgentCommands.h"
@@ -44,6 +45,19 @@ void frmControl::attachCommands(CommandHost& host)
     on(m_campaigns->startButton(), [campaigns] { campaigns().Start(); });
     on(m_campaigns->pauseButton(), [campaigns] { campaigns().Pause(); });
     on(m_campaigns->stopButton(), [campaigns] { campaigns().Stop(); });
+    // Parameters: from the menus and by a double-click on a campaign.
+    const auto parameters = [this, campaigns](CampaignControl::ParametersFrom from) {
+        campaigns().Parameters(from, [this](qint32 id) { openParameters(id); });
+    };
+    using From = CampaignControl::ParametersFrom;
+    on(m.grdParameters, [parameters] { parameters(From::Grid); });
+    on(m.lstParameters, [parameters] { parameters(From::List); });
+    for (int index : {0, 1})
+        connect(m_projects[size_t(index)], &GridView::cellDoubleClicked, this, [parameters](int row, int) {
+            if (row > 0)
+                parameters(From::Grid);
+        });
+    connect(m_lstCampaigns, &QListView::doubleClicked, this, [parameters] { parameters(From::List); });
     on(m.resetStats, [campaigns] { campaigns().ResetStats(); });
     on(m.flashBuffer, [campaigns] { campaigns().FlashBuffer(); });
     m_dragDrop = new CampaignDragDrop(s, m_lstCampaigns, m_projects, this);
@@ -82,7 +96,7 @@ void frmControl::applyCommandRules()
 {
     Menus& m = m_menus;
     const bool viewOnly = m_state.viewOnly();
-    for (QAction* item : {m.resetStats, m.flashBuffer, m.killAgentConnection, m.terminate, m.resetIvr, m.resetAllIvrs,
+    for (QAction* item : {m.lstParameters, m.grdParameters, m.resetStats, m.flashBuffer, m.killAgentConnection, m.terminate, m.resetIvr, m.resetAllIvrs,
                           m.refreshIvrLists, m.refreshIvrs, m.dialRefresh, m.dialRefreshAll, m.timeZone})
         enableCommand(item, true);
     enableCommand(m.forceAgentDown, !viewOnly && m_state.windowOptions().forceAgentDownEnabled);
@@ -98,4 +112,22 @@ void frmControl::showTimeZone(const QString& caption, const QStringList& lines)
     if (!m_timeZone)
         m_timeZone = new frmTimeZone(this);
     m_timeZone->showZones(caption, lines);
+}
+
+frmProjectInfo* frmControl::projectInfoWindow() const
+{
+    return m_projectInfo.data();
+}
+
+void frmControl::openParameters(qint32 projectID)
+{
+    // One dialog at a time, built afresh from the server's answer.
+    if (m_projectInfo)
+        m_projectInfo->close();
+    auto* dialog = new frmProjectInfo(m_state, this);
+    connect(dialog, &QDialog::finished, dialog, &QObject::deleteLater);
+    dialog->setBusyPointer([this](bool busy) { m_host->setBusyPointer(busy); });
+    m_projectInfo = dialog;
+    if (!dialog->FormInit(projectID))
+        dialog->deleteLater();
 }

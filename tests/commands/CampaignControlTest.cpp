@@ -289,4 +289,56 @@ TEST_F(CampaignControlTest, ResetStatsAndFlashBufferSendTheIdColumn)
         << "Flash Buffer says nothing";
 }
 
+// --- Parameters ----------------------------------------------------------------------------------
+
+TEST_F(CampaignControlTest, ParametersOpensOnlyWhereTheSecurityRulesAllow)
+{
+    using From = CampaignControl::ParametersFrom;
+    select(4);
+    state->lstCampaigns.addItem(QStringLiteral("Spring"), 12);
+    state->lstCampaigns.setCurrentIndex(0);
+    struct Case
+    {
+        const char* name;
+        int securityMode;
+        bool deny;
+        bool authorized;
+        bool busy;
+        QString idText;
+        bool grid, list;  // whether each version opens the dialog
+    };
+    const Case cases[] = {
+        {"none", 0, false, false, false, "12", true, true},
+        {"view only", 2, false, true, false, "12", false, false},
+        {"deny change parameters", 0, true, true, false, "12", false, false},
+        {"authenticate, authorized", 1, false, true, false, "12", true, true},
+        {"authenticate, not authorized", 1, false, false, false, "12", false, false},
+        {"busy: only the grid version waits", 0, false, true, true, "12", false, true},
+        {"non-numeric ID column", 0, false, true, false, "x12", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        state->settings.securityMode = c.securityMode;
+        state->settings.denyChangeParameters = c.deny;
+        state->mobjProjects.Find(12)->setAuthorized(c.authorized);
+        state->campaignBusy.parameters = c.busy;
+        state->grdProjects[0].setText(rowOf(0, 12), IdCol, c.idText);
+        QList<qint32> opened;
+        bool busyWhileOpen = false;
+        const auto open = [&](qint32 id) {
+            opened << id;
+            busyWhileOpen = state->campaignBusy.parameters;
+        };
+        EXPECT_EQ(control().Parameters(From::Grid, open), c.grid);
+        EXPECT_EQ(opened, c.grid ? QList<qint32>{12} : QList<qint32>{});
+        if (c.grid)
+            EXPECT_TRUE(busyWhileOpen) << "the flag is set while the dialog loads";
+        EXPECT_EQ(state->campaignBusy.parameters, c.busy) << "a flag it set is cleared";
+        opened.clear();
+        EXPECT_EQ(control().Parameters(From::List, open), c.list);
+        EXPECT_EQ(opened, c.list ? QList<qint32>{12} : QList<qint32>{});
+    }
+    EXPECT_EQ(sent(), QStringList{});
+}
+
 }  // namespace

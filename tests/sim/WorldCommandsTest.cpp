@@ -10,6 +10,20 @@ using sim::World;
 
 namespace {
 
+// A save of campaign `id` (message 57) with a set of edits over every tab:
+// Non-Predictive with "Everything", pacing 120, a new timer.
+QVariantList parametersSave(int id)
+{
+    QVariantList save = {57, 4, 1, 0, 2, QStringLiteral("2024-03-04T09:30:00"), 3, 6, 5, 0, QStringLiteral("0"), 1, 950,
+                         -1, 15, 0, 0, -1, 5, 0, 0, 0, QString(), QString(), -1, QStringLiteral("12:00:00"),
+                         QStringLiteral("12:00:00"), 0, QString(), 120, -1, 0, -1, 5, 2, 5, 0, 10, -1, -1, -1, 4, 0,
+                         -1, 2, -1, 30, 0, -1, 1, QStringLiteral("0"), -1, 250, 1, 0, 1, 2, 0, 1, 2, -1,
+                         QStringLiteral("250"), -1, QStringLiteral("6"),
+                         QStringLiteral("-1,2,True,365264166666667E-10,365267083333333E-10,True,False"), -1};
+    save[1] = id;
+    return save;
+}
+
 class WorldTest : public ::testing::Test
 {
 protected:
@@ -303,12 +317,7 @@ TEST_F(WorldTest, ParametersSavedAreReturnedByTheNextRead)
     ASSERT_EQ(before.size(), 82);  // the result and positions 1 to 81
     EXPECT_EQ(before.at(14), QStringLiteral("Loaded"));  // position 14, the name
     // The 66 elements of 57, as the parameters dialog sends them.
-    QVariantList save = {57, 4, 1, 0, 2, QStringLiteral("2024-03-04T09:30:00"), 3, 6, 5, 0, QStringLiteral("0"), 1, 950,
-                         -1, 15, 0, 0, -1, 5, 0, 0, 0, QString(), QString(), -1, QStringLiteral("12:00:00"),
-                         QStringLiteral("12:00:00"), 0, QString(), 120, -1, 0, -1, 5, 2, 5, 0, 10, -1, -1, -1, 4, 0,
-                         -1, 2, -1, 30, 0, -1, 1, QStringLiteral("0"), -1, 250, 1, 0, 1, 2, 0, 1, 2, -1,
-                         QStringLiteral("250"), -1, QStringLiteral("6"),
-                         QStringLiteral("-1,2,True,365264166666667E-10,365267083333333E-10,True,False"), -1};
+    QVariantList save = parametersSave(4);
     ASSERT_EQ(save.size(), 66);
     msg(3, save);
     const QStringList after = cmd(3, {56, 4});
@@ -332,6 +341,7 @@ TEST_F(WorldTest, ParametersSavedAreReturnedByTheNextRead)
     EXPECT_EQ(pos(62), QStringLiteral("30"));
     EXPECT_EQ(pos(65), QStringLiteral("1"));     // queued children
     EXPECT_EQ(pos(68), QStringLiteral("250"));
+    EXPECT_EQ(world.campaign(4)->quota, 250);  // the statistics measure against the new quota
     EXPECT_EQ(pos(71), QStringLiteral("1"));  // recall units, dropped first
     EXPECT_EQ(pos(72), QStringLiteral("2"));
     EXPECT_EQ(pos(75), QStringLiteral("2"));
@@ -353,6 +363,37 @@ TEST_F(WorldTest, ParametersSavedAreReturnedByTheNextRead)
     save[29] = QStringLiteral("fast");
     msg(3, save);
     EXPECT_EQ(cmd(3, {56, 4}).at(7), QStringLiteral("120"));
+}
+
+TEST_F(WorldTest, SavedPacingChangesHowManyLinesTheDialerUses)
+{
+    // Two copies of the centre: campaign 1 (predictive, four lines, one
+    // agent) paced at 1 in one and at 200 in the other.
+    const auto peakCalls = [](int pacing) {
+        Capture outbox;
+        World w(scenarioFrom(smallScenarioJson()));
+        w.setOutbox(&outbox);
+        Session console;
+        console.node = 7;
+        console.ssid = 1;
+        QVariantList save = parametersSave(1);
+        save[2] = 0;       // predictive
+        save[4] = 0;
+        save[8] = 0;
+        save[29] = pacing;
+        QList<QVariantList> direct;
+        w.message(console, 3, wire(save), direct);
+        EXPECT_EQ(wire(w.command(console, 3, wire(QVariantList{56, 1}))).at(7), QString::number(pacing));
+        int peak = 0;
+        for (int i = 0; i < 300; ++i) {
+            w.step();
+            peak = std::max(peak, w.activeCalls());
+        }
+        return peak;
+    };
+    const int slow = peakCalls(1);
+    const int fast = peakCalls(200);
+    EXPECT_GT(fast, slow);
 }
 
 TEST_F(WorldTest, LineActionsAnswerWithLineMessages)

@@ -7,7 +7,9 @@
 
 #include "commands/CampaignDrop.h"
 #include "ui/CampaignDragDrop.h"
+#include "commands/ProjectTimersGrid.h"
 #include "ui/frmControl.h"
+#include "ui/frmProjectInfo.h"
 #include "ui/frmTimeZone.h"
 #include "ui/ViewPanels.h"
 #include "ui/widgets/GridView.h"
@@ -19,7 +21,13 @@
 #include <QListView>
 #include <QMenu>
 #include <QMimeData>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QSlider>
+#include <QTabBar>
+#include <QTableView>
 #include <QTest>
 
 #include <memory>
@@ -159,6 +167,78 @@ TEST_F(CommandsWindow, StartPauseAndStopACampaign)
     ASSERT_TRUE(QTest::qWaitFor([&] { return picture(8) == QLatin1String("Red"); }, 20000));
     EXPECT_EQ(campaignState(8), 3);
     EXPECT_FALSE(stop->isEnabled());
+}
+
+TEST_F(CommandsWindow, ParametersChangedInTheDialogComeBackWhenItReopens)
+{
+    // Holiday Promo (8), selected in grid 0; its menu offers Parameters as the default item.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rowOf(0, 8) > 0; }, 20000));
+    window().projectsGrid(0)->selectGridRow(rowOf(0, 8));
+    rightClick(window().projectsGrid(0), rowOf(0, 8));
+    QAction* parameters = window().menus().grdParameters;
+    ASSERT_TRUE(parameters->isVisible() && parameters->isEnabled());
+    closePopups();
+
+    const auto open = [&]() -> frmProjectInfo* {
+        parameters->trigger();
+        frmProjectInfo* dialog = window().projectInfoWindow();
+        if (!dialog || !QTest::qWaitForWindowExposed(dialog))
+            return nullptr;
+        return dialog;
+    };
+    frmProjectInfo* dialog = open();
+    ASSERT_TRUE(dialog);
+    EXPECT_FALSE(state().campaignBusy.parameters);
+    EXPECT_FALSE(dialog->cmdApply()->isEnabled());
+    EXPECT_EQ(dialog->findChild<QLineEdit*>("txtName")->text(), "Holiday Promo");
+    EXPECT_EQ(dialog->tabs()->count(), 9);
+    // Every control the keyboard reaches has a name.
+    for (QWidget* w : dialog->findChildren<QWidget*>()) {
+        // The tab bar is named by its tabs, a drop-down's list by the drop-down.
+        const auto inDropDown = [](const QWidget* widget) {
+            for (const QObject* o = widget->parent(); o; o = o->parent())
+                if (qobject_cast<const QComboBox*>(o))
+                    return true;
+            return false;
+        };
+        if (!(w->focusPolicy() & Qt::TabFocus) || qobject_cast<QTabBar*>(w) || inDropDown(w))
+            continue;
+        const auto* button = qobject_cast<QAbstractButton*>(w);
+        EXPECT_FALSE(w->accessibleName().isEmpty() && (!button || button->text().isEmpty()))
+            << w->metaObject()->className() << " " << w->objectName().toStdString();
+    }
+
+    // A faster pacing and a new timer, then OK.
+    dialog->tabs()->setCurrentIndex(frmProjectInfo::PacingTab);
+    dialog->sldPacing()->setFocus();
+    const int before = dialog->sldPacing()->value();
+    const int target = before == 150 ? 140 : 150;
+    dialog->sldPacing()->setValue(target);
+    EXPECT_EQ(dialog->lblPacing()->text(), QStringLiteral("%1% faster than normal.").arg(target - 100));
+    EXPECT_TRUE(dialog->cmdApply()->isEnabled());
+    QAbstractItemModel* timers = dialog->grdTimers()->model();
+    const int timerRows = timers->rowCount();
+    ASSERT_TRUE(timers->setData(timers->index(timerRows - 1, ProjectTimersGrid::StartCol), "09:00 AM"));
+    ASSERT_TRUE(timers->setData(timers->index(timerRows - 1, ProjectTimersGrid::StopCol), "05:00 PM"));
+    QTest::mouseClick(dialog->cmdOK(), Qt::LeftButton);
+    EXPECT_TRUE(ui->boxes.empty()) << ui->boxes.front().text.toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window().projectInfoWindow() == nullptr; }, 10000));
+
+    // Reopened: the server's answer holds the new values.
+    dialog = open();
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->sldPacing()->value(), target);
+    EXPECT_EQ(dialog->lblPacing()->text(), QStringLiteral("%1% faster than normal.").arg(target - 100));
+    timers = dialog->grdTimers()->model();
+    ASSERT_EQ(timers->rowCount(), timerRows + 1);
+    bool found = false;
+    for (int row = 0; row < timers->rowCount() - 1; ++row)
+        found = found || (timers->index(row, ProjectTimersGrid::StartCol).data().toString() == "09:00 AM"
+                          && timers->index(row, ProjectTimersGrid::StopCol).data().toString() == "05:00 PM");
+    EXPECT_TRUE(found);
+    EXPECT_FALSE(dialog->cmdApply()->isEnabled());
+    QTest::mouseClick(dialog->cmdClose(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window().projectInfoWindow() == nullptr; }, 10000));
 }
 
 TEST_F(CommandsWindow, LogOffMovesTheAgentToTheInactiveList)
