@@ -9,6 +9,7 @@
 #include "base/TextHelpers.h"
 #include "base/Texts.h"
 #include "commands/GridColumns.h"
+#include "commands/MenuRules.h"
 #include "events/AgentViews.h"
 #include "events/DialHistoryCrc.h"
 #include "events/LinesCalls.h"
@@ -321,29 +322,30 @@ void frmControl::buildMenus()
     m.history->setObjectName(QStringLiteral("mnuHistory"));
     m.historyGraph = action(m.history, "mnuHistoryGraph");
 
-    // Where each pop-up menu comes from.
-    const bool viewOnly = false;
-    Q_UNUSED(viewOnly);
-    auto campaignMenu = [this](int row, int col, const QPoint& pos, GridView* grid) {
-        if (m_state.settings.securityMode == 2 || row < 1 || col < 0)
-            return;
-        if (grid->model()->data(grid->model()->index(row - grid->fixedRows(), col)).toString().isEmpty())
+    // Where each pop-up menu comes from; what it offers is MenuRules'.
+    auto filledCell = [](GridView* grid, int row, int col) {
+        return !grid->model()->data(grid->model()->index(row - grid->fixedRows(), col)).toString().isEmpty();
+    };
+    auto campaignMenu = [this, filledCell](int row, int col, const QPoint& pos, GridView* grid) {
+        const auto items = MenuRules::campaignGridMenu(m_state.settings, row, col, filledCell(grid, row, col));
+        if (!items)
             return;
         Menus& mm = m_menus;
         mm.lstParameters->setVisible(false);
         mm.lstResetDial->setVisible(false);
-        mm.grdParameters->setVisible(!m_state.settings.denyChangeParameters);
-        mm.grdResetDial->setVisible(!m_state.settings.denyResetDial);
-        mm.resetStats->setVisible(true);
-        mm.flashBuffer->setVisible(true);
-        popUp(mm.campaigns, pos, mm.grdParameters->isVisible() ? mm.grdParameters : nullptr);
+        mm.grdParameters->setVisible(items->parameters);
+        mm.grdResetDial->setVisible(items->resetDial);
+        mm.resetStats->setVisible(items->resetStats);
+        mm.flashBuffer->setVisible(items->flashBuffer);
+        popUp(mm.campaigns, pos, items->parameters ? mm.grdParameters : nullptr);
     };
     connect(m_projects[0], &GridView::contextMenuRequested, this,
             [this, campaignMenu](int row, int col, const QPoint& pos) { campaignMenu(row, col, pos, m_projects[0]); });
     connect(m_projects[1], &GridView::contextMenuRequested, this,
             [this, campaignMenu](int row, int col, const QPoint& pos) { campaignMenu(row, col, pos, m_projects[1]); });
     connect(m_lstCampaigns, &QListView::customContextMenuRequested, this, [this](const QPoint& pos) {
-        if (m_state.settings.securityMode == 2)
+        const auto items = MenuRules::campaignListMenu(m_state.settings);
+        if (!items)
             return;
         const QModelIndex index = m_lstCampaigns->indexAt(pos);
         if (!index.isValid())
@@ -354,12 +356,10 @@ void frmControl::buildMenus()
         mm.grdResetDial->setVisible(false);
         mm.resetStats->setVisible(false);
         mm.flashBuffer->setVisible(false);
-        mm.lstParameters->setVisible(!m_state.settings.denyChangeParameters);
-        mm.lstResetDial->setVisible(!m_state.settings.denyResetDial);
-        if (!mm.lstParameters->isVisible() && !mm.lstResetDial->isVisible())
-            return;
+        mm.lstParameters->setVisible(items->parameters);
+        mm.lstResetDial->setVisible(items->resetDial);
         popUp(mm.campaigns, m_lstCampaigns->viewport()->mapToGlobal(pos),
-              mm.lstParameters->isVisible() ? mm.lstParameters : nullptr);
+              items->parameters ? mm.lstParameters : nullptr);
     });
     for (int index : {0, 1}) {
         GridView* grid = m_callGrids[size_t(index)];
@@ -372,17 +372,14 @@ void frmControl::buildMenus()
             popUp(m_menus.callMenu, pos);
         });
     }
-    connect(m_ivrs, &GridView::contextMenuRequested, this, [this](int row, int col, const QPoint& pos) {
-        if (m_state.settings.securityMode == 2 || row < 1 || col < 0)
-            return;
-        if (m_ivrs->model()->data(m_ivrs->model()->index(row - m_ivrs->fixedRows(), col)).toString().isEmpty())
-            return;
-        popUp(m_menus.ivrMenu, pos);
+    connect(m_ivrs, &GridView::contextMenuRequested, this, [this, filledCell](int row, int col, const QPoint& pos) {
+        if (MenuRules::ivrMenuShown(m_state.settings, row, col, filledCell(m_ivrs, row, col)))
+            popUp(m_menus.ivrMenu, pos);
     });
     connect(m_dial, &GridView::contextMenuRequested, this, [this](int row, int, const QPoint& pos) {
         if (row < 2)
             return;
-        m_menus.dialResetDial->setVisible(!m_state.settings.denyResetDial);
+        m_menus.dialResetDial->setVisible(MenuRules::dialResetDialOffered(m_state.settings));
         popUp(m_menus.dialFile, pos, m_menus.dialGraph);
     });
     connect(m_history, &GridView::contextMenuRequested, this, [this](int row, int, const QPoint& pos) {
