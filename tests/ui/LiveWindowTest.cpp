@@ -1,8 +1,7 @@
 // The main window over a console that went live against broadcaster-sim:
 // what each view shows, the navigation of a Halberd server, and the layout
 // remembered from one run to the next.
-#include "support/SessionFixture.h"
-#include "support/SimProcess.h"
+#include "support/LiveWindow.h"
 
 #include "events/AgentViews.h"
 #include "ui/frmControl.h"
@@ -26,87 +25,9 @@
 
 namespace {
 
-// The scripted user with a real main window built around each console.
-class WindowUi : public ScriptedUi
-{
-public:
-    void mainWindowLoading(Console& console) override
-    {
-        ScriptedUi::mainWindowLoading(console);
-        m_console = &console;
-        window = std::make_unique<frmControl>(console.state());
-        QObject::connect(&console, &Console::fitCampaignColumnsRequested, window.get(),
-                         &frmControl::FitLoadedGrids);
-    }
-    void showMainWindow(bool maximized) override
-    {
-        ScriptedUi::showMainWindow(maximized);
-        if (!window)
-            return;
-        window->applyWindowLayout(m_console->session().startLayout());
-        window->show();
-    }
-    std::optional<WindowLayout> currentLayout() const override
-    {
-        if (!window)
-            return std::nullopt;
-        return window->windowLayout();
-    }
-    void unloadWindows() override
-    {
-        ScriptedUi::unloadWindows();
-        if (window)
-            window->hide();
-    }
-
-    std::unique_ptr<frmControl> window;
-
-private:
-    Console* m_console = nullptr;
-};
-
-class LiveWindow : public ::testing::Test
+class LiveWindow : public LiveWindowTest
 {
 protected:
-    void SetUp() override
-    {
-        clearStore();
-        Texts::setLanguageBase(Texts::EnglishBase);
-        Settings::set<Settings::Key::Language>(0);
-        Settings::set<Settings::Key::ConnectMode>(1);
-    }
-    void TearDown() override
-    {
-        closeConsole();
-        Texts::setLanguageBase(Texts::EnglishBase);
-    }
-
-    void startSim(const QStringList& options = {})
-    {
-        ASSERT_TRUE(sim.start(QStringList{QStringLiteral("--speed"), QStringLiteral("30")} + options))
-            << sim.error().toStdString();
-        Settings::set<Settings::Key::BCServer>(sim.address());
-    }
-    bool startConsole()
-    {
-        ui = std::make_unique<WindowUi>();
-        startup = std::make_unique<Startup>(*ui, SessionTimings::fast(5));
-        if (!startup->entry() || !ui->window)
-            return false;
-        return QTest::qWaitForWindowExposed(ui->window.get());
-    }
-    void closeConsole()
-    {
-        if (startup && startup->console() && !startup->hasEnded())
-            startup->console()->close();
-        if (ui)
-            ui->window.reset();
-        startup.reset();
-        ui.reset();
-    }
-    frmControl& window() { return *ui->window; }
-    ConsoleState& state() { return startup->console()->state(); }
-
     // The texts of a grid view's visible cells, captions first.
     static QStringList shownTexts(const QAbstractItemView* view)
     {
@@ -132,10 +53,6 @@ protected:
     {
         return QTest::qWaitFor([&] { return shownTexts(view).contains(what); }, 20000);
     }
-
-    SimProcess sim;
-    std::unique_ptr<WindowUi> ui;
-    std::unique_ptr<Startup> startup;
 };
 
 }  // namespace
@@ -245,7 +162,7 @@ static QStringList cutCells(const GridView* view, const std::function<bool(int c
 TEST_F(LiveWindow, NoFigureIsCutAndNoGoalIsAnImpossiblePercentage)
 {
     startSim();
-    ui = std::make_unique<WindowUi>();
+    ui = std::make_unique<LiveWindowUi>();
     startup = std::make_unique<Startup>(*ui, SessionTimings::fast(5));
     ASSERT_TRUE(startup->entry());
     ASSERT_TRUE(ui->window);
@@ -331,7 +248,7 @@ TEST_F(LiveWindow, AViewerLoggedInUnderAuthenticateIsViewOnly)
         loggedIn = l.ok(QStringLiteral("viewer"), QStringLiteral("morvik-view")).loggedIn;
     };
     // The window is built before the log-in; what the log-in decides reaches it.
-    ui = std::make_unique<WindowUi>();
+    ui = std::make_unique<LiveWindowUi>();
     ui->securityLogin = login;
     startup = std::make_unique<Startup>(*ui, SessionTimings::fast(5));
     ASSERT_TRUE(startup->entry());
