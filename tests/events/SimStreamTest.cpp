@@ -63,7 +63,10 @@ TEST(SimStream, TheSimulatedCentreAppliesWithoutFailedMessages)
     const QStringList expected{"3", "5", "7", "11", "54", "150", "183", "225", "234"};
     const bool sawEveryKind = QTest::qWaitFor(
         [&] {
-            return received >= 3000
+            // The statistics flag too: statistics broadcast before the load
+            // completed are not applied, and under load the flood can reach
+            // its count before the next broadcast.
+            return received >= 3000 && state.campaignStatsFlag
                    && std::all_of(expected.begin(), expected.end(), [&](const QString& c) { return codes.contains(c); });
         },
         60000);
