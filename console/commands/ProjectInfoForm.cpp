@@ -214,6 +214,7 @@ void ProjectInfoForm::applyHalberdLayout()
     m_enabling.typeOptions[Preview] = false;
     m_enabling.pacingTab = false;
     m_enabling.lineAdjustTab = false;
+    m_enabling.tabsPerRow = 4;
     m_values.recalls[RecallDropped].on = false;
     m_enabling.recallBoxes[RecallDropped] = false;
     m_enabling.recallFields[RecallDropped] = false;

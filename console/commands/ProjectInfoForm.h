@@ -173,6 +173,7 @@ public:
         // tabs per row.
         bool pacingTab = true;
         bool lineAdjustTab = true;
+        int tabsPerRow = 0;  // 0: one strip of tabs
         bool operator==(const Enabling&) const = default;
     };
 

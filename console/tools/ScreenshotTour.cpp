@@ -1,5 +1,6 @@
 #include "ScreenshotTour.h"
 
+#include "state/ConsoleState.h"
 #include "ui/frmAltDetails.h"
 #include "ui/frmControl.h"
 #include "ui/frmProjectInfo.h"
@@ -180,7 +181,8 @@ int ScreenshotTour::takeCommandPictures()
 int ScreenshotTour::takeParameterPictures()
 {
     // The parameters dialog of grid 0's first campaign, one picture a tab
-    // (17-parameters-1-... to -9-...), then its alternate dialing details.
+    // (17-parameters-1-... to -9-...), its alternate dialing details, and the
+    // dialog of a Halberd system.
     m_window->showView(Navigation::CampaignsView);
     QCoreApplication::processEvents();
     GridView* grid = m_window->projectsGrid(0);
@@ -215,6 +217,23 @@ int ScreenshotTour::takeParameterPictures()
     }
     dialog->cmdClose()->click();
     QCoreApplication::processEvents();
+
+    // The same dialog as a Halberd system shows it: two tabs hidden, the
+    // others four to a row.
+    bool& halberd = m_window->state().halberdMode;
+    const bool halberdBefore = halberd;
+    halberd = true;
+    parameters->trigger();
+    dialog = m_window->projectInfoWindow();
+    if (dialog && dialog->isVisible()) {
+        dialog->tabs()->setCurrentIndex(frmProjectInfo::RecallsTab);
+        QCoreApplication::processEvents();
+        if (dialog->grab().save(dir.filePath(QStringLiteral("17-parameters-halberd.png")), "PNG"))
+            ++written;
+        dialog->cmdClose()->click();
+        QCoreApplication::processEvents();
+    }
+    halberd = halberdBefore;
     return written;
 }
 

@@ -5,6 +5,7 @@
 #include "base/Texts.h"
 #include "commands/ProjectTimersGrid.h"
 #include "state/ConsoleState.h"
+#include "ui/widgets/TabRows.h"
 #include "ui/widgets/TextBoxes.h"
 #include "ui/widgets/Twips.h"
 
@@ -235,6 +236,7 @@ void frmProjectInfo::build()
         m_pages[size_t(i)] = pages[size_t(i)];
         m_tabs->addTab(pages[size_t(i)], captions[i]);
     }
+    m_tabRows = new TabRows(m_tabs, this);
 
     m_apply = named(new QPushButton(text(4810), this), QStringLiteral("cmdApply"));
     m_ok = named(new QPushButton(text(4812), this), QStringLiteral("cmdOK"));
@@ -249,6 +251,7 @@ void frmProjectInfo::build()
     buttons->addWidget(m_apply);
 
     auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_tabRows);
     layout->addWidget(m_tabs);
     layout->addLayout(buttons);
 }
@@ -762,8 +765,12 @@ void frmProjectInfo::showEnabling()
     m_percentSign->setEnabled(e.recordPercent);
     m_maxTransfersLabel->setEnabled(e.maxTransfers);
     m_maxTransfers->setEnabled(e.maxTransfers);
-    m_tabs->setTabVisible(PacingTab, e.pacingTab);
-    m_tabs->setTabVisible(LineAdjustTab, e.lineAdjustTab);
+    if (m_tabs->isTabVisible(PacingTab) != e.pacingTab || m_tabs->isTabVisible(LineAdjustTab) != e.lineAdjustTab
+        || m_tabRows->tabsPerRow() != e.tabsPerRow) {
+        m_tabs->setTabVisible(PacingTab, e.pacingTab);
+        m_tabs->setTabVisible(LineAdjustTab, e.lineAdjustTab);
+        m_tabRows->setTabsPerRow(e.tabsPerRow);
+    }
     m_apply->setEnabled(m_form.applyEnabled());
 }
 

@@ -20,6 +20,7 @@ class QPushButton;
 class QRadioButton;
 class QSlider;
 class QTabWidget;
+class TabRows;
 class QTableView;
 
 // The campaign parameters dialog: the parameters of one campaign on nine
@@ -49,6 +50,8 @@ public:
     enum Tab : int { GeneralTab = 0, TypeTab, PacingTab, TimersTab, RecordsTab, RecallsTab, LineInitTab,
                      LineAdjustTab, BridgingTab, TabCount };
     QTabWidget* tabs() const { return m_tabs; }
+    // The tab strip of several rows (Halberd mode); hidden otherwise.
+    TabRows* tabRows() const { return m_tabRows; }
     QWidget* page(Tab tab) const { return m_pages[size_t(tab)]; }
 
     // Controls, by their names.
@@ -118,6 +121,7 @@ private:
     QPointer<frmAltDetails> m_altDetails;
 
     QTabWidget* m_tabs = nullptr;
+    TabRows* m_tabRows = nullptr;
     std::array<QWidget*, TabCount> m_pages{};
 
     // General Info

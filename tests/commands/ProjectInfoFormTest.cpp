@@ -352,6 +352,7 @@ TEST_F(ProjectInfoFormTest, HalberdModeLocksTheTypesTheTabsAndRecallDropped)
     EXPECT_EQ(e.typeOptions, (std::array<bool, 5>{false, false, true, true, false}));
     EXPECT_FALSE(e.pacingTab);
     EXPECT_FALSE(e.lineAdjustTab);
+    EXPECT_EQ(e.tabsPerRow, 4);
     EXPECT_FALSE(e.recallBoxes[Form::RecallDropped]);
     // The campaign's values are filled in as usual, the dropped fields stay locked.
     EXPECT_TRUE(form->values().recalls[Form::RecallDropped].on);
