@@ -8,6 +8,7 @@
 #include "SimRecords.h"
 
 #include "protocol/CampaignRecords.h"
+#include "protocol/Field.h"
 #include "protocol/LineCallRecords.h"
 
 #include <algorithm>
@@ -353,6 +354,18 @@ void finishCall(WorldState& w, Call& call)
     a.nextAt = w.sec + 5 + jitter(w, std::max(5, c.goals.avgWrapTime));
 }
 
+// Lines per agent a predictive dialer aims at: the campaign's line ratio
+// (positions 46 and 47: agents, lines) while its lines adjust
+// automatically (position 42), else two lines to an agent.
+double lineRatio(const Campaign& c)
+{
+    const int agents = c.params.value(45).toInt();
+    const int lines = c.params.value(46).toInt();
+    if (c.params.value(41) != protocol::boolText(true) || agents <= 0 || lines <= 0)
+        return 2.0;
+    return double(lines) / agents;
+}
+
 }  // namespace
 
 void stepDialers(WorldState& w)
@@ -373,7 +386,7 @@ void stepDialers(WorldState& w)
         int target = 0;
         switch (c.type) {
         case 0:
-        case 4: target = int(std::ceil(ready * 1.8 * pacing / 100.0)); break;
+        case 4: target = int(std::ceil(ready * 0.9 * lineRatio(c) * pacing / 100.0)); break;
         case 1:
         case 5: target = ready; break;
         case 2:

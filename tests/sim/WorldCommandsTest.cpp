@@ -365,11 +365,11 @@ TEST_F(WorldTest, ParametersSavedAreReturnedByTheNextRead)
     EXPECT_EQ(cmd(3, {56, 4}).at(7), QStringLiteral("120"));
 }
 
-TEST_F(WorldTest, SavedPacingChangesHowManyLinesTheDialerUses)
+TEST_F(WorldTest, SavedPacingAndLineRatioChangeHowManyLinesTheDialerUses)
 {
-    // Two copies of the centre: campaign 1 (predictive, four lines, one
-    // agent) paced at 1 in one and at 200 in the other.
-    const auto peakCalls = [](int pacing) {
+    // Copies of the centre: campaign 1 (predictive, four lines, one agent)
+    // saved with a pacing and a line ratio (agents part, lines part).
+    const auto peakCalls = [](int pacing, int agentsPart, int linesPart) {
         Capture outbox;
         World w(scenarioFrom(smallScenarioJson()));
         w.setOutbox(&outbox);
@@ -381,9 +381,14 @@ TEST_F(WorldTest, SavedPacingChangesHowManyLinesTheDialerUses)
         save[4] = 0;
         save[8] = 0;
         save[29] = pacing;
+        save[30] = -1;     // lines adjust automatically
+        save[34] = agentsPart;
+        save[35] = linesPart;
         QList<QVariantList> direct;
         w.message(console, 3, wire(save), direct);
-        EXPECT_EQ(wire(w.command(console, 3, wire(QVariantList{56, 1}))).at(7), QString::number(pacing));
+        const QStringList read = wire(w.command(console, 3, wire(QVariantList{56, 1})));
+        EXPECT_EQ(read.at(7), QString::number(pacing));
+        EXPECT_EQ(read.mid(46, 2), (QStringList{QString::number(agentsPart), QString::number(linesPart)}));
         int peak = 0;
         for (int i = 0; i < 300; ++i) {
             w.step();
@@ -391,9 +396,8 @@ TEST_F(WorldTest, SavedPacingChangesHowManyLinesTheDialerUses)
         }
         return peak;
     };
-    const int slow = peakCalls(1);
-    const int fast = peakCalls(200);
-    EXPECT_GT(fast, slow);
+    EXPECT_GT(peakCalls(200, 2, 5), peakCalls(1, 2, 5));
+    EXPECT_GT(peakCalls(100, 1, 4), peakCalls(100, 2, 1));
 }
 
 TEST_F(WorldTest, LineActionsAnswerWithLineMessages)
