@@ -14,6 +14,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <utility>
 
 namespace sim {
 
@@ -434,6 +435,7 @@ void handle::SaveParameters(WorldState& w, Session& s, const QStringList& f, QLi
     c->params = params;
     c->timers = timers;
     c->nextTimerId = nextTimerId;
+    c->insideTimer = -1;  // the new timers act from their next crossing
     // The quota the statistics measure against follows the Quotas box.
     const int quota = params[66] == boolText(true) ? params[67].toInt() : 0;
     if (quota != c->quota) {
@@ -520,6 +522,52 @@ void initParameters(WorldState& w, Campaign& c, const CampaignDef& d)
     set(80, QString());
     set(81, boolText(false));
     c.params = p;
+}
+
+namespace {
+
+// Whether the clock is inside one of the campaign's enabled timers. Days run
+// 1 (Sunday) to 7 (Saturday); a stop of midnight ends the day.
+bool insideTimer(const Campaign& c, const QDateTime& at)
+{
+    const int day = at.date().dayOfWeek() % 7 + 1;
+    const QTime t = at.time();
+    for (const Timer& timer : c.timers) {
+        if (!timer.enabled || timer.day != day)
+            continue;
+        const bool toMidnight = timer.stop == QTime(0, 0);
+        if (t >= timer.start && (toMidnight || t < timer.stop))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void stepTimers(WorldState& w)
+{
+    const QDateTime at = now(w);
+    for (auto& c : w.campaigns) {
+        if (c.timers.isEmpty())
+            continue;
+        const int inside = insideTimer(c, at) ? 1 : 0;
+        const int before = std::exchange(c.insideTimer, inside);
+        if (before == -1 || before == inside)
+            continue;
+        if (inside == 1 && (c.state == 1 || c.state == 3)) {
+            log(w, QStringLiteral("timer starts campaign %1").arg(c.id));
+            c.startStep = 0;
+            startLines(w, c);
+            setCampaignState(w, c, 4);
+        } else if (inside == 1 && c.state == 6) {
+            log(w, QStringLiteral("timer resumes campaign %1").arg(c.id));
+            setCampaignState(w, c, 4);
+        } else if (inside == 0 && (c.state == 4 || c.state == 5)) {
+            log(w, QStringLiteral("timer pauses campaign %1").arg(c.id));
+            c.startStep = 0;
+            setCampaignState(w, c, 6);
+        }
+    }
 }
 
 }  // namespace sim

@@ -5,6 +5,7 @@
 #include "SimAgents.h"
 #include "SimCallbacks.h"
 #include "SimCalls.h"
+#include "SimCampaigns.h"
 #include "SimDialIvr.h"
 #include "SimLinesCalls.h"
 #include "SimRecords.h"
@@ -123,6 +124,7 @@ void step(WorldState& w)
     stepEvents(w);
     stepAgents(w);
     stepInbound(w);
+    stepTimers(w);
     stepDialers(w);
     stepCalls(w);
     for (auto& a : w.agents)

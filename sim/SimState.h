@@ -106,6 +106,7 @@ struct Campaign {
     QStringList params;                    // parameter positions 1 to 81 (index 0 = position 1)
     QList<Timer> timers;
     int nextTimerId = 1;
+    int insideTimer = -1;  // the clock inside an enabled timer: 1, outside: 0, not looked at yet: -1
     bool statsDirty = true, dialDirty = true, historyDirty = true, crcDirty = false, acdDirty = true;
 };
 

@@ -400,6 +400,33 @@ TEST_F(WorldTest, SavedPacingAndLineRatioChangeHowManyLinesTheDialerUses)
     EXPECT_GT(peakCalls(100, 1, 4), peakCalls(100, 2, 1));
 }
 
+TEST_F(WorldTest, AutomaticTimersStartAndPauseTheCampaign)
+{
+    // Campaign 4 (loaded, not running) gets a timer for Monday 10 to 11 AM;
+    // the centre's clock starts on Monday 4 March 2024 at 9.
+    QVariantList save = parametersSave(4);
+    save[64] = QStringLiteral("-1,2,True,365264166666667E-10,365264583333333E-10,True,False");
+    msg(3, save);
+    const auto stateAt = [&](int hour, int minute) {
+        while (world.now() < QDateTime(QDate(2024, 3, 4), QTime(hour, minute)))
+            world.step();
+        return world.campaign(4)->state;
+    };
+    EXPECT_EQ(stateAt(9, 59), 1);
+    EXPECT_EQ(stateAt(10, 1), 4);
+    // Paused by the supervisor and resumed, it still pauses when the timer ends.
+    EXPECT_EQ(cmd(3, {45, 4}).value(0), QStringLiteral("0"));
+    EXPECT_EQ(world.campaign(4)->state, 6);
+    EXPECT_EQ(cmd(3, {47, 4}).value(0), QStringLiteral("0"));
+    EXPECT_EQ(stateAt(10, 59), 4);
+    EXPECT_EQ(stateAt(11, 1), 6);
+
+    // A disabled timer does nothing.
+    save[64] = QStringLiteral("1,2,False,365264583333333E-10,365264999999999E-10,True,False");
+    msg(3, save);
+    EXPECT_EQ(stateAt(11, 59), 6);
+}
+
 TEST_F(WorldTest, LineActionsAnswerWithLineMessages)
 {
     msg(3, {54, 6, 1});  // a free trunk line to the running campaign
