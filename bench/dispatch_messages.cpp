@@ -164,6 +164,7 @@ BENCHMARK(BM_DecodeAndDispatchStream)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
+    Clock::pinLocalZone();
     QCoreApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     Texts::setLanguageBase(Texts::EnglishBase);

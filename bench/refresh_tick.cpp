@@ -6,6 +6,7 @@
 // milliseconds per tick of both and their ratio.
 #include "alerts/Wallboard.h"
 #include "alerts/Warnings.h"
+#include "base/Clock.h"
 #include "base/Texts.h"
 #include "events/AgentViews.h"
 #include "events/CampaignUpdates.h"
@@ -198,6 +199,7 @@ int main(int argc, char** argv)
     // A private settings folder: the warnings and grid widths are read from it.
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    Clock::pinLocalZone();
     QCoreApplication app(argc, argv);
 
     benchmark::RegisterBenchmark("RefreshTick/snapshot-sort", runTick, Refresh::AgentSortMethod::KeySnapshot)

@@ -13,6 +13,7 @@
 #include "qzlLinkwell.h"
 #include "app/Console.h"
 #include "app/HeadlessUserInterface.h"
+#include "base/Clock.h"
 #include "state/ConsoleState.h"
 
 #include <benchmark/benchmark.h>
@@ -161,6 +162,7 @@ int main(int argc, char** argv)
     qputenv("XDG_CONFIG_HOME", (folder.path() + QStringLiteral("/config")).toLocal8Bit());
     qputenv("XDG_DATA_HOME", (folder.path() + QStringLiteral("/data")).toLocal8Bit());
     qputenv("XDG_RUNTIME_DIR", (folder.path() + QStringLiteral("/runtime")).toLocal8Bit());
+    Clock::pinLocalZone();
     QCoreApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("QZL"));
     QCoreApplication::setApplicationName(QStringLiteral("DIRudavideda"));

@@ -1,5 +1,6 @@
 // Costs of the shell's hot paths: log list additions at their limits, trace
 // lines with the trace off and on, and settings reads and writes.
+#include "base/Clock.h"
 #include "base/Settings.h"
 #include "base/Trace.h"
 #include "views/LogList.h"
@@ -100,6 +101,7 @@ int main(int argc, char** argv)
         return 2;
     qputenv("XDG_CONFIG_HOME", QDir(root.path()).filePath(QStringLiteral("config")).toLocal8Bit());
     qputenv("XDG_DATA_HOME", QDir(root.path()).filePath(QStringLiteral("data")).toLocal8Bit());
+    Clock::pinLocalZone();
     QCoreApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("QZL"));
     QCoreApplication::setApplicationName(QStringLiteral("DIRudavideda"));

@@ -4,6 +4,7 @@
 // every three seconds. Measured beside the tick alone and the repaint alone,
 // in an offscreen window of 1400 x 900 pixels.
 #include "alerts/Warnings.h"
+#include "base/Clock.h"
 #include "base/Texts.h"
 #include "events/AgentViews.h"
 #include "events/CampaignUpdates.h"
@@ -185,6 +186,7 @@ int main(int argc, char** argv)
     qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    Clock::pinLocalZone();
     QApplication app(argc, argv);
 
     benchmark::RegisterBenchmark("ActiveAgents/tick+repaint", tickAndRepaint)

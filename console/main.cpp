@@ -9,6 +9,7 @@
 #include "app/Console.h"
 #include "app/Startup.h"
 #include "app/StartupWindows.h"
+#include "base/Clock.h"
 #include "tools/ScreenshotTour.h"
 #include "ui/frmControl.h"
 #include "ui/QtUserInterface.h"
@@ -21,6 +22,7 @@
 
 int main(int argc, char** argv)
 {
+    Clock::pinLocalZone();
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("QZL"));
     QCoreApplication::setApplicationName(QStringLiteral("DIRudavideda"));

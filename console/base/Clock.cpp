@@ -1,5 +1,10 @@
 #include "Clock.h"
 
+#include <QFile>
+#include <QFileInfo>
+
+#include <ctime>
+
 QDateTime Clock::localNow() const
 {
     if (m_fixed)
@@ -23,4 +28,12 @@ Clock& Clock::shared()
 {
     static Clock clock;
     return clock;
+}
+
+void Clock::pinLocalZone(const QString& zoneFile)
+{
+    if (qEnvironmentVariableIsSet("TZ") || !QFileInfo(zoneFile).isFile())
+        return;
+    qputenv("TZ", ':' + QFile::encodeName(zoneFile));
+    tzset();
 }

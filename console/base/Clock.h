@@ -30,6 +30,13 @@ public:
     // unless the session set one.
     static Clock& shared();
 
+    // Reads the machine's time zone once for the whole process. Without TZ
+    // the C library looks at the zone file again on every local-time
+    // conversion; naming the file in TZ makes it read the file once and keep
+    // its rules, so local times (daylight saving included) stay the same.
+    // A TZ already set is left as it is. Call before the first thread starts.
+    static void pinLocalZone(const QString& zoneFile = QStringLiteral("/etc/localtime"));
+
 private:
     std::optional<QDateTime> m_fixed;
     qint32 m_serverOffset = 0;

@@ -1,0 +1,75 @@
+// The process's time zone read once: local times, daylight saving edges
+// included, are the ones the zone's rules give, and a TZ already set stands.
+#include "base/Clock.h"
+#include "base/ServerDate.h"
+
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+#include <ctime>
+
+namespace {
+
+// Restores the process's TZ after a test changed it.
+class LocalZone : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_had = qEnvironmentVariableIsSet("TZ");
+        m_before = qgetenv("TZ");
+        qunsetenv("TZ");
+    }
+    void TearDown() override
+    {
+        if (m_had)
+            qputenv("TZ", m_before);
+        else
+            qunsetenv("TZ");
+        tzset();
+    }
+
+private:
+    bool m_had = false;
+    QByteArray m_before;
+};
+
+const QString NewYork = QStringLiteral("/usr/share/zoneinfo/America/New_York");
+
+}  // namespace
+
+TEST_F(LocalZone, DaylightSavingEdgesKeepTheirLocalTimes)
+{
+    ASSERT_TRUE(QFileInfo(NewYork).isFile()) << "tzdata is missing";
+    Clock::pinLocalZone(NewYork);
+    EXPECT_EQ(qgetenv("TZ"), ':' + NewYork.toLocal8Bit());
+    struct Case
+    {
+        const char* server;  // as the server writes it, with its zone
+        const char* local;
+    };
+    const Case cases[] = {
+        {"2024-03-10T06:59:59Z", "2024-03-10 01:59:59"},  // the last second of standard time
+        {"2024-03-10T07:00:00Z", "2024-03-10 03:00:00"},  // 2 AM does not exist
+        {"2024-11-03T05:59:59Z", "2024-11-03 01:59:59"},  // the first 1:59:59, daylight time
+        {"2024-11-03T06:00:00Z", "2024-11-03 01:00:00"},  // 1 AM again, standard time
+        {"2024-07-01T12:00:00Z", "2024-07-01 08:00:00"},
+        {"2024-01-15T12:00:00Z", "2024-01-15 07:00:00"},
+    };
+    for (const Case& c : cases) {
+        const QDateTime local = ServerDate::parse(QString::fromLatin1(c.server));
+        EXPECT_EQ(local.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), QLatin1String(c.local)) << c.server;
+        EXPECT_EQ(local.toUTC(), QDateTime::fromString(QString::fromLatin1(c.server), Qt::ISODate)) << c.server;
+    }
+}
+
+TEST_F(LocalZone, ATimeZoneAlreadySetOrAMissingFileIsLeftAlone)
+{
+    qputenv("TZ", "UTC");
+    Clock::pinLocalZone(NewYork);
+    EXPECT_EQ(qgetenv("TZ"), "UTC");
+
+    qunsetenv("TZ");
+    Clock::pinLocalZone(QStringLiteral("/no/such/zone"));
+    EXPECT_FALSE(qEnvironmentVariableIsSet("TZ"));
+}
