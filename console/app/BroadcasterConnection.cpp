@@ -259,6 +259,7 @@ bool BroadcasterConnection::LogOnToBroadcaster()
     }
     emit m_state.noticeRequested(text(6165), false);
     emit m_state.noticeClosed();
+    m_state.health.connected(m_state.currentSystem, m_state.clock().localNow());
 
     const QStringList pin = control.SendCommand(
         nstControl, {227, 4, m_state.settings.ssPin, control.NodeID(), -1, m_state.settings.loginName});
@@ -311,6 +312,7 @@ bool BroadcasterConnection::RefreshConnection()
 
 void BroadcasterConnection::WatchdogReconnect()
 {
+    m_state.health.reconnecting();
     guardedRefresh([this](const ErrorInfo& e) {
         m_state.AddSysMsg(QStringLiteral("Error: [tmrAgentUpdate][Timer]"));
         m_state.AddSysMsg(QStringLiteral("Error: ") + e.numberAndDescription());

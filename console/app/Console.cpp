@@ -51,7 +51,10 @@ void Console::wire()
     connect(&state, &ConsoleState::shutdownRequested, this, [this] { close(); });
     // A connection the server dropped delivers no statistics any more: the
     // refresh watchdog is told so and reconnects.
-    connect(&m_linkwell, &frmLinkwell::Disconnected, this, [&state] { state.campaignStatsFlag = false; });
+    connect(&m_linkwell, &frmLinkwell::Disconnected, this, [&state] {
+        state.campaignStatsFlag = false;
+        state.health.disconnected();
+    });
     // Every socket read goes to the socket trace (LogWinSock).
     connect(&m_linkwell, &frmLinkwell::DataArrival, this,
             [](const QByteArray& data) { Trace::instance().writeSocketRead(data); });

@@ -86,6 +86,7 @@ void Dispatcher::attach(qzlLinkwell* link)
 
 void Dispatcher::IncomingMessage(const QStringList& message)
 {
+    m_state.health.messageArrived();
     try {
         m_state.mcolCmdMessages.enqueue(clsCmdMsg{0, message});
         ProcessCmdMsgs();
@@ -183,6 +184,7 @@ void Dispatcher::onCampaignStats(const QStringList& message)
         return;
     CampaignUpdates(m_state).UpdateProjectStats(message);
     m_state.campaignStatsFlag = true;
+    m_state.health.statisticsArrived();
 }
 
 void Dispatcher::onCampaignCrcCounts(const QStringList& message)

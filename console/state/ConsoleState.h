@@ -8,6 +8,7 @@
 #include "model/clsCalls.h"
 #include "model/clsLines.h"
 #include "model/clsProjects.h"
+#include "state/ConnectionHealth.h"
 #include "state/clsWarnings.h"
 #include "views/AgentGridModel.h"
 #include "views/GridModel.h"
@@ -102,6 +103,7 @@ public:
     qint32 pendingTimeZoneCampaign = 0;   // campaign of the outstanding time-zone request
     bool campaignStatsFlag = false;       // set by every accepted campaign statistics message
     bool crcChangedFlag = false;          // set by UpdateCRCGrid, cleared by RefreshCRCGrid
+    ConnectionHealth health;              // counts every message and every accepted statistics message
 
     // --- Views ------------------------------------------------------------------------------------
     std::array<GridModel, 4> grdProjects;       // 0 outbound, 1 inbound, 2 agent summary, 3 ACD groups

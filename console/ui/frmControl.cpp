@@ -32,6 +32,7 @@
 #include <QMouseEvent>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QTimer>
 
 namespace {
 
@@ -486,6 +487,42 @@ void frmControl::buildStatusBar()
     m_panelNoCallback->setFrameShadow(QFrame::Sunken);
     statusBar()->addWidget(m_panelCallBack);
     statusBar()->addWidget(m_panelNoCallback);
+
+    m_panelHealth = new QLabel(this);
+    m_panelHealth->setObjectName(QStringLiteral("sbrHealth"));
+    m_panelHealth->setFrameShape(QFrame::Panel);
+    m_panelHealth->setFrameShadow(QFrame::Sunken);
+    m_panelHealth->setAutoFillBackground(true);
+    m_panelHealth->setMargin(2);
+    statusBar()->addPermanentWidget(m_panelHealth);
+    auto* healthTimer = new QTimer(this);
+    healthTimer->setObjectName(QStringLiteral("tmrHealth"));
+    connect(healthTimer, &QTimer::timeout, this, &frmControl::updateHealthPanel);
+    healthTimer->start(1000);
+    updateHealthPanel();
+}
+
+void frmControl::updateHealthPanel()
+{
+    ConnectionHealth& health = m_state.health;
+    health.sample(m_state.clock().localNow());
+    m_panelHealth->setText(health.panelText());
+    m_panelHealth->setToolTip(health.toolTip());
+    m_panelHealth->setAccessibleName(health.panelText());
+    QPalette pal = statusBar()->palette();
+    switch (health.level()) {
+    case ConnectionHealth::Level::Live:
+        break;
+    case ConnectionHealth::Level::Quiet:
+        pal.setColor(QPalette::Window, QColor(0xff, 0xc1, 0x07));
+        pal.setColor(QPalette::WindowText, Qt::black);
+        break;
+    case ConnectionHealth::Level::Reconnecting:
+        pal.setColor(QPalette::Window, QColor(0xc6, 0x28, 0x28));
+        pal.setColor(QPalette::WindowText, Qt::white);
+        break;
+    }
+    m_panelHealth->setPalette(pal);
 }
 
 void frmControl::addCommand(QObject* item)

@@ -228,6 +228,10 @@ public:
 
     QLabel* callBackPanel() const { return m_panelCallBack; }
     QLabel* noCallbackPanel() const { return m_panelNoCallback; }
+    // The connection health panel: live, quiet (amber) or reconnecting
+    // (red), taken from the state's figures once a second.
+    QLabel* healthPanel() const { return m_panelHealth; }
+    void updateHealthPanel();
     // Shows panel 1 ("Call Back") while broken callbacks exist, else panel 2.
     void updateStatusPanels();
     // Panel 1's text alignment, as the status timer turns it.
@@ -319,5 +323,6 @@ private:
     void applyCampaignButtons();
     QLabel* m_panelCallBack = nullptr;
     QLabel* m_panelNoCallback = nullptr;
+    QLabel* m_panelHealth = nullptr;
     ReportCommands* m_reports = nullptr;
 };

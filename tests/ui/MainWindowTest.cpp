@@ -10,11 +10,13 @@
 #include "ui/widgets/GridView.h"
 #include "ui/widgets/Twips.h"
 
+#include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <QStatusBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -225,6 +227,39 @@ TEST_F(MainWindow, StatusBarShowsCallBackOnlyWhileBrokenCallbacksExist)
     EXPECT_EQ(state.callbacks()->Count(), 0);
     EXPECT_FALSE(w.callBackPanel()->isVisible());
     EXPECT_TRUE(w.noCallbackPanel()->isVisible());
+}
+
+TEST_F(MainWindow, HealthPanelTurnsAmberWithoutStatisticsAndRedWhileReconnecting)
+{
+    Clock& clock = state.clock();
+    clock.setFixedLocalNow(QDateTime(QDate(2024, 3, 4), QTime(9, 0)));
+    frmControl& w = open();
+    QLabel* panel = w.healthPanel();
+    ASSERT_TRUE(panel);
+    const auto background = [&] { return panel->palette().color(QPalette::Window); };
+    const QColor plain = w.statusBar()->palette().color(QPalette::Window);
+    EXPECT_EQ(panel->text(), "Not connected");
+    EXPECT_EQ(background(), QColor(0xc6, 0x28, 0x28));
+
+    state.health.connected(QStringLiteral("bc1:5000"), clock.localNow());
+    state.health.statisticsArrived();
+    clock.advanceSeconds(1);
+    w.updateHealthPanel();
+    EXPECT_TRUE(panel->text().startsWith("Live")) << panel->text().toStdString();
+    EXPECT_EQ(background(), plain);
+    EXPECT_TRUE(panel->toolTip().startsWith("Server: bc1:5000\n"));
+    EXPECT_EQ(panel->accessibleName(), panel->text());
+
+    clock.advanceSeconds(10);
+    w.updateHealthPanel();
+    EXPECT_TRUE(panel->text().startsWith("No statistics"));
+    EXPECT_EQ(background(), QColor(0xff, 0xc1, 0x07));
+
+    state.health.reconnecting();
+    w.updateHealthPanel();
+    EXPECT_TRUE(panel->text().startsWith("Reconnecting"));
+    EXPECT_EQ(background(), QColor(0xc6, 0x28, 0x28));
+    clock.release();
 }
 
 TEST_F(MainWindow, LogListsScrollWhenTheirBoxIsTicked)

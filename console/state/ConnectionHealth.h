@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+#include <deque>
+
+// How live the console's picture is: the age of the last server message,
+// messages per second, reconnections since start, and a level for the
+// status bar. Counting a message is one increment; the figures come from
+// sample(), which the window calls once a second with the clock's time.
+class ConnectionHealth
+{
+public:
+    enum class Level {
+        Live,          // statistics are arriving
+        Quiet,         // connected, no campaign statistics for QuietSeconds
+        Reconnecting,  // the watchdog replaces the connection, or it dropped
+    };
+    static constexpr int QuietSeconds = 10;
+    static constexpr int RateSeconds = 10;  // the rate is taken over this window
+
+    // The log-on to the server at `server` succeeded.
+    void connected(const QString& server, const QDateTime& at);
+    // The watchdog is replacing the connection; the socket dropped.
+    void reconnecting() { m_reconnecting = true; }
+    void disconnected() { m_reconnecting = true; }
+
+    void messageArrived() { ++m_messages; }
+    void statisticsArrived() { ++m_statistics; }
+
+    // Takes the counts at `now`: what changed since the last sample arrived
+    // within the last second.
+    void sample(const QDateTime& now);
+
+    Level level() const;
+    // Whole seconds since the last message (since the log-on before any);
+    // -1 before the first log-on.
+    qint64 secondsSinceLastMessage() const;
+    double messagesPerSecond() const;
+    int reconnections() const { return m_connections > 0 ? m_connections - 1 : 0; }
+    qint64 connectedSeconds() const;
+    bool everConnected() const { return m_connections > 0; }
+
+    // The status bar panel and its tooltip.
+    QString panelText() const;
+    QString toolTip() const;
+
+private:
+    struct Sample
+    {
+        QDateTime at;
+        quint64 messages = 0;
+    };
+
+    QString m_server;
+    QDateTime m_connectedAt;
+    QDateTime m_now;
+    QDateTime m_lastMessageAt;
+    QDateTime m_lastStatisticsAt;
+    quint64 m_messages = 0;
+    quint64 m_statistics = 0;
+    quint64 m_sampledMessages = 0;
+    quint64 m_sampledStatistics = 0;
+    std::deque<Sample> m_window;
+    int m_connections = 0;
+    bool m_reconnecting = false;
+};
