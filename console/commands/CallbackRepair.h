@@ -57,6 +57,9 @@ public:
     ListModel& callbackList() { return m_callbackList; }
     ListModel& agentList() { return m_agentList; }
     ListModel& campaignList() { return m_campaignList; }
+    const ListModel& callbackList() const { return m_callbackList; }
+    const ListModel& agentList() const { return m_agentList; }
+    const ListModel& campaignList() const { return m_campaignList; }
 
     // --- Entry points ---------------------------------------------------------------------------
     // The window loads: campaigns, agents, pickers at now, "Fix" shown, the
