@@ -75,7 +75,10 @@ frmCallbacks::frmCallbacks(CallbackRepair& repair, QWidget* parent) : QDialog(pa
     auto* left = new QVBoxLayout;
     left->addWidget(labelFor(text(5001), m_callbacks, this));
     left->addWidget(m_callbacks, 2);
-    left->addWidget(m_fix);
+    auto* fix = new QHBoxLayout;
+    fix->addWidget(m_fix);
+    fix->addStretch();
+    left->addLayout(fix);
     left->addWidget(labelFor(text(5012), m_callData, this));
     left->addWidget(m_callData, 2);
     left->addWidget(labelFor(text(5016), m_notes, this));
@@ -84,6 +87,10 @@ frmCallbacks::frmCallbacks(CallbackRepair& repair, QWidget* parent) : QDialog(pa
     // Right: the action frame.
     m_frame = new QGroupBox(text(5018), this);
     m_frame->setObjectName(QStringLiteral("fraActions"));
+    // Hidden until a callback is taken over, without the window changing shape.
+    QSizePolicy framePolicy = m_frame->sizePolicy();
+    framePolicy.setRetainSizeWhenHidden(true);
+    m_frame->setSizePolicy(framePolicy);
     const int optionTexts[] = {5003, 5008, 5004, 5010, 5011};
     const char* optionNames[] = {"optChangeAgent", "optPublic", "optPostpone", "optDelete", "optRetry"};
     auto* actions = new QButtonGroup(this);
