@@ -188,9 +188,9 @@ frmCallbacks::frmCallbacks(CallbackRepair& repair, QWidget* parent) : QDialog(pa
         refresh();
     });
     m_campaigns->setModel(&repair.campaignList());
-    connect(m_campaigns, &QComboBox::currentIndexChanged, this, [this](int index) {
-        if (m_syncing)
-            return;
+    // Only the supervisor's choice: the drop-down picks its first item by
+    // itself when it is filled again.
+    connect(m_campaigns, &QComboBox::activated, this, [this](int index) {
         m_repair.campaignList().setCurrentIndex(index);
         refresh();
     });
@@ -239,12 +239,13 @@ void frmCallbacks::bindList(QAbstractItemView* view, ListModel& model, std::func
     view->setModel(&model);
     view->setSelectionMode(QAbstractItemView::SingleSelection);
     const auto show = [this, view, &model](int index) {
+        const bool syncing = m_syncing;
         m_syncing = true;
         if (index >= 0)
             view->selectionModel()->setCurrentIndex(model.index(index), QItemSelectionModel::ClearAndSelect);
         else
             view->selectionModel()->clear();
-        m_syncing = false;
+        m_syncing = syncing;
     };
     connect(view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this, picked](const QModelIndex& current) {
@@ -252,9 +253,19 @@ void frmCallbacks::bindList(QAbstractItemView* view, ListModel& model, std::func
                     picked(current.row());
             });
     connect(&model, &ListModel::currentIndexChanged, this, show);
-    // A reset (the list filled again) loses the view's selection.
-    connect(&model, &QAbstractItemModel::modelReset, this, [show, &model] { show(model.currentIndex()); });
-    connect(&model, &QAbstractItemModel::rowsRemoved, this, [show, &model] { show(model.currentIndex()); });
+    // While the list changes the view moves its current row by itself; the
+    // core decides which item is selected, and the view follows it after.
+    const auto changing = [this] { m_syncing = true; };
+    const auto changed = [this, show, &model] {
+        m_syncing = false;
+        show(model.currentIndex());
+    };
+    connect(&model, &QAbstractItemModel::modelAboutToBeReset, this, changing);
+    connect(&model, &QAbstractItemModel::modelReset, this, changed);
+    connect(&model, &QAbstractItemModel::rowsAboutToBeRemoved, this, changing);
+    connect(&model, &QAbstractItemModel::rowsRemoved, this, changed);
+    connect(&model, &QAbstractItemModel::rowsAboutToBeInserted, this, changing);
+    connect(&model, &QAbstractItemModel::rowsInserted, this, changed);
     show(model.currentIndex());
 }
 

@@ -114,7 +114,11 @@ frmControl::frmControl(ConsoleState& state, QWidget* parent)
     resize(Twips::toPixels(normal.width, logicalDpiX()), Twips::toPixels(normal.height, logicalDpiY()));
 }
 
-frmControl::~frmControl() = default;
+frmControl::~frmControl()
+{
+    // The repair window shows the core's lists: it goes before them.
+    delete m_callbacksWindow.data();
+}
 
 // --- Building ---------------------------------------------------------------------------------
 
