@@ -48,8 +48,11 @@ QVariantList handle::TakeCallback(WorldState& w, Session& s, const QStringList& 
     const Campaign* c = campaign(w, cb.campaign);
     if (!c || denied(w, s, c->ssid, QStringLiteral("take callback (141) %1").arg(id)))
         return {boolText(false)};
-    if (cb.claimedBy != 0 && cb.claimedBy != s.node)
-        return {boolText(false)};  // another supervisor has it
+    if (cb.claimedBy != 0 && cb.claimedBy != s.node) {
+        log(w, QStringLiteral("take callback (141): callback %1 is already being fixed by node %2").arg(id).arg(cb.claimedBy));
+        return {boolText(false)};
+    }
+    log(w, QStringLiteral("take callback (141): callback %1 taken over by node %2").arg(id).arg(s.node));
     cb.claimedBy = s.node;
     return {boolText(true)};
 }
@@ -185,6 +188,7 @@ void stepDueCallbacks(WorldState& w)
         }
         if (cb.due.secsTo(now(w)) > 600) {
             cb.broken = true;
+            log(w, QStringLiteral("callback %1 broke: nobody placed it within ten minutes").arg(it->first));
             emitOut(w, c ? c->ssid : 0, callbackAddedMessage(w, cb));
         }
         ++it;
@@ -216,6 +220,7 @@ void stepBrokenCallbacks(WorldState& w)
             cb.dialId = 500000 + cb.id;
             cb.broken = true;
             w.callbacks.emplace(cb.id, cb);
+            log(w, QStringLiteral("callback %1 broke: agent %2 unavailable").arg(cb.id).arg(a.id));
             emitOut(w, a.ssid, callbackAddedMessage(w, cb));
         }
     }

@@ -39,6 +39,7 @@ bool parseOptions(const QStringList& args, Options& o, QString* error)
         {QStringLiteral("agents"), QStringLiteral("Total number of agents (generated up to N)."), QStringLiteral("N")},
         {QStringLiteral("campaigns"), QStringLiteral("Total number of campaigns (generated up to M)."), QStringLiteral("M")},
         {QStringLiteral("lines"), QStringLiteral("Total number of lines (generated up to K)."), QStringLiteral("K")},
+        {QStringLiteral("broken-callbacks"), QStringLiteral("Mean simulated seconds between two callbacks breaking (0: never)."), QStringLiteral("SECONDS")},
         {QStringLiteral("flood"), QStringLiteral("Messages per second sent to every console that finished its load."), QStringLiteral("RATE")},
         {QStringLiteral("duration"), QStringLiteral("Seconds the flood lasts."), QStringLiteral("SECONDS")},
         {QStringLiteral("no-replies"), QStringLiteral("Never answer a command.")},
@@ -96,6 +97,12 @@ bool parseOptions(const QStringList& args, Options& o, QString* error)
             return false;
         o.speed = speed;
     }
+    if (p.isSet(QStringLiteral("broken-callbacks"))) {
+        double seconds = 0;
+        if (!number(p, QStringLiteral("broken-callbacks"), 0, 1e7, seconds, error))
+            return false;
+        o.brokenCallbacks = seconds;
+    }
     for (auto [name, target, max] : {std::tuple{"agents", &o.agents, 100000.0}, std::tuple{"campaigns", &o.campaigns, 100000.0},
                                      std::tuple{"lines", &o.lines, 32767.0}}) {
         double n = -1;
@@ -131,6 +138,8 @@ std::optional<Scenario> buildScenario(const Options& o, QString* error)
         s->seed = *o.seed;
     if (o.speed)
         s->speed = *o.speed;
+    if (o.brokenCallbacks)
+        s->rates.brokenCallbacks = *o.brokenCallbacks;
     if (o.agents >= 0)
         s->generate.agents = o.agents;
     if (o.campaigns >= 0)

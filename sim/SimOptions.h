@@ -19,6 +19,7 @@ struct Options {
     int agents = -1;                 // totals the generator fills up to (-1: as the scenario says)
     int campaigns = -1;
     int lines = -1;
+    std::optional<double> brokenCallbacks;  // mean seconds between two callbacks breaking (0: never)
     bool halberd = false;
     std::optional<int> logOnResult;  // --refuse-logon
     bool hashPassword = false;       // read a password on stdin, print its hash, exit

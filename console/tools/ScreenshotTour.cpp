@@ -2,6 +2,7 @@
 
 #include "state/ConsoleState.h"
 #include "ui/frmAltDetails.h"
+#include "ui/frmCallbacks.h"
 #include "ui/frmControl.h"
 #include "ui/frmProjectInfo.h"
 #include "ui/frmTimeZone.h"
@@ -13,6 +14,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -244,5 +246,30 @@ void ScreenshotTour::run()
     m_window->removeEventFilter(this);
     const int views = takePictures();
     takeCommandPictures();
+    takeCallbackPictures();
     emit finished(views);
+}
+
+int ScreenshotTour::takeCallbackPictures()
+{
+    QLabel* panel = m_window ? m_window->callBackPanel() : nullptr;
+    if (!panel || !panel->isVisible() || !QDir().mkpath(m_folder))
+        return 0;
+    const QDir dir(m_folder);
+    int written = 0;
+    m_window->showCallbacks();
+    frmCallbacks* window = m_window->callbacksWindow();
+    QCoreApplication::processEvents();
+    if (!window || !window->isVisible())
+        return 0;
+    if (window->grab().save(dir.filePath(QStringLiteral("19-callbacks.png")), "PNG"))
+        ++written;
+    // Taken over, the action frame shows; the server releases the claim
+    // when the console goes.
+    if (window->cmdFix()->isVisible() && window->repair().Fix()) {
+        QCoreApplication::processEvents();
+        if (window->grab().save(dir.filePath(QStringLiteral("20-callbacks-fix.png")), "PNG"))
+            ++written;
+    }
+    return written;
 }

@@ -39,6 +39,10 @@ public:
     // (18-alt-details.png). A picture whose view has no row to act on is
     // left out. Returns how many were written.
     int takeCommandPictures();
+    // The callback repair window as the "Call Back" panel opens it
+    // (19-callbacks.png) and, with its first callback taken over, its
+    // action frame (20-callbacks-fix.png). Nothing without a broken callback.
+    int takeCallbackPictures();
 
 signals:
     void finished(int written);

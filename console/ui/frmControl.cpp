@@ -2,12 +2,14 @@
 
 #include "frmAgentDetails.h"
 #include "frmAgentView.h"
+#include "frmCallbacks.h"
 #include "frmColors.h"
 #include "NavigationBar.h"
 #include "ReportCommands.h"
 #include "ViewPanels.h"
 #include "base/TextHelpers.h"
 #include "base/Texts.h"
+#include "commands/CallbackRepair.h"
 #include "commands/GridColumns.h"
 #include "commands/MenuRules.h"
 #include "events/AgentViews.h"
@@ -29,6 +31,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QMenuBar>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStackedWidget>
 #include <QStatusBar>
@@ -82,7 +85,8 @@ bool isEnglish()
 }  // namespace
 
 frmControl::frmControl(ConsoleState& state, QWidget* parent)
-    : QMainWindow(parent), m_state(state), m_linesCalls(std::make_unique<LinesCalls>(state))
+    : QMainWindow(parent), m_state(state), m_linesCalls(std::make_unique<LinesCalls>(state)),
+      m_callbackRepair(std::make_unique<CallbackRepair>(state))
 {
     setObjectName(QStringLiteral("frmControl"));
     setWindowIcon(Glyphs::application());
@@ -111,7 +115,11 @@ frmControl::frmControl(ConsoleState& state, QWidget* parent)
     resize(Twips::toPixels(normal.width, logicalDpiX()), Twips::toPixels(normal.height, logicalDpiY()));
 }
 
-frmControl::~frmControl() = default;
+frmControl::~frmControl()
+{
+    // The repair window shows the core's lists: it goes before them.
+    delete m_callbacksWindow.data();
+}
 
 // --- Building ---------------------------------------------------------------------------------
 
@@ -479,6 +487,8 @@ void frmControl::buildStatusBar()
     QPalette pal = m_panelCallBack->palette();
     pal.setColor(QPalette::WindowText, QColor(0xb0, 0x1c, 0x18));
     m_panelCallBack->setPalette(pal);
+    // A click (or Enter or Space once it has the focus) opens the repair window.
+    m_panelCallBack->setFocusPolicy(Qt::TabFocus);
     m_panelCallBack->installEventFilter(this);
     m_panelNoCallback = new QLabel(this);
     m_panelNoCallback->setObjectName(QStringLiteral("sbrNoCallback"));
@@ -627,6 +637,7 @@ void frmControl::LoadCaptions()
     m.graphs->setTitle(text(6125));
 
     m_panelCallBack->setText(text(6015));
+    m_panelCallBack->setAccessibleName(text(6015));
     m_panelNoCallback->setText(text(6194));
     m_bar->rebuild(m_nav);
     layoutWindow();
@@ -952,6 +963,23 @@ void frmControl::alignCallBackPanel()
     m_panelCallBack->setAlignment(horizontal | Qt::AlignVCenter);
 }
 
+void frmControl::showCallbacks()
+{
+    if (!m_callbacksWindow)
+        m_callbacksWindow = new frmCallbacks(*m_callbackRepair, this);
+    else
+        m_callbackRepair->PopulateAgents();
+    m_callbacksWindow->refresh();
+    m_callbacksWindow->show();
+    m_callbacksWindow->raise();
+    m_callbacksWindow->activateWindow();
+}
+
+frmCallbacks* frmControl::callbacksWindow() const
+{
+    return m_callbacksWindow;
+}
+
 void frmControl::updateStatusPanels()
 {
     if (m_state.windowOptions().halberdLayout) {
@@ -983,6 +1011,20 @@ void frmControl::hideZeroToggled(QAction* action)
 
 bool frmControl::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_panelCallBack) {
+        if (event->type() == QEvent::MouseButtonRelease
+            && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            showCallbacks();
+            return true;
+        }
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+                showCallbacks();
+                return true;
+            }
+        }
+    }
     return QMainWindow::eventFilter(watched, event);
 }
 

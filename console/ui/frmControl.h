@@ -15,7 +15,9 @@
 #include <memory>
 #include <vector>
 
+class CallbackRepair;
 class CallsPanel;
+class frmCallbacks;
 class CampaignDragDrop;
 class CommandHost;
 class frmTimeZone;
@@ -236,6 +238,11 @@ public:
     void updateStatusPanels();
     // Panel 1's text alignment, as the status timer turns it.
     void alignCallBackPanel();
+    // A click on panel 1: the callback repair window over this one, its
+    // agent list filled again.
+    void showCallbacks();
+    frmCallbacks* callbacksWindow() const;
+    CallbackRepair& callbackRepair() const { return *m_callbackRepair; }
 
     // The colours dialog (Set Colors, or a double-click on the colour key).
     void showColors();
@@ -325,4 +332,8 @@ private:
     QLabel* m_panelNoCallback = nullptr;
     QLabel* m_panelHealth = nullptr;
     ReportCommands* m_reports = nullptr;
+    // The callback repair window's core lives with the window: it lists the
+    // broken callbacks as they arrive, whether the repair window was opened or not.
+    std::unique_ptr<CallbackRepair> m_callbackRepair;
+    QPointer<frmCallbacks> m_callbacksWindow;
 };

@@ -204,6 +204,42 @@ TEST_F(WorldTest, OnlyOneSupervisorWinsACallback)
     EXPECT_EQ(cmd(other, 5, {141, 5}), QStringList{QStringLiteral("False")});
 }
 
+TEST_F(WorldTest, ARefusedTakeOverIsLogged)
+{
+    EXPECT_EQ(cmd(console, 5, {141, 5}), QStringList{QStringLiteral("True")});
+    EXPECT_EQ(cmd(other, 5, {141, 5}), QStringList{QStringLiteral("False")});
+    EXPECT_EQ(cmd(other, 5, {141, 77}), QStringList{QStringLiteral("False")});
+    QStringList refusals;
+    for (const QString& line : out.logs)
+        if (line.startsWith(QLatin1String("take callback (141): ")) && !line.contains(QLatin1String("taken over")))
+            refusals.append(line);
+    EXPECT_EQ(refusals, (QStringList{"take callback (141): callback 5 is already being fixed by node 7",
+                                     "take callback (141): no broken callback 77"}));
+}
+
+// A repaired callback is placed when it falls due: by its agent, or (made
+// public) by any ready agent of its campaign.
+TEST_F(WorldTest, RepairedCallbacksAreCalledByTheirAgentOrAnyone)
+{
+    for (const char* agent : {"101", "0"}) {
+        // Due now (9:00 on 4 March 2024, serial 45355.375).
+        msg(5, {81, 0, QStringLiteral("%1|1|45355375E-3|5550002222|1X\tA^B|n|T|F|S|0").arg(QLatin1String(agent))});
+        int placed = 0;
+        for (int i = 0; i < 900 && !placed; ++i) {
+            world.step();
+            for (const auto& [id, call] : world.calls())
+                if (call.type == 4 && call.phone == QLatin1String("5550002222"))
+                    placed = call.agent;
+        }
+        EXPECT_EQ(placed, 101) << "agent " << agent;
+        for (int id = 1; id < 100; ++id)
+            EXPECT_FALSE(world.callback(id) && world.callback(id)->phone == QLatin1String("5550002222"))
+                << "a placed callback is gone";
+        for (int i = 0; i < 900 && world.agent(101)->call != 0; ++i)
+            world.step();
+    }
+}
+
 TEST_F(WorldTest, ClaimOfADisconnectedConsoleIsReleased)
 {
     EXPECT_EQ(cmd(console, 5, {141, 5}), QStringList{QStringLiteral("True")});
