@@ -4,6 +4,7 @@
 #include "ui/frmAltDetails.h"
 #include "ui/frmCallbacks.h"
 #include "ui/frmControl.h"
+#include "ui/frmKeyboardShortcuts.h"
 #include "ui/frmProjectInfo.h"
 #include "ui/frmTimeZone.h"
 #include "ui/widgets/GridView.h"
@@ -20,6 +21,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -247,6 +249,7 @@ void ScreenshotTour::run()
     const int views = takePictures();
     takeCommandPictures();
     takeCallbackPictures();
+    takeStatusAndHelpPictures();
     emit finished(views);
 }
 
@@ -270,6 +273,26 @@ int ScreenshotTour::takeCallbackPictures()
         QCoreApplication::processEvents();
         if (window->grab().save(dir.filePath(QStringLiteral("20-callbacks-fix.png")), "PNG"))
             ++written;
+    }
+    return written;
+}
+
+int ScreenshotTour::takeStatusAndHelpPictures()
+{
+    if (!m_window || !QDir().mkpath(m_folder))
+        return 0;
+    const QDir dir(m_folder);
+    int written = 0;
+    m_window->updateHealthPanel();
+    QCoreApplication::processEvents();
+    if (m_window->statusBar()->grab().save(dir.filePath(QStringLiteral("30-status-bar.png")), "PNG"))
+        ++written;
+    m_window->menus().keyboardShortcuts->trigger();
+    QCoreApplication::processEvents();
+    if (auto* dialog = m_window->findChild<frmKeyboardShortcuts*>()) {
+        if (dialog->grab().save(dir.filePath(QStringLiteral("31-keyboard-shortcuts.png")), "PNG"))
+            ++written;
+        dialog->close();
     }
     return written;
 }

@@ -43,6 +43,9 @@ public:
     // (19-callbacks.png) and, with its first callback taken over, its
     // action frame (20-callbacks-fix.png). Nothing without a broken callback.
     int takeCallbackPictures();
+    // The status bar with the connection health panel (30-status-bar.png)
+    // and Help > Keyboard Shortcuts (31-keyboard-shortcuts.png).
+    int takeStatusAndHelpPictures();
 
 signals:
     void finished(int written);

@@ -4,6 +4,7 @@
 #include "frmAgentView.h"
 #include "frmCallbacks.h"
 #include "frmColors.h"
+#include "frmKeyboardShortcuts.h"
 #include "NavigationBar.h"
 #include "ReportCommands.h"
 #include "ViewPanels.h"
@@ -20,6 +21,7 @@
 #include "ui/widgets/GridView.h"
 #include "ui/widgets/Twips.h"
 #include "views/AgentDetailsModel.h"
+#include "views/KeyboardShortcuts.h"
 #include "views/ViewLayout.h"
 
 #include <QAction>
@@ -268,11 +270,29 @@ void frmControl::buildMenus()
     m.brand->addSeparator();
     m.refreshIvrs = action(m.brand, "mnuRefreshIVRs2");
     m.refreshConnection = action(m.brand, "mnuRefreshConnection");
+    m.refreshConnection->setShortcut(QKeySequence(QLatin1String(KeyboardShortcuts::RefreshConnectionKeys)));
     m.restoreGridColumns = action(m.brand, "mnuRestoreGridColumns", true);
     connect(m.restoreGridColumns, &QAction::triggered, this, &frmControl::RestoreGridColumns);
 
     m.help = menuBar()->addMenu(QString());
+    m.keyboardShortcuts = action(m.help, "mnuKeyboardShortcuts", true);
+    connect(m.keyboardShortcuts, &QAction::triggered, this, [this] {
+        auto* dialog = new frmKeyboardShortcuts(KeyboardShortcuts::list(m_nav), this);
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->open();
+    });
     m.about = action(m.help, "mnuAbout");
+    for (int digit = 0; digit <= 9; ++digit) {
+        QAction* key = new QAction(this);
+        key->setObjectName(QStringLiteral("keyView%1").arg(digit));
+        key->setShortcut(QKeySequence(KeyboardShortcuts::viewKeys(digit)));
+        connect(key, &QAction::triggered, this, [this, digit] {
+            if (const int view = m_nav.viewForDigit(digit))
+                showView(view);
+        });
+        addAction(key);
+        m.viewKeys[size_t(digit)] = key;
+    }
 
     // Pop-up menus: hidden from the menu bar, shown where the supervisor clicks.
     m.campaigns = new QMenu(this);
@@ -618,7 +638,7 @@ void frmControl::LoadCaptions()
         {m.addTempDialRecord, 6107}, {m.addDoNotCall, 6108}, {m.hideAgents, 6109},
         {m.hideZeroHistory, 6110}, {m.hideZeroCallRecords, 6111}, {m.hideZeroCrcs, 6112},
         {m.refreshIvrs, 6113}, {m.refreshConnection, 6114}, {m.restoreGridColumns, 6115},
-        {m.about, 6117},
+        {m.about, 6117}, {m.keyboardShortcuts, 2910},
         {m.lstParameters, 6118}, {m.grdParameters, 6118}, {m.lstResetDial, 6119}, {m.grdResetDial, 6119},
         {m.resetStats, 6120}, {m.flashBuffer, 6121},
         {m.showSessionDetails, 6122}, {m.logOff, 6123}, {m.forceAgentDown, 6124},

@@ -163,7 +163,10 @@ public:
         QAction* restoreGridColumns = nullptr;
 
         QMenu* help = nullptr;
+        QAction* keyboardShortcuts = nullptr;
         QAction* about = nullptr;
+        // Ctrl+1 to Ctrl+9 and Ctrl+0: the views in the navigation bar's order.
+        std::array<QAction*, 10> viewKeys{};
 
         // Pop-up menus.
         QMenu* campaigns = nullptr;

@@ -102,6 +102,24 @@ bool Navigation::findView(int view, int* group, int* item) const
     return false;
 }
 
+QList<int> Navigation::viewsInOrder() const
+{
+    QList<int> views;
+    for (const Group& g : m_groups)
+        for (const Item& item : g.items)
+            views.append(item.view);
+    return views;
+}
+
+int Navigation::viewForDigit(int digit) const
+{
+    if (digit < 0 || digit > 9)
+        return 0;
+    const QList<int> views = viewsInOrder();
+    const int position = digit == 0 ? 10 : digit;
+    return position <= views.size() ? views[position - 1] : 0;
+}
+
 bool Navigation::showView(int view)
 {
     int g = 0, i = 0;

@@ -72,6 +72,13 @@ public:
     // item shows it (the view is then shown without changing the bar).
     bool showView(int view);
 
+    // The views in the order of the bar: group 1's items, then group 2's and
+    // group 3's.
+    QList<int> viewsInOrder() const;
+    // The view of a Ctrl+digit shortcut: 1 to 9 the first nine views in bar
+    // order, 0 the tenth; 0 when there is no such view.
+    int viewForDigit(int digit) const;
+
     // The title text number of a view (lblTitle), 0 for an unknown view.
     static int titleNumber(int view);
 

@@ -5,10 +5,12 @@
 #include "model/clsCallBacks.h"
 #include "state/ConsoleState.h"
 #include "ui/frmControl.h"
+#include "ui/frmKeyboardShortcuts.h"
 #include "ui/NavigationBar.h"
 #include "ui/ViewPanels.h"
 #include "ui/widgets/GridView.h"
 #include "ui/widgets/Twips.h"
+#include "views/Navigation.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -17,6 +19,7 @@
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QTableWidget>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -260,6 +263,28 @@ TEST_F(MainWindow, HealthPanelTurnsAmberWithoutStatisticsAndRedWhileReconnecting
     EXPECT_TRUE(panel->text().startsWith("Reconnecting"));
     EXPECT_EQ(background(), QColor(0xc6, 0x28, 0x28));
     clock.release();
+}
+
+TEST_F(MainWindow, CtrlDigitsShowTheViewsInBarOrderAndHelpListsTheShortcuts)
+{
+    frmControl& w = open();
+    w.activateWindow();
+    QTest::keyClick(&w, Qt::Key_3, Qt::ControlModifier);
+    EXPECT_EQ(w.currentView(), Navigation::DialTableView);
+    QTest::keyClick(&w, Qt::Key_0, Qt::ControlModifier);
+    EXPECT_EQ(w.currentView(), Navigation::IvrRoutinesView);  // the tenth item of the bar
+    EXPECT_EQ(w.menus().refreshConnection->shortcut(), QKeySequence(Qt::Key_F5));
+
+    w.menus().keyboardShortcuts->trigger();
+    auto* dialog = w.findChild<frmKeyboardShortcuts*>();
+    ASSERT_TRUE(dialog);
+    QTableWidget* table = dialog->table();
+    ASSERT_EQ(table->rowCount(), 12);  // ten views, Refresh Connection, Quit
+    EXPECT_EQ(table->item(0, 0)->text(), QKeySequence(Qt::CTRL | Qt::Key_1).toString(QKeySequence::NativeText));
+    EXPECT_EQ(table->item(0, 1)->text(), "Campaigns");
+    EXPECT_EQ(table->item(10, 0)->text(), "F5");
+    EXPECT_EQ(table->item(10, 1)->text(), "Refresh Connection");
+    dialog->close();
 }
 
 TEST_F(MainWindow, LogListsScrollWhenTheirBoxIsTicked)

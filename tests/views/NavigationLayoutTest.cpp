@@ -39,6 +39,17 @@ TEST_P(NavigationMapping, ItemsShowTheirViews)
     for (int i = 0; i < int(c.group3Views.size()); ++i)
         EXPECT_EQ(nav.viewOf(3, i + 1), c.group3Views[size_t(i)]);
     EXPECT_EQ(nav.viewOf(2, int(c.group2Views.size()) + 1), 0);
+
+    // Ctrl+1 to Ctrl+9 and Ctrl+0 follow the bar's order; a digit past the
+    // last item shows nothing.
+    QList<int> order{1, 2};
+    order.append(QList<int>(c.group2Views.begin(), c.group2Views.end()));
+    order.append(QList<int>(c.group3Views.begin(), c.group3Views.end()));
+    EXPECT_EQ(nav.viewsInOrder(), order);
+    for (int digit = 0; digit <= 9; ++digit) {
+        const int position = digit == 0 ? 10 : digit;
+        EXPECT_EQ(nav.viewForDigit(digit), position <= order.size() ? order[position - 1] : 0) << digit;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,0 +1,39 @@
+#include "KeyboardShortcuts.h"
+
+#include "Navigation.h"
+
+#include "base/Texts.h"
+
+namespace KeyboardShortcuts {
+
+namespace {
+
+// A menu caption without its accelerator mark.
+QString plain(int number)
+{
+    QString t = text(number);
+    t.remove(QLatin1Char('&'));
+    return t;
+}
+
+}  // namespace
+
+QString viewKeys(int digit)
+{
+    return QStringLiteral("Ctrl+%1").arg(digit);
+}
+
+QList<Shortcut> list(const Navigation& navigation)
+{
+    QList<Shortcut> out;
+    for (int digit : {1, 2, 3, 4, 5, 6, 7, 8, 9, 0}) {
+        const int view = navigation.viewForDigit(digit);
+        if (view != 0)
+            out.append({viewKeys(digit), text(Navigation::titleNumber(view)), view});
+    }
+    out.append({QLatin1String(RefreshConnectionKeys), plain(6114), 0});
+    out.append({QLatin1String(QuitKeys), plain(6106), 0});
+    return out;
+}
+
+}  // namespace KeyboardShortcuts

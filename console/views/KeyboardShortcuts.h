@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+class Navigation;
+
+// The main window's keyboard shortcuts, in the order Help > Keyboard
+// Shortcuts lists them: Ctrl+1 to Ctrl+9 and Ctrl+0 for the views in the
+// navigation bar's order, F5 for Refresh Connection, Ctrl+Q for Quit. The
+// keys are in QKeySequence's portable form; the window sets them and shows
+// them in the platform's own words.
+namespace KeyboardShortcuts {
+
+struct Shortcut
+{
+    QString keys;    // "Ctrl+1", "F5"
+    QString action;  // what it does, in the current language
+    int view = 0;    // the view it shows, 0 for the others
+};
+
+QList<Shortcut> list(const Navigation& navigation);
+
+// The portable key text of a view digit and of the other shortcuts.
+QString viewKeys(int digit);
+inline constexpr const char* RefreshConnectionKeys = "F5";
+inline constexpr const char* QuitKeys = "Ctrl+Q";
+
+}  // namespace KeyboardShortcuts
