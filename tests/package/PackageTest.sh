@@ -13,8 +13,16 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
+# Everything started here (cpack runs the programs for their man pages) gets
+# folders of its own and no display.
+run() {
+  env -u LD_LIBRARY_PATH QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$work/runtime" \
+      XDG_CONFIG_HOME="$work/config" HOME="$work/home" "$@"
+}
+mkdir -m 700 "$work/runtime" "$work/config" "$work/home"
+
 # gzip instead of xz: the contents are the same, the test is quicker.
-"$cpack" --config "$build/CPackConfig.cmake" -B "$work/out" -D CPACK_DEBIAN_COMPRESSION_TYPE=gzip \
+run "$cpack" --config "$build/CPackConfig.cmake" -B "$work/out" -D CPACK_DEBIAN_COMPRESSION_TYPE=gzip \
   >"$work/cpack.log" 2>&1 || { cat "$work/cpack.log" >&2; fail "cpack failed"; }
 debs=("$work"/out/*.deb)
 [ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "cpack made no single .deb: ${debs[*]}"
@@ -46,12 +54,6 @@ fi
 if find "$root" -name 'test_*' -o -name 'bench_*' -o -name 'fuzz_*' -o -name '*.a' | grep -q .; then
   fail "tests, benchmarks or static libraries were packaged: $(find "$root" -name 'test_*' -o -name 'bench_*' -o -name 'fuzz_*' -o -name '*.a')"
 fi
-
-run() {
-  env -u LD_LIBRARY_PATH QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$work/runtime" \
-      XDG_CONFIG_HOME="$work/config" HOME="$work/home" "$@"
-}
-mkdir -m 700 "$work/runtime" "$work/config" "$work/home"
 
 for program in MorvikSupervisor broadcaster-sim; do
   resolved=$(run ldd "$root/usr/bin/$program" | sed -n 's/.*libQZLinkwell4\.so => \([^ ]*\).*/\1/p')
