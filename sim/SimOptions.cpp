@@ -30,6 +30,7 @@ bool parseOptions(const QStringList& args, Options& o, QString* error)
         "broadcaster-sim: a stand-in message server with a simulated call centre.\n"
         "Prints 'listening on <port>' as its first line on stdout; logs go to stderr."));
     p.addHelpOption();
+    p.addVersionOption();
     p.addOptions({
         {QStringLiteral("port"), QStringLiteral("TCP port to listen on (0 picks a free one)."), QStringLiteral("N"), QStringLiteral("4040")},
         {QStringLiteral("bind"), QStringLiteral("Address to listen on (default 127.0.0.1; 0.0.0.0 for every interface)."), QStringLiteral("ADDRESS")},
@@ -59,6 +60,10 @@ bool parseOptions(const QStringList& args, Options& o, QString* error)
     if (p.isSet(QStringLiteral("help"))) {
         o.help = true;
         o.helpText = p.helpText();
+        return true;
+    }
+    if (p.isSet(QStringLiteral("version"))) {
+        o.version = true;
         return true;
     }
     if (!p.positionalArguments().isEmpty()) {

@@ -26,6 +26,7 @@ struct Options {
     bool quiet = false;              // no log lines
     bool help = false;
     QString helpText;
+    bool version = false;            // print the program's name and version, exit
 };
 
 // Parses the arguments (args[0] is the program). Returns false with a message

@@ -12,6 +12,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("broadcaster-sim"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(BROADCASTER_SIM_VERSION));
 
     sim::Options options;
     QString error;
@@ -21,6 +22,11 @@ int main(int argc, char** argv)
     }
     if (options.help) {
         std::fprintf(stdout, "%s", qPrintable(options.helpText));
+        return 0;
+    }
+    if (options.version) {
+        std::fprintf(stdout, "%s %s\n", qPrintable(QCoreApplication::applicationName()),
+                     qPrintable(QCoreApplication::applicationVersion()));
         return 0;
     }
     if (options.hashPassword) {
