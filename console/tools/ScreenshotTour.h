@@ -43,6 +43,10 @@ public:
     // (19-callbacks.png) and, with its first callback taken over, its
     // action frame (20-callbacks-fix.png). Nothing without a broken callback.
     int takeCallbackPictures();
+    // The dial table maintenance dialogs: reset dial (25-dial-update-<n>-<tab>.png),
+    // temporary dial record (26-add-temp-dial-record.png) and do-not-call
+    // (27-add-do-not-call.png). Returns how many were written.
+    int takeDialPictures();
 
 signals:
     void finished(int written);

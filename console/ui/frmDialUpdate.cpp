@@ -89,7 +89,7 @@ frmDialUpdate::frmDialUpdate(ConsoleState& state, CommandHost& host, QWidget* pa
     m_crcList = new QListWidget(crcs);
     m_crcList->setObjectName(QStringLiteral("lstCRCs"));
     m_crcList->setAccessibleName(plainCaption(text(4103)));
-    crcLayout->addWidget(m_crcList);
+    crcLayout->addWidget(m_crcList, 1);
     m_crcText = new QLineEdit(crcs);
     m_crcText->setObjectName(QStringLiteral("txtCRCs"));
     m_crcText->setAccessibleName(plainCaption(text(4103)));
@@ -99,8 +99,9 @@ frmDialUpdate::frmDialUpdate(ConsoleState& state, CommandHost& host, QWidget* pa
     note->setBuddy(m_crcText);
     crcLayout->addWidget(note);
     crcLayout->addWidget(m_crcText);
-    crcLayout->addStretch();
     const bool typed = m_form.typedCrcs();
+    if (typed)
+        crcLayout->addStretch();
     m_crcList->setVisible(!typed);
     note->setVisible(typed);
     m_crcText->setVisible(typed);
