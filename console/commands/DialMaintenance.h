@@ -84,6 +84,8 @@ public:
     // Returns false when it could not run (already running, or a failure,
     // which is logged).
     bool OK(const std::function<void()>& hide = {});
+    // Whether OK is still sending (it waits twice on the way).
+    bool running() const { return m_running; }
 
     // The CRC text of 92 before the trailing "|" is removed.
     QString chosenCrcText() const;

@@ -285,6 +285,7 @@ int ScreenshotTour::takeDialPictures()
     // do-not-call dialogs; each is closed without sending anything.
     if (!m_window)
         return 0;
+    const int shownBefore = m_window->currentView();
     const QDir dir(m_folder);
     int written = 0;
     const auto save = [&](QWidget* dialog, const char* name) {
@@ -321,6 +322,7 @@ int ScreenshotTour::takeDialPictures()
             dialog->close();
         }
     }
+    m_window->showView(shownBefore > 0 ? shownBefore : 1);
     QCoreApplication::processEvents();
     return written;
 }

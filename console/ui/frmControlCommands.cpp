@@ -157,8 +157,9 @@ void frmControl::openParameters(qint32 projectID)
 
 void frmControl::openResetDial(qint32 projectID, bool reInitQueued)
 {
-    // One at a time, for the campaign asked for last.
-    if (m_dialUpdate)
+    // One at a time, for the campaign asked for last; one already sending
+    // its reset finishes it and closes itself.
+    if (m_dialUpdate && !m_dialUpdate->form().running())
         m_dialUpdate->close();
     auto* dialog = new frmDialUpdate(m_state, *m_host, this);
     m_dialUpdate = dialog;

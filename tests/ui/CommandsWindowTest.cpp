@@ -6,6 +6,7 @@
 #include "support/SimProcess.h"
 
 #include "commands/CampaignDrop.h"
+#include "commands/CommandHost.h"
 #include "ui/CampaignDragDrop.h"
 #include "commands/ProjectTimersGrid.h"
 #include "ui/frmControl.h"
@@ -437,6 +438,24 @@ TEST_F(CommandsWindow, DoNotCallNumberIsAddedAndATemporaryRecordDialled)
     };
     EXPECT_TRUE(QTest::qWaitFor(seen, 30000));
     EXPECT_FALSE(dialled.contains("6175550123")) << "never dialled";
+}
+
+TEST(DialUpdateWindow, HalberdStyleOffersATextBoxForTheCrcCodes)
+{
+    struct Host : CommandHost
+    {
+        bool askYesNo(const QString&, const QString&) override { return true; }
+        void setBusyPointer(bool) override {}
+    } host;
+    Texts::setLanguageBase(Texts::EnglishBase);
+    for (bool typed : {false, true}) {
+        ConsoleState s;
+        s.settings.halberdStyleCrcReset = typed;
+        frmDialUpdate dialog(s, host);
+        EXPECT_EQ(dialog.lstCRCs()->isHidden(), typed);
+        EXPECT_EQ(dialog.txtCRCs()->isHidden(), !typed);
+        EXPECT_EQ(dialog.tabs()->tabText(1), "CRCs");
+    }
 }
 
 }  // namespace
