@@ -88,6 +88,23 @@ Agent* readyAgentFor(WorldState& w, const Campaign& c, int group)
     return best;
 }
 
+// The next number a campaign dials: its temporary records first, then its
+// dial file; a number on the do-not-call list is never dialled.
+static QString nextPhone(WorldState& w, Campaign& owner)
+{
+    while (!owner.tempPhones.isEmpty()) {
+        const QString phone = owner.tempPhones.takeFirst();
+        if (!onDoNotCall(w, phone))
+            return phone;
+        log(w, QStringLiteral("temporary record of campaign %1 skipped: the number is on the do-not-call list").arg(owner.id));
+    }
+    QString phone;
+    do
+        phone = randomPhone(w);
+    while (onDoNotCall(w, phone));
+    return phone;
+}
+
 int placeCall(WorldState& w, Campaign& c, Line& l, int type, int agentId, const QString& phone, int ownerId)
 {
     // Children of a group are dialled mixed with the parent.
@@ -112,7 +129,7 @@ int placeCall(WorldState& w, Campaign& c, Line& l, int type, int agentId, const 
     call.campaign = owner.id;
     call.line = l.number;
     call.agent = agentId;
-    call.phone = !phone.isEmpty() ? phone : owner.tempPhones.isEmpty() ? randomPhone(w) : owner.tempPhones.takeFirst();
+    call.phone = phone.isEmpty() ? nextPhone(w, owner) : phone;
     call.start = now(w);
     call.stage = Stage::Dialing;
     call.nextAt = w.sec + 1 + w.rng.bounded(3);

@@ -140,6 +140,11 @@ QString randomPhone(WorldState& w)
     return QStringLiteral("%1%2").arg(200 + w.rng.bounded(700)).arg(w.rng.bounded(10000000), 7, 10, QLatin1Char('0'));
 }
 
+bool onDoNotCall(const WorldState& w, const QString& phone)
+{
+    return std::any_of(w.dnc.begin(), w.dnc.end(), [&](const auto& entry) { return entry.second == phone; });
+}
+
 bool num(WorldState& w, const QStringList& f, int i, int& out, qint64 min, qint64 max)
 {
     if (intAt(f, i, out, min, max))

@@ -235,6 +235,8 @@ inline QDateTime now(const WorldState& w)
 // Exponential spread around the mean, at least one second.
 qint64 jitter(WorldState& w, double mean);
 QString randomPhone(WorldState& w);
+// Whether the number is on the do-not-call list (any type).
+bool onDoNotCall(const WorldState& w, const QString& phone);
 
 // Output: a message for the consoles of sub-system ssid (0: all) but
 // excludeNode, and a line for the server's log.

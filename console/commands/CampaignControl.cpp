@@ -238,6 +238,29 @@ bool CampaignControl::Parameters(ParametersFrom from, const std::function<void(q
     return true;
 }
 
+bool CampaignControl::ResetDial(ParametersFrom from, const std::function<void(qint32, bool)>& open)
+{
+    if (m_state.viewOnly() || m_state.settings.denyResetDial)
+        return false;
+    qint32 id = 0;
+    if (from == ParametersFrom::List) {
+        const ListModel& list = m_state.lstCampaigns;
+        const int item = list.currentIndex();
+        if (item < 0 || item >= list.count())
+            return false;
+        id = qint32(list.itemData(item));
+    } else {
+        bool numeric = false;
+        id = selectedIdText().trimmed().toInt(&numeric);
+        if (!numeric)
+            return false;
+    }
+    if (!authorizedID(id))
+        return false;
+    open(id, from == ParametersFrom::List);
+    return true;
+}
+
 void CampaignControl::ResetStats()
 {
     if (m_state.viewOnly())

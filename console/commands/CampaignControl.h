@@ -56,6 +56,14 @@ public:
     enum class ParametersFrom { Grid, List };
     bool Parameters(ParametersFrom from, const std::function<void(qint32)>& open);
 
+    // Reset Dial: opens the reset dial dialog through `open` with the
+    // campaign's ID and whether the dial queue is to be re-initialised (from
+    // the list: yes). The campaign is found as for Parameters, without the
+    // busy flag; nothing happens in View Only, with Deny Resetting of Dial
+    // Records, or in Authenticate for a campaign that is not authorized.
+    // Returns whether the dialog was asked for.
+    bool ResetDial(ParametersFrom from, const std::function<void(qint32 projectID, bool reInitQueued)>& open);
+
     // Reset Stats: message 120 with the selected campaign's ID column.
     void ResetStats();
     // Flash Buffer: message 182 with the selected campaign's ID column.

@@ -42,8 +42,13 @@ int result(const QStringList& reply)
 
 void logFailure(ConsoleState& state, const QString& place)
 {
+    logFailure(state, QStringLiteral("frmControl"), place);
+}
+
+void logFailure(ConsoleState& state, const QString& form, const QString& place)
+{
     const ErrorInfo info = errorInfo(std::current_exception());
-    state.AddSysMsg(QStringLiteral("Error: [frmControl][") + place + QLatin1Char(']'));
+    state.AddSysMsg(QStringLiteral("Error: [") + form + QStringLiteral("][") + place + QLatin1Char(']'));
     state.AddSysMsg(info.numberAndDescription());
 }
 

@@ -27,6 +27,8 @@ int result(const QStringList& reply);
 // Inside a catch block: writes "Error: [frmControl][<place>]" and
 // "<number>::<description>" to the System Error Log.
 void logFailure(ConsoleState& state, const QString& place);
+// The same for a procedure of another window: "Error: [<form>][<place>]".
+void logFailure(ConsoleState& state, const QString& form, const QString& place);
 
 // Whether the caught failure is the control's "Previous Command Has Not
 // Returned.", which ends an action without a word. Call inside a catch block.

@@ -70,3 +70,24 @@ void DialTableCommands::TimeZone()
         logFailure(m_state, QStringLiteral("mnuTimeZone_Click"));
     }
 }
+
+bool DialTableCommands::ResetDial(const std::function<void(qint32)>& open)
+{
+    if (m_state.viewOnly() || m_state.settings.denyResetDial)
+        return false;
+    try {
+        const qint32 campaign = rowCampaign();
+        if (campaign == 0)
+            return false;
+        if (m_state.authenticating()) {
+            const clsProject* project = m_state.mobjProjects.Find(campaign);
+            if (!project || !project->Authorized())
+                return false;
+        }
+        open(campaign);
+        return true;
+    } catch (...) {
+        logFailure(m_state, QStringLiteral("mnuDialResetDial_Click"));
+        return false;
+    }
+}

@@ -2,6 +2,8 @@
 
 #include <QtGlobal>
 
+#include <functional>
+
 class CommandHost;
 class ConsoleState;
 
@@ -22,6 +24,12 @@ public:
     // pending time-zone request (a second request replaces the first); the
     // pointer stays busy until the answer for that campaign arrives.
     void TimeZone();
+
+    // Reset Dial: opens the reset dial dialog through `open` for the row's
+    // campaign; nothing in View Only, with Deny Resetting of Dial Records, or
+    // in Authenticate for a campaign that is not authorized. Returns whether
+    // the dialog was asked for.
+    bool ResetDial(const std::function<void(qint32 projectID)>& open);
 
 private:
     // The campaign of the dial table's current row (a row from 2 on); 0 when

@@ -1,8 +1,11 @@
 #include "ScreenshotTour.h"
 
 #include "state/ConsoleState.h"
+#include "ui/frmAddDNC.h"
+#include "ui/frmAddDialRec.h"
 #include "ui/frmAltDetails.h"
 #include "ui/frmCallbacks.h"
+#include "ui/frmDialUpdate.h"
 #include "ui/frmControl.h"
 #include "ui/frmKeyboardShortcuts.h"
 #include "ui/frmProjectInfo.h"
@@ -249,6 +252,7 @@ void ScreenshotTour::run()
     const int views = takePictures();
     takeCommandPictures();
     takeCallbackPictures();
+    takeDialPictures();
     takeStatusAndHelpPictures();
     emit finished(views);
 }
@@ -294,5 +298,54 @@ int ScreenshotTour::takeStatusAndHelpPictures()
             ++written;
         dialog->close();
     }
+    return written;
+}
+
+int ScreenshotTour::takeDialPictures()
+{
+    // The dial table maintenance dialogs: reset dial for grid 0's first
+    // campaign (one picture a tab), the temporary dial record and the
+    // do-not-call dialogs; each is closed without sending anything.
+    if (!m_window)
+        return 0;
+    const int shownBefore = m_window->currentView();
+    const QDir dir(m_folder);
+    int written = 0;
+    const auto save = [&](QWidget* dialog, const char* name) {
+        QCoreApplication::processEvents();
+        if (dialog && dialog->isVisible() && dialog->grab().save(dir.filePath(QLatin1String(name)), "PNG"))
+            ++written;
+    };
+    m_window->showView(Navigation::CampaignsView);
+    QCoreApplication::processEvents();
+    GridView* grid = m_window->projectsGrid(0);
+    const QModelIndex first = firstShownCell(grid);
+    QAction* resetDial = m_window->menus().grdResetDial;
+    if (first.isValid() && resetDial && resetDial->isEnabled()) {
+        grid->selectGridRow(grid->gridRow(first));
+        resetDial->trigger();
+        if (frmDialUpdate* dialog = m_window->dialUpdateWindow()) {
+            save(dialog, "25-dial-update-1-connection.png");
+            dialog->tabs()->setCurrentIndex(1);
+            save(dialog, "25-dial-update-2-crcs.png");
+            dialog->close();
+        }
+    }
+    if (QAction* add = m_window->menus().addTempDialRecord; add && add->isEnabled()) {
+        add->trigger();
+        if (frmAddDialRec* dialog = m_window->addDialRecWindow()) {
+            save(dialog, "26-add-temp-dial-record.png");
+            dialog->close();
+        }
+    }
+    if (QAction* add = m_window->menus().addDoNotCall; add && add->isEnabled() && add->isVisible()) {
+        add->trigger();
+        if (frmAddDNC* dialog = m_window->addDncWindow()) {
+            save(dialog, "27-add-do-not-call.png");
+            dialog->close();
+        }
+    }
+    m_window->showView(shownBefore > 0 ? shownBefore : 1);
+    QCoreApplication::processEvents();
     return written;
 }

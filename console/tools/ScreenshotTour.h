@@ -46,6 +46,10 @@ public:
     // The status bar with the connection health panel (30-status-bar.png)
     // and Help > Keyboard Shortcuts (31-keyboard-shortcuts.png).
     int takeStatusAndHelpPictures();
+    // The dial table maintenance dialogs: reset dial (25-dial-update-<n>-<tab>.png),
+    // temporary dial record (26-add-temp-dial-record.png) and do-not-call
+    // (27-add-do-not-call.png). Returns how many were written.
+    int takeDialPictures();
 
 signals:
     void finished(int written);

@@ -22,6 +22,9 @@ class CampaignDragDrop;
 class CommandHost;
 class frmTimeZone;
 class frmProjectInfo;
+class frmDialUpdate;
+class frmAddDialRec;
+class frmAddDNC;
 class CampaignsPanel;
 class AgentsPanel;
 class AgentDetailsModel;
@@ -229,6 +232,10 @@ public:
     frmTimeZone* timeZoneWindow() const;
     // The campaign parameters dialog last opened (null when none is open).
     frmProjectInfo* projectInfoWindow() const;
+    // The dial table maintenance dialogs last opened (null when none is open).
+    frmDialUpdate* dialUpdateWindow() const;
+    frmAddDialRec* addDialRecWindow() const;
+    frmAddDNC* addDncWindow() const;
     CampaignDragDrop* campaignDragDrop() const { return m_dragDrop; }
 
     QLabel* callBackPanel() const { return m_panelCallBack; }
@@ -326,9 +333,15 @@ private:
     CommandHost* m_host = nullptr;
     QPointer<frmTimeZone> m_timeZone;
     QPointer<frmProjectInfo> m_projectInfo;
+    QPointer<frmDialUpdate> m_dialUpdate;
+    QPointer<frmAddDialRec> m_addDialRec;
+    QPointer<frmAddDNC> m_addDnc;
     CampaignDragDrop* m_dragDrop = nullptr;
     void showTimeZone(const QString& caption, const QStringList& lines);
     void openParameters(qint32 projectID);
+    void openResetDial(qint32 projectID, bool reInitQueued);
+    void openAddDialRec();
+    void openAddDnc();
     void applyCommandRules();
     void applyCampaignButtons();
     QLabel* m_panelCallBack = nullptr;

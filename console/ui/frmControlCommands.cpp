@@ -4,6 +4,9 @@
 #include "frmControl.h"
 
 #include "CampaignDragDrop.h"
+#include "frmAddDNC.h"
+#include "frmAddDialRec.h"
+#include "frmDialUpdate.h"
 #include "frmProjectInfo.h"
 #include "frmTimeZone.h"
 #include "ViewPanels.h"
@@ -11,6 +14,7 @@
 #include "commands/CallIvrCommands.h"
 #include "commands/CampaignControl.h"
 #include "commands/CommandHost.h"
+#include "commands/DialMaintenance.h"
 #include "commands/DialTableCommands.h"
 #include "events/CampaignUpdates.h"
 #include "state/ConsoleState.h"
@@ -58,6 +62,10 @@ void frmControl::attachCommands(CommandHost& host)
                 parameters(From::Grid);
         });
     connect(m_lstCampaigns, &QListView::doubleClicked, this, [parameters] { parameters(From::List); });
+    // Reset Dial: from the list the dial queue is re-initialised first.
+    const auto resetDial = [this](qint32 id, bool reInit) { openResetDial(id, reInit); };
+    on(m.grdResetDial, [campaigns, resetDial] { campaigns().ResetDial(From::Grid, resetDial); });
+    on(m.lstResetDial, [campaigns, resetDial] { campaigns().ResetDial(From::List, resetDial); });
     on(m.resetStats, [campaigns] { campaigns().ResetStats(); });
     on(m.flashBuffer, [campaigns] { campaigns().FlashBuffer(); });
     m_dragDrop = new CampaignDragDrop(s, m_lstCampaigns, m_projects, this);
@@ -86,6 +94,18 @@ void frmControl::attachCommands(CommandHost& host)
     on(m.dialRefresh, [this] { DialTableCommands(m_state, *m_host).Refresh(); });
     on(m.dialRefreshAll, [this] { DialTableCommands(m_state, *m_host).RefreshAll(); });
     on(m.timeZone, [this] { DialTableCommands(m_state, *m_host).TimeZone(); });
+    on(m.dialResetDial, [this] {
+        DialTableCommands(m_state, *m_host).ResetDial([this](qint32 id) { openResetDial(id, false); });
+    });
+    // Temporary dial records and do-not-call numbers (the product menu).
+    on(m.addTempDialRecord, [this] {
+        if (DialMaintenance::AddDialRecForm::CanOpen(m_state))
+            openAddDialRec();
+    });
+    on(m.addDoNotCall, [this] {
+        if (DialMaintenance::AddDncForm::CanOpen(m_state))
+            openAddDnc();
+    });
     connect(&s, &ConsoleState::timeZoneReady, this, &frmControl::showTimeZone);
 
     connect(&s, &ConsoleState::windowOptionsChanged, this, &frmControl::applyCommandRules);
@@ -97,8 +117,11 @@ void frmControl::applyCommandRules()
     Menus& m = m_menus;
     const bool viewOnly = m_state.viewOnly();
     for (QAction* item : {m.lstParameters, m.grdParameters, m.resetStats, m.flashBuffer, m.killAgentConnection, m.terminate, m.resetIvr, m.resetAllIvrs,
-                          m.refreshIvrLists, m.refreshIvrs, m.dialRefresh, m.dialRefreshAll, m.timeZone})
+                          m.refreshIvrLists, m.refreshIvrs, m.dialRefresh, m.dialRefreshAll, m.timeZone,
+                          m.lstResetDial, m.grdResetDial, m.dialResetDial})
         enableCommand(item, true);
+    enableCommand(m.addTempDialRecord, !viewOnly);
+    enableCommand(m.addDoNotCall, !viewOnly);
     enableCommand(m.forceAgentDown, !viewOnly && m_state.windowOptions().forceAgentDownEnabled);
 }
 
@@ -130,4 +153,52 @@ void frmControl::openParameters(qint32 projectID)
     m_projectInfo = dialog;
     if (!dialog->FormInit(projectID))
         dialog->deleteLater();
+}
+
+void frmControl::openResetDial(qint32 projectID, bool reInitQueued)
+{
+    // One at a time, for the campaign asked for last; one already sending
+    // its reset finishes it and closes itself.
+    if (m_dialUpdate && !m_dialUpdate->form().running())
+        m_dialUpdate->close();
+    auto* dialog = new frmDialUpdate(m_state, *m_host, this);
+    m_dialUpdate = dialog;
+    dialog->form().bolReInitQueued = reInitQueued;
+    const clsProject* campaign = m_state.mobjProjects.Find(projectID);
+    dialog->setProjectID(projectID, campaign ? campaign->ProjectName() : QString());
+    dialog->show();
+}
+
+void frmControl::openAddDialRec()
+{
+    if (m_addDialRec)
+        m_addDialRec->close();
+    m_addDialRec = new frmAddDialRec(m_state, this);
+    m_addDialRec->show();
+}
+
+void frmControl::openAddDnc()
+{
+    if (m_addDnc) {
+        m_addDnc->raise();
+        m_addDnc->activateWindow();
+        return;
+    }
+    m_addDnc = new frmAddDNC(m_state, this);
+    m_addDnc->show();
+}
+
+frmDialUpdate* frmControl::dialUpdateWindow() const
+{
+    return m_dialUpdate.data();
+}
+
+frmAddDialRec* frmControl::addDialRecWindow() const
+{
+    return m_addDialRec.data();
+}
+
+frmAddDNC* frmControl::addDncWindow() const
+{
+    return m_addDnc.data();
 }

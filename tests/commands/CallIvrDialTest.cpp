@@ -115,6 +115,28 @@ TEST_F(DialRowTest, RefreshSendsTwelveElementsAndRefreshAllFalse)
     EXPECT_EQ(frames[1], "msg 3: 50|False");
 }
 
+TEST_F(DialRowTest, ResetDialOpensForTheRowsCampaignWhereAllowed)
+{
+    ASSERT_GE(row13, 2);
+    QList<qint32> opened;
+    const auto open = [&](qint32 id) { opened << id; };
+    state->grdDialFiles.setCurrentRow(1);  // the hidden row of field numbers
+    EXPECT_FALSE(dial().ResetDial(open));
+    state->grdDialFiles.setCurrentRow(row13);
+    EXPECT_TRUE(dial().ResetDial(open));
+    state->settings.denyResetDial = true;
+    EXPECT_FALSE(dial().ResetDial(open));
+    state->settings.denyResetDial = false;
+    state->settings.securityMode = 1;  // Authenticate: campaign 13 is not authorized
+    EXPECT_FALSE(dial().ResetDial(open));
+    state->mobjProjects.Find(13)->setAuthorized(true);
+    EXPECT_TRUE(dial().ResetDial(open));
+    state->settings.securityMode = 2;
+    EXPECT_FALSE(dial().ResetDial(open));
+    EXPECT_EQ(opened, (QList<qint32>{13, 13}));
+    EXPECT_EQ(sent(), QStringList{});
+}
+
 TEST_F(DialRowTest, TimeZoneIsRememberedAndAnsweredIntoTheWindow)
 {
     ASSERT_GE(row13, 2);

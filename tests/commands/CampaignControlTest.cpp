@@ -341,4 +341,44 @@ TEST_F(CampaignControlTest, ParametersOpensOnlyWhereTheSecurityRulesAllow)
     EXPECT_EQ(sent(), QStringList{});
 }
 
+TEST_F(CampaignControlTest, ResetDialOpensOnlyWhereTheSecurityRulesAllow)
+{
+    using From = CampaignControl::ParametersFrom;
+    select(4);
+    state->lstCampaigns.addItem(QStringLiteral("Spring"), 12);
+    state->lstCampaigns.setCurrentIndex(0);
+    struct Case
+    {
+        const char* name;
+        int securityMode;
+        bool deny;
+        bool authorized;
+        bool grid, list;  // whether each version opens the dialog
+    };
+    const Case cases[] = {
+        {"none", 0, false, false, true, true},
+        {"view only", 2, false, true, false, false},
+        {"deny resetting of dial records", 0, true, true, false, false},
+        {"authenticate, authorized", 1, false, true, true, true},
+        {"authenticate, not authorized", 1, false, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        state->settings.securityMode = c.securityMode;
+        state->settings.denyResetDial = c.deny;
+        state->mobjProjects.Find(12)->setAuthorized(c.authorized);
+        QList<QPair<qint32, bool>> opened;
+        const auto open = [&](qint32 id, bool reInit) { opened.append({id, reInit}); };
+        EXPECT_EQ(control().ResetDial(From::Grid, open), c.grid);
+        EXPECT_EQ(control().ResetDial(From::List, open), c.list);
+        QList<QPair<qint32, bool>> expected;
+        if (c.grid)
+            expected.append({12, false});
+        if (c.list)
+            expected.append({12, true});
+        EXPECT_EQ(opened, expected) << "only the list version re-initialises the dial queue";
+    }
+    EXPECT_EQ(sent(), QStringList{});
+}
+
 }  // namespace

@@ -571,6 +571,36 @@ TEST_F(WorldTest, DialRequestsAndResetsAnswerWithDialStatistics)
     EXPECT_EQ(world.campaign(1)->calledBy[size_t(sim::Outcome::NoAnswer)], 0);
 }
 
+TEST_F(WorldTest, TemporaryRecordsAreDialledFirstAndDoNotCallNumbersNever)
+{
+    const QStringList crcs = cmd(5, {85, 1});
+    ASSERT_FALSE(crcs.isEmpty());
+    EXPECT_EQ(crcs.size() % 5, 0) << "groups of number, code, description and two more";
+    EXPECT_EQ(cmd(5, {86, 1}), (QStringList{"1", "Customer"}));
+
+    msg(5, {8, "6175550123", 0, 1, "asked"});
+    msg(5, {8, "6175550124", 0, 9, "unknown type"});
+    EXPECT_TRUE(out.logs.contains("do-not-call (8): unknown type 9"));
+    msg(3, {175, 1, "lead", "6175550123", "^on the list"});
+    msg(3, {175, 1, "lead", "6175550999", "^callable"});
+    msg(3, {175, 1, "lead", "call me", "^refused"});
+    EXPECT_TRUE(std::any_of(out.logs.begin(), out.logs.end(),
+                            [](const QString& l) { return l.contains("'call me' is not a phone number"); }));
+    EXPECT_EQ(world.campaign(1)->tempPhones, (QStringList{"6175550123", "6175550999"}));
+
+    bool dialled = false;
+    for (int i = 0; i < 600 && !world.campaign(1)->tempPhones.isEmpty(); ++i) {
+        world.step();
+        for (const auto& [id, call] : world.calls()) {
+            EXPECT_NE(call.phone, "6175550123");
+            dialled = dialled || call.phone == "6175550999";
+        }
+    }
+    EXPECT_TRUE(dialled);
+    EXPECT_TRUE(std::any_of(out.logs.begin(), out.logs.end(),
+                            [](const QString& l) { return l.contains("skipped: the number is on the do-not-call list"); }));
+}
+
 TEST_F(WorldTest, IvrAndTimeZoneRequestsAreAnsweredToTheSender)
 {
     const auto ivr = msg(3, {119, 7, 1});

@@ -6,9 +6,13 @@
 #include "support/SimProcess.h"
 
 #include "commands/CampaignDrop.h"
+#include "commands/CommandHost.h"
 #include "ui/CampaignDragDrop.h"
 #include "commands/ProjectTimersGrid.h"
 #include "ui/frmControl.h"
+#include "ui/frmAddDNC.h"
+#include "ui/frmAddDialRec.h"
+#include "ui/frmDialUpdate.h"
 #include "ui/frmProjectInfo.h"
 #include "ui/frmTimeZone.h"
 #include "ui/ViewPanels.h"
@@ -21,7 +25,9 @@
 #include <QListView>
 #include <QMenu>
 #include <QMimeData>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QListWidget>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -329,6 +335,127 @@ TEST_F(CommandsWindow, TimeZoneOpensItsWindow)
                                 20000));
     EXPECT_TRUE(window().timeZoneWindow()->windowTitle().startsWith("Time Zone for "));
     EXPECT_GT(window().timeZoneWindow()->table().grid().Rows(), 1);
+}
+
+// Every control the keyboard reaches has a name: its own, or its caption.
+void expectNamedControls(QWidget* dialog)
+{
+    for (QWidget* w : dialog->findChildren<QWidget*>()) {
+        const auto inDropDown = [](const QWidget* widget) {
+            for (const QObject* o = widget->parent(); o; o = o->parent())
+                if (qobject_cast<const QComboBox*>(o))
+                    return true;
+            return false;
+        };
+        if (!(w->focusPolicy() & Qt::TabFocus) || qobject_cast<QTabBar*>(w) || inDropDown(w))
+            continue;
+        const auto* button = qobject_cast<QAbstractButton*>(w);
+        EXPECT_FALSE(w->accessibleName().isEmpty() && (!button || button->text().isEmpty()))
+            << w->metaObject()->className() << " " << w->objectName().toStdString();
+    }
+}
+
+TEST_F(CommandsWindow, ResetDialMakesCalledRecordsDialableAgain)
+{
+    // Spring Renewals (1) runs; wait until it has called records.
+    GridModel& dial = state().grdDialFiles;
+    const auto dialRow = [&] { return dial.findRow("1", dial.colIndex(text(6501)), 2); };
+    const auto called = [&] {
+        const int row = dialRow();
+        return row < 0 ? -1 : dial.text(row, dial.colIndex(text(6505))).remove(',').toInt();
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rowOf(0, 1) > 0 && called() >= 20; }, 30000)) << called();
+
+    window().projectsGrid(0)->selectGridRow(rowOf(0, 1));
+    window().menus().grdResetDial->trigger();
+    frmDialUpdate* dialog = window().dialUpdateWindow();
+    ASSERT_TRUE(dialog && QTest::qWaitForWindowExposed(dialog));
+    EXPECT_EQ(dialog->lblCampaign()->text(), "Campaign: 1 - Spring Renewals");
+    EXPECT_GT(dialog->lstCRCs()->count(), 0) << "the campaign's CRCs from the server";
+    EXPECT_EQ(dialog->tabs()->currentIndex(), 0);
+    expectNamedControls(dialog);
+
+    using C = DialMaintenance::DialUpdateForm;
+    QTest::mouseClick(dialog->cmdCheckAll(), Qt::LeftButton);
+    EXPECT_TRUE(dialog->category(C::NoCpa)->isChecked());
+    EXPECT_FALSE(dialog->category(C::People)->isChecked());
+    for (auto c : {C::People, C::OperatorIntercepts, C::FaxModems})
+        dialog->category(c)->setChecked(true);
+    const int before = called();
+    QTest::mouseClick(dialog->cmdOK(), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window().dialUpdateWindow() == nullptr; }, 10000));
+    // The reset's statistics show far fewer called records than before.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return called() >= 0 && called() < before / 2; }, 20000))
+        << before << " -> " << called();
+}
+
+TEST_F(CommandsWindow, DoNotCallNumberIsAddedAndATemporaryRecordDialled)
+{
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state().loadComplete && campaignState(1) == 4; }, 20000));
+
+    window().menus().addDoNotCall->trigger();
+    frmAddDNC* dnc = window().addDncWindow();
+    ASSERT_TRUE(dnc && QTest::qWaitForWindowExposed(dnc));
+    EXPECT_GT(dnc->cboType()->count(), 0) << "the types from the server";
+    expectNamedControls(dnc);
+    dnc->txtPhoneNum()->setFocus();
+    QTest::keyClicks(dnc->txtPhoneNum(), "617a555-");
+    EXPECT_EQ(dnc->txtPhoneNum()->text(), "617555") << "digits only";
+    EXPECT_FALSE(dnc->cmdOK()->isEnabled());
+    QTest::keyClicks(dnc->txtPhoneNum(), "0123");
+    EXPECT_TRUE(dnc->cmdOK()->isEnabled());
+    QTest::keyClicks(dnc->txtReason(), "asked twice");
+    QTest::mouseClick(dnc->cmdOK(), Qt::LeftButton);
+    EXPECT_TRUE(dnc->isVisible()) << "ready for the next number";
+    EXPECT_TRUE(dnc->txtPhoneNum()->text().isEmpty());
+    EXPECT_TRUE(dnc->txtReason()->text().isEmpty());
+    EXPECT_FALSE(dnc->cmdOK()->isEnabled());
+    QTest::mouseClick(dnc->cmdClose(), Qt::LeftButton);
+
+    // Two temporary records for Spring Renewals: the do-not-call number
+    // first, then a callable one.
+    const auto addRecord = [&](const QString& phone) {
+        window().menus().addTempDialRecord->trigger();
+        frmAddDialRec* rec = window().addDialRecWindow();
+        ASSERT_TRUE(rec && QTest::qWaitForWindowExposed(rec));
+        expectNamedControls(rec);
+        rec->cboCampaign()->setCurrentIndex(rec->cboCampaign()->findData(1));
+        rec->txtSourceID()->setText("lead|7");
+        rec->txtPhoneNum()->setText(phone);
+        rec->txtCallData()->setText("Test call");
+        QTest::mouseClick(rec->cmdOK(), Qt::LeftButton);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return window().addDialRecWindow() == nullptr; }, 10000));
+    };
+    addRecord("6175550123");
+    addRecord("6175550999");
+    QStringList dialled;
+    const auto seen = [&] {
+        for (const GridModel& grid : state().grdActiveCalls)
+            for (int row = 1; row < grid.Rows(); ++row)
+                if (!dialled.contains(grid.text(row, 4)))
+                    dialled << grid.text(row, 4);
+        return dialled.contains("6175550999");
+    };
+    EXPECT_TRUE(QTest::qWaitFor(seen, 30000));
+    EXPECT_FALSE(dialled.contains("6175550123")) << "never dialled";
+}
+
+TEST(DialUpdateWindow, HalberdStyleOffersATextBoxForTheCrcCodes)
+{
+    struct Host : CommandHost
+    {
+        bool askYesNo(const QString&, const QString&) override { return true; }
+        void setBusyPointer(bool) override {}
+    } host;
+    Texts::setLanguageBase(Texts::EnglishBase);
+    for (bool typed : {false, true}) {
+        ConsoleState s;
+        s.settings.halberdStyleCrcReset = typed;
+        frmDialUpdate dialog(s, host);
+        EXPECT_EQ(dialog.lstCRCs()->isHidden(), typed);
+        EXPECT_EQ(dialog.txtCRCs()->isHidden(), !typed);
+        EXPECT_EQ(dialog.tabs()->tabText(1), "CRCs");
+    }
 }
 
 }  // namespace
