@@ -1,6 +1,8 @@
 #include "ScreenshotTour.h"
 
 #include "state/ConsoleState.h"
+#include "ui/ChartWindows.h"
+#include "ui/ReportCommands.h"
 #include "ui/frmAddDNC.h"
 #include "ui/frmAddDialRec.h"
 #include "ui/frmAltDetails.h"
@@ -8,8 +10,10 @@
 #include "ui/frmDialUpdate.h"
 #include "ui/frmControl.h"
 #include "ui/frmKeyboardShortcuts.h"
+#include "ui/frmPrintPreview.h"
 #include "ui/frmProjectInfo.h"
 #include "ui/frmTimeZone.h"
+#include "ui/frmWarnings.h"
 #include "ui/widgets/GridView.h"
 #include "views/Navigation.h"
 
@@ -18,14 +22,18 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QEvent>
+#include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <cstdio>
@@ -244,6 +252,119 @@ int ScreenshotTour::takeParameterPictures()
     return written;
 }
 
+// --- The Project menu's windows: warnings, reports, charts ----------------------------------------
+
+namespace {
+
+// Page 1 of a PDF as a PNG at 60 dpi, through poppler's pdftoppm.
+bool firstPageToPng(const QString& pdf, const QString& png)
+{
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+    if (tool.isEmpty())
+        return false;
+    QString base = png;
+    base.chop(4);  // pdftoppm adds ".png"
+    QProcess p;
+    p.start(tool, {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"), QStringLiteral("-f"),
+                   QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-singlefile"), pdf,
+                   base});
+    return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0
+           && QFile::exists(png);
+}
+
+// A window shown, laid out and painted, saved, then closed.
+bool saveWindow(QWidget* window, const QString& path)
+{
+    if (!window)
+        return false;
+    QCoreApplication::processEvents();
+    const bool saved = window->isVisible() && window->grab().save(path, "PNG");
+    window->close();
+    QCoreApplication::processEvents();
+    return saved;
+}
+
+// The grid row of a grid's first shown row, or -1.
+int firstShownGridRow(GridView* grid)
+{
+    const QModelIndex cell = firstShownCell(grid);
+    return cell.isValid() ? grid->gridRow(cell) : -1;
+}
+
+}  // namespace
+
+int ScreenshotTour::takeReportPictures()
+{
+    ReportCommands* reports = m_window ? m_window->reports() : nullptr;
+    if (!reports || !QDir().mkpath(m_folder))
+        return 0;
+    const int shownBefore = m_window->currentView();
+    const QDir dir(m_folder);
+    int written = 0;
+
+    if (saveWindow(reports->showWarnings(), dir.filePath(QStringLiteral("30-warnings.png"))))
+        ++written;
+
+    // Each report as Save as PDF writes it, page 1 as a picture.
+    static const char* const kReportNames[Reports::ReportTypeCount] = {
+        "project-stats", "dial-file",  "calls",        "history",         "active-agents",
+        "system-msgs",   "agent-msgs", "ivr-routines", "crc-by-campaign", "crc-by-agent"};
+    QTemporaryDir pdfs;
+    const QList<Reports::ReportType> types = Reports::allTypes();
+    for (int i = 0; i < types.size() && pdfs.isValid(); ++i) {
+        reports->GenerateReport(types[i]);
+        frmPrintPreview* preview = reports->preview();
+        if (!preview)
+            break;
+        QCoreApplication::processEvents();
+        if (i == 0 && preview->grab().save(dir.filePath(QStringLiteral("31-print-preview.png")), "PNG"))
+            ++written;
+        const QString pdf = pdfs.filePath(QStringLiteral("%1.pdf").arg(i + 1));
+        const QString png = dir.filePath(
+            QStringLiteral("31-report-%1-%2.png").arg(i + 1, 2, 10, QLatin1Char('0')).arg(QLatin1String(kReportNames[i])));
+        if (preview->saveAsPdf(pdf) && firstPageToPng(pdf, png))
+            ++written;
+        else
+            std::fprintf(stderr, "screenshots: no picture of the %s report (is pdftoppm installed?)\n", kReportNames[i]);
+    }
+    if (frmPrintPreview* preview = reports->preview())
+        preview->close();
+
+    // The chart windows of the first shown row of their grids.
+    const auto chartOf = [&](int view, GridView* grid, auto open, const char* name) {
+        m_window->showView(view);
+        QCoreApplication::processEvents();
+        const int row = firstShownGridRow(grid);
+        if (row < 0)
+            return;
+        grid->selectGridRow(row);
+        if (saveWindow(open(row), dir.filePath(QLatin1String(name))))
+            ++written;
+    };
+    // The calls chart one picture a tab (32-chart-calls-<n>.png).
+    chartOf(Navigation::ActiveAgentsView, m_window->activeAgentsGrid(),
+            [&](int) -> QWidget* {
+                frmCallsChart* chart = reports->showAgentChart();
+                if (!chart)
+                    return nullptr;
+                for (int tab = 1; tab < chart->tabs()->count(); ++tab) {
+                    chart->tabs()->setCurrentIndex(tab);
+                    QCoreApplication::processEvents();
+                    if (chart->grab().save(dir.filePath(QStringLiteral("32-chart-calls-%1.png").arg(tab + 1)), "PNG"))
+                        ++written;
+                }
+                chart->tabs()->setCurrentIndex(0);
+                return chart;
+            },
+            "32-chart-calls-1.png");
+    chartOf(Navigation::HistoryView, m_window->historyGrid(),
+            [reports](int row) -> QWidget* { return reports->showHistoryChart(row); }, "32-chart-history.png");
+    chartOf(Navigation::DialTableView, m_window->dialGrid(),
+            [reports](int row) -> QWidget* { return reports->showDialChart(row); }, "32-chart-dial-records.png");
+    m_window->showView(shownBefore > 0 ? shownBefore : 1);
+    return written;
+}
+
 void ScreenshotTour::run()
 {
     if (!m_window)
@@ -254,6 +375,7 @@ void ScreenshotTour::run()
     takeCallbackPictures();
     takeDialPictures();
     takeStatusAndHelpPictures();
+    takeReportPictures();
     emit finished(views);
 }
 

@@ -50,6 +50,14 @@ public:
     // temporary dial record (26-add-temp-dial-record.png) and do-not-call
     // (27-add-do-not-call.png). Returns how many were written.
     int takeDialPictures();
+    // Pictures of the Project menu's windows: the Warnings window
+    // (30-warnings.png); page 1 of each of the ten reports as its Save as PDF
+    // writes it (31-report-<n>-<type>.png, needs pdftoppm) and the print
+    // preview of the first (31-print-preview.png); the chart windows of the
+    // first agent, history and dial table rows (32-chart-calls-<tab>.png,
+    // 32-chart-history.png, 32-chart-dial-records.png). Returns how many were
+    // written.
+    int takeReportPictures();
 
 signals:
     void finished(int written);

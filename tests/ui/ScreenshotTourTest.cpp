@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QImage>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -37,4 +38,35 @@ TEST(ScreenshotTour, SavesOnePictureOfEachViewAfterTheWait)
         const QImage picture(QDir(folder).filePath(ScreenshotTour::fileName(view)));
         EXPECT_EQ(picture.size(), window.size() * window.devicePixelRatio()) << view;
     }
+}
+
+// The Project menu's windows: the warnings, a page of each report (through
+// the PDF the preview saves) and the preview; no chart without a row.
+TEST(ScreenshotTour, PicturesTheWarningsAndEachReport)
+{
+    Texts::setLanguageBase(Texts::EnglishBase);
+    ConsoleState state;
+    frmControl window(state);
+    window.resize(900, 600);
+    window.show();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ScreenshotTour tour(&window, dir.path(), 3600);
+    window.showView(4);
+
+    const bool pdftoppm = !QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty();
+    EXPECT_EQ(tour.takeReportPictures(), pdftoppm ? 12 : 2);
+    EXPECT_EQ(window.currentView(), 4);
+    const QDir pictures(dir.path());
+    EXPECT_FALSE(QImage(pictures.filePath(QStringLiteral("30-warnings.png"))).isNull());
+    EXPECT_FALSE(QImage(pictures.filePath(QStringLiteral("31-print-preview.png"))).isNull());
+    if (pdftoppm) {
+        // A page at 60 dpi: the agent CRCs print in portrait, the agents in landscape.
+        const QImage crcs(pictures.filePath(QStringLiteral("31-report-10-crc-by-agent.png")));
+        EXPECT_TRUE(crcs.width() > 400 && crcs.width() < crcs.height()) << crcs.width();
+        const QImage agents(pictures.filePath(QStringLiteral("31-report-05-active-agents.png")));
+        EXPECT_GT(agents.width(), agents.height());
+        EXPECT_EQ(pictures.entryList({QStringLiteral("31-report-*.png")}).size(), 10);
+    }
+    EXPECT_TRUE(pictures.entryList({QStringLiteral("32-*.png")}).isEmpty());
 }
