@@ -59,6 +59,7 @@ GridSnapshot GridSnapshot::of(const GridModel& grid)
         s.captions << grid.text(0, col);
         s.widths << widthOf(grid.colWidth(col));
         s.alignments << grid.headerData(col, Qt::Horizontal, Qt::TextAlignmentRole).toInt();
+        s.oneLine << (grid.colDataType(col) == GridModel::DataType::Date || !grid.colSamples(col).isEmpty());
     }
     // Rows deeper than a folded node's level lie inside it.
     int foldedLevel = INT_MAX;
@@ -89,6 +90,7 @@ GridSnapshot GridSnapshot::of(const AgentGridModel& grid)
         s.captions << grid.text(0, col);
         s.widths << widthOf(grid.colWidth(col));
         s.alignments << grid.headerData(col, Qt::Horizontal, Qt::TextAlignmentRole).toInt();
+        s.oneLine << false;
     }
     for (int row = AgentGridModel::FirstAgentRow; row < grid.Rows(); ++row) {
         if (grid.rowHidden(row))

@@ -36,6 +36,8 @@ struct GridSnapshot
     QList<int> widths;      // twips; a width never set counts as DefaultWidth
     QList<int> alignments;  // Qt::Alignment flags of the captions
     QList<int> columns;     // the grid column each shown column is
+    // Columns of dates and times: a cell of one is printed whole on one line.
+    QList<bool> oneLine;
     QList<Row> rows;
 
     static constexpr int DefaultWidth = 900;  // what a grid shows for a width never set

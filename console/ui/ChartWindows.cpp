@@ -12,7 +12,9 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QFontMetricsF>
 #include <QLabel>
+#include <QLegendMarker>
 #include <QLinearGradient>
 #include <QPieSeries>
 #include <QPieSlice>
@@ -38,20 +40,47 @@ Kind kindOf(int position)
 
 namespace {
 
+// A slice smaller than this share of the pie carries no label of its own:
+// the labels of thin slices would lie on top of each other. The legend still
+// names every category with its figure.
+constexpr qreal LabelledShare = 0.06;
+
 QChart* pieChart(const Charts::Chart& c)
 {
     auto* chart = new QChart;
     auto* series = new QPieSeries;
     series->setName(c.rowLabel);
+    qint64 whole = 0;
+    for (int i = 0; i < c.categories.size(); ++i)
+        whole += std::max<qint64>(0, c.values.value(i));
+    // The slice carries its figure, which fits beside it; the legend names
+    // the category and its figure.
     for (int i = 0; i < c.categories.size(); ++i) {
         const qint64 value = c.values.value(i);
         // A pie shows shares: a figure below zero has none.
-        QPieSlice* slice = series->append(QStringLiteral("%1: %2").arg(c.categories[i]).arg(value),
-                                          qreal(std::max<qint64>(0, value)));
-        slice->setLabelVisible(value > 0);
+        QPieSlice* slice = series->append(QString::number(value), qreal(std::max<qint64>(0, value)));
+        slice->setLabelVisible(value > 0 && qreal(value) >= LabelledShare * qreal(whole));
+    }
+    QPieSlice* empty = nullptr;
+    if (whole == 0) {
+        // Nothing to share out: a grey disc says so, and the legend keeps
+        // every category with its 0.
+        empty = series->append(text(2851), 1);
+        empty->setColor(QColor(0xD8, 0xD8, 0xD8));
+        empty->setBorderColor(QColor(0xB0, 0xB0, 0xB0));
+        empty->setLabelVisible(true);
+        empty->setLabelPosition(QPieSlice::LabelInsideHorizontal);
+        empty->setLabelColor(QColor(0x50, 0x50, 0x50));
     }
     series->setPieSize(0.62);
     chart->addSeries(series);
+    const QList<QLegendMarker*> markers = chart->legend()->markers(series);
+    for (int i = 0; i < markers.size(); ++i) {
+        if (i < c.categories.size())
+            markers[i]->setLabel(QStringLiteral("%1: %2").arg(c.categories[i]).arg(c.values.value(i)));
+        else
+            markers[i]->setVisible(false);  // the empty disc
+    }
     return chart;
 }
 
@@ -79,7 +108,8 @@ QChart* barChart(const Charts::Chart& c, bool depth)
     chart->addAxis(categories, Qt::AlignBottom);
     series->attachAxis(categories);
     auto* values = new QValueAxis;
-    values->setRange(qreal(low), qreal(std::max<qint64>(high + high / 10, 1)));
+    // Room above the highest bar for its figure.
+    values->setRange(qreal(low), qreal(std::max<qint64>(high + std::max<qint64>(1, high / 8), 1)));
     values->applyNiceNumbers();
     // Whole numbers only: a small range gets one tick per unit.
     const int span = int(values->max() - values->min());
@@ -112,8 +142,21 @@ QChart* makeChart(const Charts::Chart& c, Kind kind)
     QChart* chart = kind == Kind::Pie ? pieChart(c) : barChart(c, kind == Kind::Bar3D);
     chart->setTitle(c.title);
     chart->setAnimationOptions(QChart::NoAnimation);
-    // Many categories are listed beside the chart, where their names fit.
-    chart->legend()->setAlignment(c.categories.size() > 5 ? Qt::AlignRight : Qt::AlignBottom);
+    // The categories are listed beside the chart, one a line, where their
+    // names and figures fit; many of them in a smaller font, so that the
+    // list fits the chart's height.
+    chart->legend()->setAlignment(Qt::AlignRight);
+    if (c.categories.size() > 5) {
+        QFont small = chart->legend()->font();
+        small.setPointSizeF(small.pointSizeF() * 0.85);
+        chart->legend()->setFont(small);
+    }
+    // The legend is as wide as its longest entry, which is never cut short.
+    const QFontMetricsF metrics(chart->legend()->font());
+    qreal widest = 0;
+    for (const QLegendMarker* marker : chart->legend()->markers())
+        widest = std::max(widest, metrics.horizontalAdvance(marker->label()));
+    chart->legend()->setMinimumWidth(widest + 2 * metrics.height() + 12);
     QFont title = chart->titleFont();
     title.setBold(true);
     chart->setTitleFont(title);
@@ -124,7 +167,7 @@ QChart* makeChart(const Charts::Chart& c, Kind kind)
 
 // --- ChartWindow -------------------------------------------------------------------------
 
-ChartWindow::ChartWindow(Settings::WindowKey key, const QString& caption, QWidget* owner)
+ChartWindow::ChartWindow(Settings::WindowKey key, const QString& caption, QWidget* owner, QSize defaultTwips)
     : QWidget(owner, Qt::Window), m_key(key)
 {
     setAttribute(Qt::WA_DeleteOnClose);
@@ -132,7 +175,7 @@ ChartWindow::ChartWindow(Settings::WindowKey key, const QString& caption, QWidge
     if (owner)
         setWindowIcon(owner->windowIcon());
     const int dpi = logicalDpiX();
-    resize(Twips::toPixels(11400, dpi), Twips::toPixels(7200, dpi));
+    resize(Twips::toPixels(defaultTwips.width(), dpi), Twips::toPixels(defaultTwips.height(), dpi));
     const Settings::WindowPlacement placed = Settings::windowPlacement(key);
     if (placed.isComplete() && *placed.width > 0 && *placed.height > 0) {
         move(Twips::toPixels(*placed.left, dpi), Twips::toPixels(*placed.top, dpi));
@@ -261,7 +304,7 @@ void frmCallsChart::closeEvent(QCloseEvent* event)
 // --- History ----------------------------------------------------------------------------------
 
 frmHistoryChart::frmHistoryChart(const Charts::HistoryCharts& figures, QWidget* owner)
-    : ChartWindow(Settings::WindowKey::HistoryChart, figures.caption, owner)
+    : ChartWindow(Settings::WindowKey::HistoryChart, figures.caption, owner, HistoryTwips)
 {
     setObjectName(QStringLiteral("frmHistoryChart"));
     m_views << chartView(QStringLiteral("chtHistoryBar"),

@@ -4,6 +4,7 @@
 #include "commands/ChartSeries.h"
 
 #include <QList>
+#include <QSize>
 #include <QWidget>
 
 class QChart;
@@ -29,7 +30,10 @@ class ChartWindow : public QWidget
 {
     Q_OBJECT
 public:
-    ChartWindow(Settings::WindowKey key, const QString& caption, QWidget* owner);
+    // The size a window opens at before one is remembered (twips).
+    static constexpr QSize DefaultTwips{11400, 7200};
+
+    ChartWindow(Settings::WindowKey key, const QString& caption, QWidget* owner, QSize defaultTwips = DefaultTwips);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -73,6 +77,10 @@ class frmHistoryChart : public ChartWindow
 {
     Q_OBJECT
 public:
+    // Larger than the others: the pie of ten categories lists them all in
+    // its legend, beside a pie that is still readable.
+    static constexpr QSize HistoryTwips{14400, 9600};
+
     frmHistoryChart(const Charts::HistoryCharts& figures, QWidget* owner);
     QList<QChartView*> views() const { return m_views; }
 

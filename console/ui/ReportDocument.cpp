@@ -4,6 +4,7 @@
 #include "ui/widgets/Twips.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPagedPaintDevice>
 #include <QPainter>
@@ -12,6 +13,9 @@
 #include <QTextDocument>
 #include <QTextTable>
 #include <QUrl>
+
+#include <algorithm>
+#include <cmath>
 
 namespace ReportDocument {
 
@@ -73,8 +77,11 @@ Qt::Alignment horizontal(int alignment)
 class Builder
 {
 public:
-    // `pageDpi` is the paint device's, in which the page width is measured.
-    Builder(QTextDocument& doc, int pageDpi) : m_doc(doc), m_cursor(&doc), m_pageDpi(pageDpi), m_lengthDpi(layoutDpi()) {}
+    // Texts and the page width are measured on the paint device.
+    Builder(QTextDocument& doc, QPaintDevice* device)
+        : m_doc(doc), m_cursor(&doc), m_device(device), m_pageDpi(device->logicalDpiX()), m_lengthDpi(layoutDpi())
+    {
+    }
 
     void text(const Reports::Block& b)
     {
@@ -93,16 +100,53 @@ public:
         if (g.columnCount() == 0)
             return;
         // A table column's width takes in its padding and rule: the cell's text
-        // gets the width the supervisor gave the grid's column.
+        // gets the width the supervisor gave the grid's column, or what its
+        // texts need (fittedWidth).
         QList<int> widths;
-        for (int w : g.widths)
-            widths << w + 2 * CellPadding + RuleWidth;
+        for (int col = 0; col < g.columnCount(); ++col)
+            widths << fittedWidth(g, col, b.font) + 2 * CellPadding + RuleWidth;
         const QList<QList<int>> bands = Reports::columnBands(widths, Twips::fromPixels(int(pageWidth), m_pageDpi));
         for (int i = 0; i < bands.size(); ++i) {
             if (i > 0)
                 emptyLine(b);
             table(g, widths, bands[i], charFormat(b.font));
         }
+    }
+
+    // The width of a column's texts (twips): at least the grid's width, and
+    // wide enough that no word of a caption or cell is broken in two and that
+    // a date or time stands on one line.
+    int fittedWidth(const GridSnapshot& g, int col, const Reports::Font& f) const
+    {
+        QFont regular = fontOf(f);
+        QFont bold = regular;
+        bold.setBold(true);
+        const QFontMetricsF plain(regular, m_device);
+        const QFontMetricsF heavy(bold, m_device);
+        qreal needed = 0;
+        auto measure = [&](const QString& text, bool isBold, bool whole, qreal indent) {
+            const QFontMetricsF& m = isBold ? heavy : plain;
+            if (whole) {
+                needed = std::max(needed, indent + m.horizontalAdvance(text.trimmed()));
+                return;
+            }
+            for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                needed = std::max(needed, indent + m.horizontalAdvance(word));
+        };
+        measure(g.captions[col].trimmed(), false, false, 0);
+        const bool oneLine = g.oneLine.value(col);
+        for (const GridSnapshot::Row& row : g.rows) {
+            const GridSnapshot::Cell& c = row.cells[col];
+            // Outline children are indented in the first column; pictures
+            // stand before the text.
+            qreal extra = col == 0 ? Twips::toPixels(180, m_pageDpi) * row.outlineLevel : 0;
+            if (!c.picture.isEmpty())
+                extra += Twips::toPixels(160, m_pageDpi) + plain.horizontalAdvance(QLatin1Char(' '));
+            measure(c.text, c.bold, oneLine, extra);
+        }
+        // Rounded up, with a little room for the rounding of the layout.
+        const int twips = int(std::ceil(needed * Twips::PerInch / m_pageDpi)) + 10;
+        return std::max(g.widths[col], needed > 0 ? twips : 0);
     }
 
 private:
@@ -202,6 +246,7 @@ private:
 
     QTextDocument& m_doc;
     QTextCursor m_cursor;
+    QPaintDevice* m_device;
     int m_pageDpi;
     qreal m_lengthDpi;
     bool m_reuseBlock = true;
@@ -239,7 +284,7 @@ std::unique_ptr<QTextDocument> build(const Reports::Report& report, QPagedPaintD
     // every cell.
     QTextCursor edit(doc.get());
     edit.beginEditBlock();
-    Builder builder(*doc, dpi);
+    Builder builder(*doc, device);
     for (const Reports::Block& b : report.blocks) {
         switch (b.kind) {
         case Reports::Block::Kind::Text: builder.text(b); break;
