@@ -14,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QFontMetricsF>
 #include <QLabel>
+#include <QLegend>
 #include <QLegendMarker>
 #include <QLinearGradient>
 #include <QPieSeries>
@@ -151,12 +152,21 @@ QChart* makeChart(const Charts::Chart& c, Kind kind)
         small.setPointSizeF(small.pointSizeF() * 0.85);
         chart->legend()->setFont(small);
     }
-    // The legend is as wide as its longest entry, which is never cut short.
+    // The legend is as wide as its longest entry, as far as the chart leaves
+    // room for the plot; a longer entry is shortened, its whole text a tooltip.
     const QFontMetricsF metrics(chart->legend()->font());
     qreal widest = 0;
     for (const QLegendMarker* marker : chart->legend()->markers())
         widest = std::max(widest, metrics.horizontalAdvance(marker->label()));
-    chart->legend()->setMinimumWidth(widest + 2 * metrics.height() + 12);
+    const qreal wanted = widest + 2 * metrics.height() + 12;
+    QLegend* legend = chart->legend();
+    legend->setShowToolTips(true);
+    const auto fit = [chart, legend, wanted] {
+        const qreal room = chart->size().width() * 0.55;
+        legend->setMinimumWidth(room > 0 ? std::min(wanted, room) : wanted);
+    };
+    fit();
+    QObject::connect(chart, &QGraphicsWidget::geometryChanged, legend, fit);
     QFont title = chart->titleFont();
     title.setBold(true);
     chart->setTitleFont(title);
@@ -167,7 +177,7 @@ QChart* makeChart(const Charts::Chart& c, Kind kind)
 
 // --- ChartWindow -------------------------------------------------------------------------
 
-ChartWindow::ChartWindow(Settings::WindowKey key, const QString& caption, QWidget* owner, QSize defaultTwips)
+ChartWindow::ChartWindow(Settings::WindowKey key, const QString& caption, QWidget* owner)
     : QWidget(owner, Qt::Window), m_key(key)
 {
     setAttribute(Qt::WA_DeleteOnClose);
@@ -175,7 +185,7 @@ ChartWindow::ChartWindow(Settings::WindowKey key, const QString& caption, QWidge
     if (owner)
         setWindowIcon(owner->windowIcon());
     const int dpi = logicalDpiX();
-    resize(Twips::toPixels(defaultTwips.width(), dpi), Twips::toPixels(defaultTwips.height(), dpi));
+    resize(Twips::toPixels(DefaultTwips.width(), dpi), Twips::toPixels(DefaultTwips.height(), dpi));
     const Settings::WindowPlacement placed = Settings::windowPlacement(key);
     if (placed.isComplete() && *placed.width > 0 && *placed.height > 0) {
         move(Twips::toPixels(*placed.left, dpi), Twips::toPixels(*placed.top, dpi));
@@ -304,7 +314,7 @@ void frmCallsChart::closeEvent(QCloseEvent* event)
 // --- History ----------------------------------------------------------------------------------
 
 frmHistoryChart::frmHistoryChart(const Charts::HistoryCharts& figures, QWidget* owner)
-    : ChartWindow(Settings::WindowKey::HistoryChart, figures.caption, owner, HistoryTwips)
+    : ChartWindow(Settings::WindowKey::HistoryChart, figures.caption, owner)
 {
     setObjectName(QStringLiteral("frmHistoryChart"));
     m_views << chartView(QStringLiteral("chtHistoryBar"),

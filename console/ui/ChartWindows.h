@@ -30,10 +30,12 @@ class ChartWindow : public QWidget
 {
     Q_OBJECT
 public:
-    // The size a window opens at before one is remembered (twips).
-    static constexpr QSize DefaultTwips{11400, 7200};
+    // The size a window opens at before one is remembered (twips, 960 x 640
+    // pixels at 96 dpi): room for a pie of ten categories beside its legend,
+    // and for two charts side by side with long category names.
+    static constexpr QSize DefaultTwips{14400, 9600};
 
-    ChartWindow(Settings::WindowKey key, const QString& caption, QWidget* owner, QSize defaultTwips = DefaultTwips);
+    ChartWindow(Settings::WindowKey key, const QString& caption, QWidget* owner);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -77,10 +79,6 @@ class frmHistoryChart : public ChartWindow
 {
     Q_OBJECT
 public:
-    // Larger than the others: the pie of ten categories lists them all in
-    // its legend, beside a pie that is still readable.
-    static constexpr QSize HistoryTwips{14400, 9600};
-
     frmHistoryChart(const Charts::HistoryCharts& figures, QWidget* owner);
     QList<QChartView*> views() const { return m_views; }
 
