@@ -71,6 +71,14 @@ protected:
                 return view->gridRow(view->model()->index(r, 0));
         return -1;
     }
+    // The text of the first shown row's first shown column.
+    static QString firstShownText(const GridView* view)
+    {
+        for (int r = 0; r < view->model()->rowCount(); ++r)
+            if (!view->isRowHidden(r))
+                return view->model()->index(r, view->firstVisibleColumn()).data().toString().trimmed();
+        return {};
+    }
     // Blanks left out: a table cell may break its text over two lines.
     static QString squeezed(QString text)
     {
@@ -343,10 +351,7 @@ TEST_F(ReportsWindow, AGridExportsToACsvFileFromTheMenuAndItsPopUp)
     reports().exportItem(menu)->trigger();
     menu->close();
     // The CRCs arrive over time: the file holds the row the grid showed.
-    QString shownName;
-    for (int r = 0; r < crc->model()->rowCount() && shownName.isEmpty(); ++r)
-        if (!crc->isRowHidden(r))
-            shownName = crc->model()->index(r, crc->firstVisibleColumn()).data().toString().trimmed();
+    const QString shownName = firstShownText(crc);
     ASSERT_FALSE(shownName.isEmpty());
     EXPECT_TRUE(QString::fromUtf8(read(chosen)).contains(shownName)) << read(chosen).toStdString();
 
@@ -361,6 +366,9 @@ TEST_F(ReportsWindow, AGridExportsToACsvFileFromTheMenuAndItsPopUp)
     ASSERT_TRUE(reports().exportItem(menu)->isVisible());
     reports().exportItem(menu)->trigger();
     menu->close();
-    EXPECT_TRUE(QString::fromUtf8(read(chosen)).contains(QStringLiteral("Renewals East")));
+    // Campaigns without history yet are hidden: the file holds the row shown.
+    const QString historyName = firstShownText(history);
+    ASSERT_FALSE(historyName.isEmpty());
+    EXPECT_TRUE(QString::fromUtf8(read(chosen)).contains(historyName)) << read(chosen).toStdString();
     EXPECT_EQ(reports().popupGrid(), history);
 }
