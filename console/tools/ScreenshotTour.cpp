@@ -302,7 +302,7 @@ int ScreenshotTour::takeReportPictures()
     const QDir dir(m_folder);
     int written = 0;
 
-    if (saveWindow(reports->showWarnings(), dir.filePath(QStringLiteral("30-warnings.png"))))
+    if (saveWindow(reports->showWarnings(), dir.filePath(QStringLiteral("40-warnings.png"))))
         ++written;
 
     // Each report as Save as PDF writes it, page 1 as a picture.
@@ -317,11 +317,11 @@ int ScreenshotTour::takeReportPictures()
         if (!preview)
             break;
         QCoreApplication::processEvents();
-        if (i == 0 && preview->grab().save(dir.filePath(QStringLiteral("31-print-preview.png")), "PNG"))
+        if (i == 0 && preview->grab().save(dir.filePath(QStringLiteral("41-print-preview.png")), "PNG"))
             ++written;
         const QString pdf = pdfs.filePath(QStringLiteral("%1.pdf").arg(i + 1));
         const QString png = dir.filePath(
-            QStringLiteral("31-report-%1-%2.png").arg(i + 1, 2, 10, QLatin1Char('0')).arg(QLatin1String(kReportNames[i])));
+            QStringLiteral("41-report-%1-%2.png").arg(i + 1, 2, 10, QLatin1Char('0')).arg(QLatin1String(kReportNames[i])));
         if (preview->saveAsPdf(pdf) && firstPageToPng(pdf, png))
             ++written;
         else
@@ -341,7 +341,7 @@ int ScreenshotTour::takeReportPictures()
         if (saveWindow(open(row), dir.filePath(QLatin1String(name))))
             ++written;
     };
-    // The calls chart one picture a tab (32-chart-calls-<n>.png).
+    // The calls chart one picture a tab (42-chart-calls-<n>.png).
     chartOf(Navigation::ActiveAgentsView, m_window->activeAgentsGrid(),
             [&](int) -> QWidget* {
                 frmCallsChart* chart = reports->showAgentChart();
@@ -350,17 +350,17 @@ int ScreenshotTour::takeReportPictures()
                 for (int tab = 1; tab < chart->tabs()->count(); ++tab) {
                     chart->tabs()->setCurrentIndex(tab);
                     QCoreApplication::processEvents();
-                    if (chart->grab().save(dir.filePath(QStringLiteral("32-chart-calls-%1.png").arg(tab + 1)), "PNG"))
+                    if (chart->grab().save(dir.filePath(QStringLiteral("42-chart-calls-%1.png").arg(tab + 1)), "PNG"))
                         ++written;
                 }
                 chart->tabs()->setCurrentIndex(0);
                 return chart;
             },
-            "32-chart-calls-1.png");
+            "42-chart-calls-1.png");
     chartOf(Navigation::HistoryView, m_window->historyGrid(),
-            [reports](int row) -> QWidget* { return reports->showHistoryChart(row); }, "32-chart-history.png");
+            [reports](int row) -> QWidget* { return reports->showHistoryChart(row); }, "42-chart-history.png");
     chartOf(Navigation::DialTableView, m_window->dialGrid(),
-            [reports](int row) -> QWidget* { return reports->showDialChart(row); }, "32-chart-dial-records.png");
+            [reports](int row) -> QWidget* { return reports->showDialChart(row); }, "42-chart-dial-records.png");
     m_window->showView(shownBefore > 0 ? shownBefore : 1);
     return written;
 }

@@ -51,11 +51,11 @@ public:
     // (27-add-do-not-call.png). Returns how many were written.
     int takeDialPictures();
     // Pictures of the Project menu's windows: the Warnings window
-    // (30-warnings.png); page 1 of each of the ten reports as its Save as PDF
-    // writes it (31-report-<n>-<type>.png, needs pdftoppm) and the print
-    // preview of the first (31-print-preview.png); the chart windows of the
-    // first agent, history and dial table rows (32-chart-calls-<tab>.png,
-    // 32-chart-history.png, 32-chart-dial-records.png). Returns how many were
+    // (40-warnings.png); page 1 of each of the ten reports as its Save as PDF
+    // writes it (41-report-<n>-<type>.png, needs pdftoppm) and the print
+    // preview of the first (41-print-preview.png); the chart windows of the
+    // first agent, history and dial table rows (42-chart-calls-<tab>.png,
+    // 42-chart-history.png, 42-chart-dial-records.png). Returns how many were
     // written.
     int takeReportPictures();
 

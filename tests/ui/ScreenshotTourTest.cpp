@@ -58,15 +58,15 @@ TEST(ScreenshotTour, PicturesTheWarningsAndEachReport)
     EXPECT_EQ(tour.takeReportPictures(), pdftoppm ? 12 : 2);
     EXPECT_EQ(window.currentView(), 4);
     const QDir pictures(dir.path());
-    EXPECT_FALSE(QImage(pictures.filePath(QStringLiteral("30-warnings.png"))).isNull());
-    EXPECT_FALSE(QImage(pictures.filePath(QStringLiteral("31-print-preview.png"))).isNull());
+    EXPECT_FALSE(QImage(pictures.filePath(QStringLiteral("40-warnings.png"))).isNull());
+    EXPECT_FALSE(QImage(pictures.filePath(QStringLiteral("41-print-preview.png"))).isNull());
     if (pdftoppm) {
         // A page at 60 dpi: the agent CRCs print in portrait, the agents in landscape.
-        const QImage crcs(pictures.filePath(QStringLiteral("31-report-10-crc-by-agent.png")));
+        const QImage crcs(pictures.filePath(QStringLiteral("41-report-10-crc-by-agent.png")));
         EXPECT_TRUE(crcs.width() > 400 && crcs.width() < crcs.height()) << crcs.width();
-        const QImage agents(pictures.filePath(QStringLiteral("31-report-05-active-agents.png")));
+        const QImage agents(pictures.filePath(QStringLiteral("41-report-05-active-agents.png")));
         EXPECT_GT(agents.width(), agents.height());
-        EXPECT_EQ(pictures.entryList({QStringLiteral("31-report-*.png")}).size(), 10);
+        EXPECT_EQ(pictures.entryList({QStringLiteral("41-report-*.png")}).size(), 10);
     }
-    EXPECT_TRUE(pictures.entryList({QStringLiteral("32-*.png")}).isEmpty());
+    EXPECT_TRUE(pictures.entryList({QStringLiteral("42-*.png")}).isEmpty());
 }
