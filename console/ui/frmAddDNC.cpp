@@ -1,6 +1,7 @@
 #include "frmAddDNC.h"
 
 #include "base/Texts.h"
+#include "ui/widgets/Captions.h"
 #include "ui/widgets/DialogButtons.h"
 #include "ui/widgets/TextBoxes.h"
 
@@ -12,18 +13,6 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
-
-namespace {
-
-QString plainCaption(QString caption)
-{
-    caption.remove(u'&');
-    while (caption.endsWith(u':') || caption.endsWith(u' '))
-        caption.chop(1);
-    return caption;
-}
-
-}  // namespace
 
 frmAddDNC::frmAddDNC(ConsoleState& state, QWidget* parent) : QDialog(parent), m_form(state)
 {
@@ -44,10 +33,7 @@ frmAddDNC::frmAddDNC(ConsoleState& state, QWidget* parent) : QDialog(parent), m_
 
     auto* form = new QFormLayout;
     const auto row = [&](int caption, QWidget* control) {
-        auto* label = new QLabel(text(caption), this);
-        label->setBuddy(control);
-        control->setAccessibleName(plainCaption(text(caption)));
-        form->addRow(label, control);
+        form->addRow(labelFor(control, text(caption), this), control);
     };
     row(2201, m_phone);
     row(2202, m_type);

@@ -1,6 +1,7 @@
 #include "frmAddDialRec.h"
 
 #include "base/Texts.h"
+#include "ui/widgets/Captions.h"
 #include "ui/widgets/DialogButtons.h"
 
 #include <QComboBox>
@@ -10,18 +11,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-namespace {
-
-QString plainCaption(QString caption)
-{
-    caption.remove(u'&');
-    while (caption.endsWith(u':') || caption.endsWith(u' '))
-        caption.chop(1);
-    return caption;
-}
-
-}  // namespace
 
 frmAddDialRec::frmAddDialRec(ConsoleState& state, QWidget* parent) : QDialog(parent), m_form(state)
 {
@@ -42,10 +31,7 @@ frmAddDialRec::frmAddDialRec(ConsoleState& state, QWidget* parent) : QDialog(par
 
     auto* form = new QFormLayout;
     const auto row = [&](int caption, QWidget* control) {
-        auto* label = new QLabel(text(caption), this);
-        label->setBuddy(control);
-        control->setAccessibleName(plainCaption(text(caption)));
-        form->addRow(label, control);
+        form->addRow(labelFor(control, text(caption), this), control);
     };
     row(3201, m_campaign);
     row(3202, m_sourceId);

@@ -1,6 +1,7 @@
 #include "frmCallbacks.h"
 
 #include "base/Texts.h"
+#include "ui/widgets/Captions.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
@@ -38,14 +39,6 @@ private:
     std::function<void()> m_refill;
 };
 
-QLabel* labelFor(const QString& caption, QWidget* buddy, QWidget* parent)
-{
-    auto* label = new QLabel(caption, parent);
-    label->setBuddy(buddy);
-    buddy->setAccessibleName(QString(caption).remove(u'&').remove(u':'));
-    return label;
-}
-
 using Action = CallbackRepair::Action;
 constexpr Action kActions[] = {Action::ChangeAgent, Action::MakePublic, Action::Postpone, Action::Delete,
                                Action::Retry};
@@ -73,15 +66,15 @@ frmCallbacks::frmCallbacks(CallbackRepair& repair, QWidget* parent) : QDialog(pa
     m_notes->setTabChangesFocus(true);
 
     auto* left = new QVBoxLayout;
-    left->addWidget(labelFor(text(5001), m_callbacks, this));
+    left->addWidget(labelFor(m_callbacks, text(5001), this));
     left->addWidget(m_callbacks, 2);
     auto* fix = new QHBoxLayout;
     fix->addWidget(m_fix);
     fix->addStretch();
     left->addLayout(fix);
-    left->addWidget(labelFor(text(5012), m_callData, this));
+    left->addWidget(labelFor(m_callData, text(5012), this));
     left->addWidget(m_callData, 2);
-    left->addWidget(labelFor(text(5016), m_notes, this));
+    left->addWidget(labelFor(m_notes, text(5016), this));
     left->addWidget(m_notes, 1);
 
     // Right: the action frame.
@@ -136,7 +129,7 @@ frmCallbacks::frmCallbacks(CallbackRepair& repair, QWidget* parent) : QDialog(pa
     frame->addWidget(m_options[0], row++, 0, 1, 4);
     frame->addWidget(m_agents, row++, 1, 1, 3);
     frame->addWidget(m_options[1], row++, 0, 1, 4);
-    frame->addWidget(labelFor(text(5009), m_campaigns, m_frame), row, 1);
+    frame->addWidget(labelFor(m_campaigns, text(5009), m_frame), row, 1);
     frame->addWidget(m_campaigns, row++, 2, 1, 2);
     frame->addWidget(m_options[2], row++, 0, 1, 4);
     auto* minutes = new QHBoxLayout;

@@ -1,6 +1,7 @@
 #include "frmDialUpdate.h"
 
 #include "base/Texts.h"
+#include "ui/widgets/Captions.h"
 #include "ui/widgets/DialogButtons.h"
 
 #include <QCheckBox>
@@ -16,18 +17,6 @@
 #include <QVBoxLayout>
 
 using DialMaintenance::DialUpdateForm;
-
-namespace {
-
-QString plainCaption(QString caption)
-{
-    caption.remove(u'&');
-    while (caption.endsWith(u':') || caption.endsWith(u' '))
-        caption.chop(1);
-    return caption;
-}
-
-}  // namespace
 
 frmDialUpdate::frmDialUpdate(ConsoleState& state, CommandHost& host, QWidget* parent)
     : QDialog(parent), m_form(state, host)

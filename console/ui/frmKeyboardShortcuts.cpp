@@ -1,6 +1,7 @@
 #include "frmKeyboardShortcuts.h"
 
 #include "base/Texts.h"
+#include "ui/widgets/Captions.h"
 
 #include <QDialogButtonBox>
 #include <QHeaderView>
@@ -35,7 +36,7 @@ frmKeyboardShortcuts::frmKeyboardShortcuts(const QList<KeyboardShortcuts::Shortc
     QPushButton* close = buttons->button(QDialogButtonBox::Close);
     close->setObjectName(QStringLiteral("cmdClose"));
     close->setText(text(2914));
-    close->setAccessibleName(QString(text(2914)).remove(QLatin1Char('&')));
+    close->setAccessibleName(plainCaption(text(2914)));
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
     auto* layout = new QVBoxLayout(this);

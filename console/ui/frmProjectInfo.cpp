@@ -5,6 +5,7 @@
 #include "base/Texts.h"
 #include "commands/ProjectTimersGrid.h"
 #include "state/ConsoleState.h"
+#include "ui/widgets/Captions.h"
 #include "ui/widgets/TabRows.h"
 #include "ui/widgets/TextBoxes.h"
 #include "ui/widgets/Twips.h"
@@ -44,24 +45,6 @@ W* named(W* widget, const QString& name)
     return widget;
 }
 
-// A caption as a name: without the accelerator mark and the closing colon.
-QString plainCaption(QString caption)
-{
-    caption.remove(u'&');
-    while (caption.endsWith(u':') || caption.endsWith(u' '))
-        caption.chop(1);
-    return caption;
-}
-
-// A label in front of its control: the label names the control for the
-// keyboard and for assistive tools.
-QLabel* labelFor(QWidget* control, const QString& caption, QWidget* parent)
-{
-    auto* label = new QLabel(caption, parent);
-    label->setBuddy(control);
-    control->setAccessibleName(plainCaption(caption));
-    return label;
-}
 
 // A numeric text box: digits, "." and backspace only, select all on focus,
 // "0" when left empty.
