@@ -3,6 +3,7 @@
 // callback is taken over and given to another agent, and the panel goes
 // away when none is left.
 #include "support/LiveWindow.h"
+#include "support/NamedControls.h"
 
 #include "commands/CallbackRepair.h"
 #include "ui/frmCallbacks.h"
@@ -18,30 +19,7 @@
 #include <QRadioButton>
 #include <QTest>
 
-namespace {
-
 using CallbacksWindow = LiveWindowTest;
-
-// Every control the keyboard reaches has a name a screen reader can say.
-void expectNamedControls(QWidget* window)
-{
-    for (QWidget* w : window->findChildren<QWidget*>()) {
-        // A drop-down's list and a spin box's text are named by their owner.
-        const auto inDropDown = [](const QWidget* widget) {
-            for (const QObject* o = widget->parent(); o; o = o->parent())
-                if (qobject_cast<const QComboBox*>(o) || qobject_cast<const QAbstractSpinBox*>(o))
-                    return true;
-            return false;
-        };
-        if (!(w->focusPolicy() & Qt::TabFocus) || inDropDown(w))
-            continue;
-        const auto* button = qobject_cast<QAbstractButton*>(w);
-        EXPECT_FALSE(w->accessibleName().isEmpty() && (!button || button->text().isEmpty()))
-            << w->metaObject()->className() << " " << w->objectName().toStdString();
-    }
-}
-
-}  // namespace
 
 TEST_F(CallbacksWindow, EveryBrokenCallbackGivenToAnotherAgentStopsThePanelFlashing)
 {

@@ -3,6 +3,7 @@
 // agent off, terminating a call and dragging campaigns from the list into
 // the grids, each seen in the views when the simulated centre answers.
 #include "support/SessionFixture.h"
+#include "support/NamedControls.h"
 #include "support/SimProcess.h"
 
 #include "commands/CampaignDrop.h"
@@ -198,21 +199,7 @@ TEST_F(CommandsWindow, ParametersChangedInTheDialogComeBackWhenItReopens)
     EXPECT_FALSE(dialog->cmdApply()->isEnabled());
     EXPECT_EQ(dialog->findChild<QLineEdit*>("txtName")->text(), "Holiday Promo");
     EXPECT_EQ(dialog->tabs()->count(), 9);
-    // Every control the keyboard reaches has a name.
-    for (QWidget* w : dialog->findChildren<QWidget*>()) {
-        // The tab bar is named by its tabs, a drop-down's list by the drop-down.
-        const auto inDropDown = [](const QWidget* widget) {
-            for (const QObject* o = widget->parent(); o; o = o->parent())
-                if (qobject_cast<const QComboBox*>(o))
-                    return true;
-            return false;
-        };
-        if (!(w->focusPolicy() & Qt::TabFocus) || qobject_cast<QTabBar*>(w) || inDropDown(w))
-            continue;
-        const auto* button = qobject_cast<QAbstractButton*>(w);
-        EXPECT_FALSE(w->accessibleName().isEmpty() && (!button || button->text().isEmpty()))
-            << w->metaObject()->className() << " " << w->objectName().toStdString();
-    }
+    expectNamedControls(dialog);
 
     // A faster pacing and a new timer, then OK.
     dialog->tabs()->setCurrentIndex(frmProjectInfo::PacingTab);
@@ -335,24 +322,6 @@ TEST_F(CommandsWindow, TimeZoneOpensItsWindow)
                                 20000));
     EXPECT_TRUE(window().timeZoneWindow()->windowTitle().startsWith("Time Zone for "));
     EXPECT_GT(window().timeZoneWindow()->table().grid().Rows(), 1);
-}
-
-// Every control the keyboard reaches has a name: its own, or its caption.
-void expectNamedControls(QWidget* dialog)
-{
-    for (QWidget* w : dialog->findChildren<QWidget*>()) {
-        const auto inDropDown = [](const QWidget* widget) {
-            for (const QObject* o = widget->parent(); o; o = o->parent())
-                if (qobject_cast<const QComboBox*>(o))
-                    return true;
-            return false;
-        };
-        if (!(w->focusPolicy() & Qt::TabFocus) || qobject_cast<QTabBar*>(w) || inDropDown(w))
-            continue;
-        const auto* button = qobject_cast<QAbstractButton*>(w);
-        EXPECT_FALSE(w->accessibleName().isEmpty() && (!button || button->text().isEmpty()))
-            << w->metaObject()->className() << " " << w->objectName().toStdString();
-    }
 }
 
 TEST_F(CommandsWindow, ResetDialMakesCalledRecordsDialableAgain)
