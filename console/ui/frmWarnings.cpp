@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -84,7 +85,15 @@ frmWarnings::frmWarnings(ConsoleState& state, QWidget* parent)
         width += m_grid->columnWidth(c);
     }
     m_grid->horizontalHeader()->setStretchLastSection(true);
-    resize(width + 60, 520);
+    // Every item in sight without scrolling where the screen allows: rows as
+    // tall as their text, the window as tall as its rows.
+    const int rowHeight = fontMetrics().height() + 8;
+    m_grid->verticalHeader()->setDefaultSectionSize(rowHeight);
+    int height = m_grid->horizontalHeader()->sizeHint().height() + m_grid->rowCount() * rowHeight
+                 + m_ok->sizeHint().height() + 40;
+    if (const QScreen* s = screen())
+        height = qMin(height, s->availableGeometry().height() * 9 / 10);
+    resize(width + 60, height);
 }
 
 void frmWarnings::fillGrid()
