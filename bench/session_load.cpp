@@ -3,7 +3,9 @@
 // the same run and against the same server, the bare command sequence of that
 // load through one messaging control: what the simulator needs to serve the
 // replies. The difference is the console's own work (model, views, traces
-// off, the fresh connection of going live).
+// off, the fresh connection of going live). The load also reports the
+// process's resident memory once live (rss_MB) and what the console added to
+// it (console_MB).
 #include "SimOptions.h"
 #include "SimServer.h"
 #include "SimWorld.h"
@@ -24,9 +26,22 @@
 #include <QTemporaryDir>
 #include <QtCore/qtestsupport_core.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
+
+// The process's resident memory now, in megabytes (Linux); 0 elsewhere.
+double residentMegabytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
 
 struct Sink : sim::Outbox {
     void broadcast(int, const QVariantList&, int) override {}
@@ -74,7 +89,14 @@ void BM_SessionInitialLoadLargeCentre(benchmark::State& state)
     timings.pauseTwoSecondsMs = 0;
     timings.loadTimeOut = timings.logOnTimeOut = 120;
     qint64 campaigns = 0, agents = 0, commands = 0;
+    // Resident memory of the whole process (the simulated centre included)
+    // once loaded, and what the console added to it: the largest growth of
+    // any iteration (later ones reuse what an earlier console freed).
+    double resident = 0, consoleGrowth = 0;
     for (auto _ : state) {
+        state.PauseTiming();
+        const double residentBefore = residentMegabytes();
+        state.ResumeTiming();
         Console console(ui, timings);
         ConsoleState& s = console.state();
         s.currentSystem = centre.address();
@@ -86,12 +108,16 @@ void BM_SessionInitialLoadLargeCentre(benchmark::State& state)
         commands = qint64(centre.server->framesReceived() - before);
         campaigns = s.mobjProjects.Count();
         agents = s.mobjActiveAgents.Count() + s.mobjInactiveAgents.Count();
+        resident = residentMegabytes();
+        consoleGrowth = std::max(consoleGrowth, resident - residentBefore);
         console.close();
         state.ResumeTiming();
     }
     state.counters["campaigns"] = double(campaigns);
     state.counters["agents"] = double(agents);
     state.counters["frames"] = double(commands);
+    state.counters["rss_MB"] = resident;
+    state.counters["console_MB"] = consoleGrowth;
 }
 BENCHMARK(BM_SessionInitialLoadLargeCentre)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
