@@ -1,7 +1,6 @@
 // The campaign parameters dialog without its window: the load of command 56,
 // the rules of its options, the timers grid and the save as message 57.
-#include "support/EventsFixture.h"
-#include "support/FakeBroadcaster.h"
+#include "support/CommandsFixture.h"
 
 #include "commands/ProjectInfoForm.h"
 #include "commands/ProjectTimersGrid.h"
@@ -17,7 +16,7 @@
 
 namespace {
 
-using namespace events_test;
+using namespace commands_test;
 using namespace CampaignParameters;
 using Form = ProjectInfoForm;
 
@@ -53,31 +52,24 @@ QStringList wireTexts(const QVariantList& elements)
     return Linkwell::PipeToArray(Linkwell::ArrayToPipe(elements));
 }
 
-class ProjectInfoFormTest : public EventsTest
+class ProjectInfoFormTest : public CommandsTest
 {
 protected:
     void SetUp() override
     {
-        EventsTest::SetUp();
+        CommandsTest::SetUp();
         addCampaign(12, "Renewals", 4).setProjectType(0);
         addCampaign(13, "Care", 1);
         addCampaign(14, "Overflow", 1);
         addCampaign(20, "Other tenant", 1, 2);
-        link = std::make_unique<qzlLinkwell>();
-        link->setServer(QStringLiteral("127.0.0.1"));
-        link->setPort(server.port());
-        link->setTimeOut(1);
-        ASSERT_EQ(link->ConnectToServer(), qzlLinkwell::ConnectOk);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return link->NodeID() != 0; }, 10000));
-        state->setLink(link.get());
         server.answer(56, parametersReply(81));
     }
 
     // The messages 57 that reached the server since the last call.
     std::vector<QStringList> saves()
     {
-        link->SendMessage(nstMiscApp, {9999});
-        EXPECT_TRUE(server.waitFor(9999));
+        link->SendMessage(nstMiscApp, {qint16(Marker)});
+        EXPECT_TRUE(server.waitFor(Marker));
         std::vector<QStringList> out;
         for (const auto& f : server.frames) {
             if (f.code() != 57)
@@ -99,9 +91,6 @@ protected:
         EXPECT_FALSE(failure) << (failure ? failure->text.toStdString() : std::string());
         return form;
     }
-
-    FakeBroadcaster server;
-    std::unique_ptr<qzlLinkwell> link;
 };
 
 // ---- Loading ---------------------------------------------------------------------------------------------
@@ -396,14 +385,8 @@ TEST_F(ProjectInfoFormTest, LoadFailuresNameTheStepAndAskForAnErrorBox)
         EXPECT_EQ(box.at(1).toString(), "[frmProjectInfo][FormInit]");
         EXPECT_EQ(box.at(2).toInt(), ConsoleState::MessageBoxCritical);
         if (std::string(c.what) == "time-out") {
-            // The control is left waiting for the lost reply; the next test needs a fresh one.
-            link = std::make_unique<qzlLinkwell>();
-            link->setServer(QStringLiteral("127.0.0.1"));
-            link->setPort(server.port());
-            link->setTimeOut(1);
-            ASSERT_EQ(link->ConnectToServer(), qzlLinkwell::ConnectOk);
-            ASSERT_TRUE(QTest::qWaitFor([&] { return link->NodeID() != 0; }, 10000));
-            state->setLink(link.get());
+            // The control is left waiting for the lost reply; the next case needs a fresh one.
+            connectLink();
         }
     }
 }

@@ -50,6 +50,14 @@ protected:
     void SetUp() override
     {
         EventsTest::SetUp();
+        connectLink();
+    }
+
+    // A new control connected to the server, the state's and the
+    // dispatcher's (also after a test left the last one waiting for a lost
+    // reply).
+    void connectLink()
+    {
         link = std::make_unique<qzlLinkwell>();
         link->setServer(QStringLiteral("127.0.0.1"));
         link->setPort(server.port());
