@@ -47,6 +47,9 @@ bool parseOptions(const QStringList& args, Options& o, QString* error)
         {QStringLiteral("garbage"), QStringLiteral("Share (0 to 1) of extra malformed frames among the messages sent."), QStringLiteral("P")},
         {QStringLiteral("drop-after"), QStringLiteral("Close each connection this many seconds after it opened."), QStringLiteral("SECONDS")},
         {QStringLiteral("shutdown-after"), QStringLiteral("Send the shutdown message 110 to each console this many seconds after it connected."), QStringLiteral("SECONDS")},
+        {QStringLiteral("pin"), QStringLiteral("The first sub-system's PIN (overrides the scenario's)."), QStringLiteral("PIN")},
+        {QStringLiteral("new-pin"), QStringLiteral("The PIN the first sub-system takes at --new-pin-after (connections already validated stay so)."), QStringLiteral("PIN")},
+        {QStringLiteral("new-pin-after"), QStringLiteral("Seconds after the first console validated its PIN at which the first sub-system's PIN becomes --new-pin."), QStringLiteral("SECONDS")},
         {QStringLiteral("halberd"), QStringLiteral("Report Halberd mode in the reply to command 172.")},
         {QStringLiteral("refuse-logon"), QStringLiteral("Answer the log-on command 1 with this result instead of 0."), QStringLiteral("CODE")},
         {QStringLiteral("quiet"), QStringLiteral("Write no log lines.")},
@@ -119,8 +122,23 @@ bool parseOptions(const QStringList& args, Options& o, QString* error)
         || !number(p, QStringLiteral("duration"), 0, 1e7, o.server.floodDuration, error)
         || !number(p, QStringLiteral("garbage"), 0, 1, o.server.garbage, error)
         || !number(p, QStringLiteral("drop-after"), 0, 1e7, o.server.dropAfter, error)
-        || !number(p, QStringLiteral("shutdown-after"), 0, 1e7, o.server.shutdownAfter, error))
+        || !number(p, QStringLiteral("shutdown-after"), 0, 1e7, o.server.shutdownAfter, error)
+        || !number(p, QStringLiteral("new-pin-after"), 0, 1e7, o.server.newPinAfter, error))
         return false;
+    o.server.newPin = p.value(QStringLiteral("new-pin"));
+    if (p.isSet(QStringLiteral("pin"))) {
+        o.pin = p.value(QStringLiteral("pin"));
+        if (o.pin->isEmpty() || o.pin->contains(QLatin1Char('|'))) {
+            if (error)
+                *error = QStringLiteral("--pin needs a PIN that is not empty and has no '|'");
+            return false;
+        }
+    }
+    if (p.isSet(QStringLiteral("new-pin-after")) != p.isSet(QStringLiteral("new-pin")) || (p.isSet(QStringLiteral("new-pin")) && (o.server.newPin.isEmpty() || o.server.newPin.contains(QLatin1Char('|'))))) {
+        if (error)
+            *error = QStringLiteral("--new-pin and --new-pin-after go together, with a PIN that is not empty and has no '|'");
+        return false;
+    }
     o.server.noReplies = p.isSet(QStringLiteral("no-replies"));
     o.halberd = p.isSet(QStringLiteral("halberd"));
     if (p.isSet(QStringLiteral("refuse-logon"))) {
@@ -155,6 +173,8 @@ std::optional<Scenario> buildScenario(const Options& o, QString* error)
         s->server.halberd = true;
     if (o.logOnResult)
         s->server.logOnResult = *o.logOnResult;
+    if (o.pin && !s->subsystems.isEmpty())
+        s->subsystems.front().pin = *o.pin;
     if (!finalizeScenario(*s, error))
         return std::nullopt;
     return s;

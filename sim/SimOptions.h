@@ -22,6 +22,7 @@ struct Options {
     std::optional<double> brokenCallbacks;  // mean seconds between two callbacks breaking (0: never)
     bool halberd = false;
     std::optional<int> logOnResult;  // --refuse-logon
+    std::optional<QString> pin;      // the first sub-system's PIN (--pin)
     bool hashPassword = false;       // read a password on stdin, print its hash, exit
     bool quiet = false;              // no log lines
     bool help = false;

@@ -101,6 +101,19 @@ void Server::tick()
     m_world.advance(qint64(double(wall) * m_opt.speed));
 }
 
+// The first connection that validates a PIN starts the wait of --new-pin-after.
+void Server::pinValidated()
+{
+    if (m_opt.newPin.isEmpty() || m_pinChangeArmed)
+        return;
+    m_pinChangeArmed = true;
+    QTimer::singleShot(qint64(m_opt.newPinAfter * 1000), this, [this] {
+        // The PIN itself is a secret: the log names only the change.
+        if (m_world.changePin(m_opt.newPin))
+            log(QStringLiteral("the first sub-system's PIN changed (--new-pin-after)"));
+    });
+}
+
 void Server::onNewConnection()
 {
     while (QTcpSocket* socket = m_server->nextPendingConnection()) {
@@ -203,7 +216,10 @@ void Server::handleFrame(Connection& c, const Linkwell::RawFrame& frame)
             if (m_opt.noReplies) {
                 log(QStringLiteral("command %1 (track %2) left unanswered (--no-replies)").arg(fields.at(2)).arg(track));
             } else {
+                const int ssidBefore = c.session.ssid;
                 const QVariantList reply = m_world.command(c.session, route, fields.mid(2));
+                if (ssidBefore == 0 && c.session.ssid != 0)
+                    pinValidated();
                 QByteArray body = QByteArray::number(track) + '|';
                 body += Linkwell::ArrayToPipe(reply);
                 if (body.size() + 1 > Linkwell::MaxOutgoingLength) {

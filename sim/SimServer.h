@@ -36,6 +36,8 @@ struct ServerOptions {
     double shutdownAfter = 0.0;  // seconds after which each console is sent message 110 (0: never)
     double flood = 0.0;          // messages per second to every live console (0: no flood)
     double floodDuration = 0.0;  // seconds the flood lasts (0: until the program ends)
+    double newPinAfter = 0.0;    // seconds after the first PIN validation at which the first sub-system's PIN changes
+    QString newPin;              // the PIN it takes then (empty: it never changes)
     quint64 faultSeed = 1;       // seed of the garbage frames
     int tickMs = 100;            // wall-clock interval of the simulation timer
     bool simulate = true;        // run the simulated time (tests may step the World themselves)
@@ -74,6 +76,7 @@ private:
     };
 
     void onNewConnection();
+    void pinValidated();
     void onReadyRead(QTcpSocket* socket);
     void onDisconnected(QTcpSocket* socket);
     void handleFrame(Connection& c, const Linkwell::RawFrame& frame);
@@ -97,6 +100,7 @@ private:
     QElapsedTimer m_floodClock;
     bool m_floodStarted = false;
     bool m_floodDone = false;
+    bool m_pinChangeArmed = false;  // --new-pin-after: the first PIN validation has been seen
     quint64 m_floodSent = 0;
     quint64 m_framesIn = 0;
     QString m_context;  // peer of the frame being handled, for log lines

@@ -226,6 +226,14 @@ void World::sessionClosed(const Session& s)
     sim::sessionClosed(m_w, s);
 }
 
+bool World::changePin(const QString& pin)
+{
+    if (m_w.scn.subsystems.empty())
+        return false;
+    m_w.scn.subsystems.front().pin = pin;
+    return true;
+}
+
 void World::step()
 {
     sim::step(m_w);

@@ -46,6 +46,11 @@ public:
     // A console connection ended: its callback claims are released.
     void sessionClosed(const Session& session);
 
+    // The first sub-system takes a new PIN. Connections that validated the old
+    // one keep their validation; the next 227 with the old PIN is refused.
+    // False when the scenario has no sub-system.
+    bool changePin(const QString& pin);
+
     // Messages that bring a console that has just finished its load up to
     // date (campaign statistics and ACD figures of its sub-system).
     QList<QVariantList> snapshotFor(int ssid) const;

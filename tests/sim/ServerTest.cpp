@@ -205,6 +205,26 @@ TEST_F(ServerTest, ShutdownAfterSendsMessage110)
     EXPECT_TRUE(c->waitMessage(FromServer::Shutdown));
 }
 
+TEST_F(ServerTest, ANewPinKeepsValidatedConnectionsAndRefusesTheOldOne)
+{
+    sim::ServerOptions opt;
+    opt.newPin = QStringLiteral("9876");
+    opt.newPinAfter = 0.2;
+    start(opt);
+    QTest::qWait(400);  // the wait starts at the first validation, not at the start
+    EXPECT_FALSE(logged(QStringLiteral("PIN changed")));
+    auto before = client();
+    ASSERT_TRUE(before->logOn(QStringLiteral("1111")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return logged(QStringLiteral("PIN changed")); }, 10000));
+    EXPECT_FALSE(std::any_of(logs.begin(), logs.end(), [](const QString& l) { return l.contains(QLatin1String("9876")); }));
+
+    // The connection validated before the change still reaches its campaigns.
+    EXPECT_NE(before->call(3, {38, 4, QStringLiteral("sup"), 1, 1}).value(0), QLatin1String("-1"));
+    auto after = client();
+    EXPECT_FALSE(after->logOn(QStringLiteral("1111")));
+    EXPECT_TRUE(after->call(3, {227, 4, QStringLiteral("9876"), after->node(), 0, QString()}).value(0) == QLatin1String("0"));
+}
+
 TEST_F(ServerTest, GarbageModeMixesMalformedFramesIntoAWellFramedStream)
 {
     sim::ServerOptions opt;
@@ -308,6 +328,7 @@ TEST_F(ProgramTest, BadInputEndsWithAClearMessage)
         {{QStringLiteral("--garbage"), QStringLiteral("2")}, "--garbage"},
         {{QStringLiteral("--scenario"), QStringLiteral("/nonexistent/x.json")}, "cannot read the scenario"},
         {{QStringLiteral("--frobnicate")}, "frobnicate"},
+        {{QStringLiteral("--new-pin-after"), QStringLiteral("5")}, "--new-pin"},
     };
     for (const auto& c : cases) {
         proc.start(testenv::simulatorPath(), c.args);
