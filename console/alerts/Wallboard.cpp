@@ -61,6 +61,16 @@ bool Wallboard::StartListening()
     m_started = true;
     const int setting = m_state.settings.wallboardPort;
     m_port = setting >= 0 && setting <= 65535 ? quint16(setting) : DefaultPort;
+    m_address = QHostAddress::Any;
+    const QString address = m_state.settings.wallboardAddress.trimmed();
+    if (!address.isEmpty() && !m_address.setAddress(address)) {
+        // A site that asked for one network must not be served on all of them.
+        m_state.AddSysMsg(QStringLiteral("Error: [frmControl][wskAlphaReader_Listen]"));
+        m_state.AddSysMsg(QStringLiteral("Error: the wallboard address \"") + address
+                          + QStringLiteral("\" is not an IP address; the wallboard feed is off."));
+        m_started = false;
+        return false;
+    }
     return listen();
 }
 
@@ -68,12 +78,13 @@ bool Wallboard::listen()
 {
     if (m_server->isListening())
         return true;
-    if (!m_server->listen(QHostAddress::Any, m_port)) {
+    if (!m_server->listen(m_address, m_port)) {
         if (!m_listenErrorReported) {
             m_listenErrorReported = true;
             m_state.AddSysMsg(QStringLiteral("Error: [frmControl][wskAlphaReader_Listen]"));
             m_state.AddSysMsg(QStringLiteral("Error: ") + num(int(m_server->serverError())) + QStringLiteral("::")
                               + m_server->errorString() + QStringLiteral(" (port ") + num(m_port)
+                              + (m_address == QHostAddress::Any ? QString() : QStringLiteral(" on ") + m_address.toString())
                               + QLatin1Char(')'));
         }
         return false;

@@ -3,6 +3,7 @@
 #include "base/SettingsTable.h"
 
 #include <QByteArray>
+#include <QHostAddress>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -35,7 +36,9 @@ public:
     ~Wallboard() override;
 
     // Starts listening on the port of the WallboardPort setting (0 picks a
-    // free port) on every interface. A port that cannot be opened is reported
+    // free port) on every interface, or on the one address the
+    // WallboardAddress setting names (an address that does not parse is
+    // reported to the System Error Log and nothing listens). A port that cannot be opened is reported
     // to the System Error Log once and tried again at the next block.
     // Returns whether the socket listens.
     bool StartListening();
@@ -46,6 +49,8 @@ public:
     bool isConnected() const;
     // The port listened on (the one chosen when the setting is 0).
     quint16 port() const { return m_port; }
+    // The address listened on (Any unless the WallboardAddress setting names one).
+    QHostAddress address() const { return m_address; }
 
     // Builds the block and sends it to the connected reader; does nothing
     // without a reader. A failure while building or sending drops this block.
@@ -73,6 +78,7 @@ private:
     QTcpServer* m_server;
     QPointer<QTcpSocket> m_reader;
     quint16 m_port = 0;
+    QHostAddress m_address{QHostAddress::Any};
     bool m_started = false;
     bool m_listenErrorReported = false;
 };

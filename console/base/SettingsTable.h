@@ -59,6 +59,8 @@ QString consoleFolder();
     SETTING(GlobalVars, WallboardOutput, int, wallboardOutput, 0, 0, 2) /* parents, +children, +ACD */   \
     SETTING(GlobalVars, FormatWBData, bool, formatWbData, false)                                         \
     SETTING(GlobalVars, WallboardPort, int, wallboardPort, 4141, 1, 65535) /* not in the dialog */       \
+    /* not in the dialog: the address the wallboard feed listens on; empty listens on every interface */ \
+    SETTING(GlobalVars, WallboardAddress, QString, wallboardAddress, QString())                          \
     SETTING(GlobalVars, Is564Server, bool, is564Server, false)                                           \
     /* The agent view filter, written by the agent view dialog and kept as stored. Nothing stored */    \
     /* reads as the filter that hides nothing, in the form the dialog writes it. */                      \

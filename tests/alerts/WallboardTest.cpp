@@ -2,8 +2,12 @@
 
 #include "alerts/Wallboard.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTcpSocket>
+#include <QTimer>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -271,4 +275,94 @@ TEST(WallboardSocket, APortInUseIsReportedOnce)
     holder.close();
     board.SendWallboardStats();
     EXPECT_TRUE(board.isListening());
+}
+
+// Sites may keep the feed on one network: with an address set, only that
+// address answers (127.0.0.2 is another loopback address on this system).
+TEST(WallboardSocket, AnAddressSettingKeepsTheFeedOnThatAddress)
+{
+    for (const QString& setting : {QString(), QStringLiteral("127.0.0.2")}) {
+        SCOPED_TRACE(setting.toStdString());
+        LiveConsole live;
+        live.state.settings.wallboardPort = 0;
+        live.state.settings.wallboardAddress = setting;
+        Wallboard board(live.state);
+        ASSERT_TRUE(board.StartListening());
+        EXPECT_EQ(board.address(), setting.isEmpty() ? QHostAddress(QHostAddress::Any) : QHostAddress(setting));
+
+        QTcpSocket elsewhere;
+        elsewhere.connectToHost(QHostAddress::LocalHost, board.port());
+        EXPECT_EQ(elsewhere.waitForConnected(5000), setting.isEmpty());
+        elsewhere.abort();
+        QTcpSocket there;
+        there.connectToHost(QHostAddress(QStringLiteral("127.0.0.2")), board.port());
+        EXPECT_TRUE(there.waitForConnected(5000));
+    }
+}
+
+TEST(WallboardSocket, AnAddressThatDoesNotParseLeavesTheFeedOffAndSaysWhy)
+{
+    LiveConsole live;
+    live.state.settings.wallboardPort = 0;
+    live.state.settings.wallboardAddress = QStringLiteral("wallboard-lan");
+    Wallboard board(live.state);
+    EXPECT_FALSE(board.StartListening());
+    board.SendWallboardStats();  // no retry on every interface
+    EXPECT_FALSE(board.isListening());
+    const QStringList errors = errorTexts(live.state);
+    ASSERT_EQ(errors.size(), 2);
+    EXPECT_TRUE(errors[1].contains(QLatin1String("\"wallboard-lan\" is not an IP address")));
+}
+
+// Waits for done() on socket events alone (no fixed sleeps, so a thousand
+// rounds stay quick); false after ms.
+static bool spinUntil(const std::function<bool()>& done, int ms = 5000)
+{
+    QElapsedTimer elapsed;
+    elapsed.start();
+    QTimer wake;
+    wake.start(20);
+    while (!done()) {
+        if (elapsed.hasExpired(ms))
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    return true;
+}
+
+// Wallboard readers on the floor come and go: a thousand that connect and
+// drop, some at once, some after a block, some abruptly, leave the feed
+// listening and serving the next reader, with no connection left behind.
+TEST(WallboardSocket, AThousandReadersComingAndGoingLeaveItServing)
+{
+    LiveConsole live;
+    live.state.settings.wallboardPort = 0;
+    live.addCampaign(12, QStringLiteral("Spring Sales"), 4);
+    Wallboard board(live.state);
+    ASSERT_TRUE(board.StartListening());
+    QSignalSpy connected(&board, &Wallboard::readerConnected);
+    for (int i = 0; i < 1000; ++i) {
+        QTcpSocket reader;
+        reader.connectToHost(QHostAddress::LocalHost, board.port());
+        ASSERT_TRUE(reader.waitForConnected(5000)) << i;
+        ASSERT_TRUE(spinUntil([&] { return connected.count() == i + 1; })) << i;
+        if (i % 3 == 1)
+            board.SendWallboardStats();
+        if (i % 2)
+            reader.abort();
+        else
+            reader.disconnectFromHost();
+        ASSERT_TRUE(spinUntil([&] { return board.isListening() && !board.isConnected(); })) << i;
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(board.findChildren<QTcpSocket*>().isEmpty());
+
+    QTcpSocket last;
+    last.connectToHost(QHostAddress::LocalHost, board.port());
+    ASSERT_TRUE(spinUntil([&] { return board.isConnected(); }));
+    const QByteArray expected = board.BuildBlock().toLatin1();
+    board.SendWallboardStats();
+    EXPECT_EQ(readBlock(last, expected.size()), expected);
+    EXPECT_TRUE(errorTexts(live.state).isEmpty());
 }
