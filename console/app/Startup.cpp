@@ -1,5 +1,7 @@
 #include "Startup.h"
 
+#include "base/clsRegistry.h"
+
 #include "Console.h"
 #include "SystemSelection.h"
 #include "alerts/Wallboard.h"
@@ -9,6 +11,7 @@
 #include "base/Texts.h"
 #include "base/Trace.h"
 #include "base/Version.h"
+#include "base/clsRegistry.h"
 #include "events/Refresh.h"
 #include "model/clsAgent.h"
 #include "model/clsCallBacks.h"
@@ -109,10 +112,15 @@ bool SingleInstance::isHeld() const
 Startup::Startup(UserInterface& ui, SessionTimings timings, Clock* clock, QObject* parent)
     : QObject(parent), m_ui(ui), m_timings(timings), m_clock(clock)
 {
+    // The settings store tells the user when it cannot be read or written.
+    clsRegistry::setMessageHandler([this](const QString& title, const QString& text) {
+        m_ui.messageBox(text, title, MessageIcon::Warning);
+    });
 }
 
 Startup::~Startup()
 {
+    clsRegistry::setMessageHandler({});
     if (m_console)
         delete m_console.data();
 }

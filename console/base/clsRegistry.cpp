@@ -296,9 +296,17 @@ bool clsRegistry::SetValue(const QString& name, const QString& value)
 bool clsRegistry::SetValues(const QList<QPair<QString, QString>>& values)
 {
     const bool ok = writeValues(values);
-    // An unreadable store has been reported already; say nothing more.
-    if (!ok && !(storeState().known && !storeState().readable))
+    // A store that cannot be written (a full disk, a read-only folder) is
+    // reported once, not at every value the console saves, and again only
+    // after a write has succeeded in between. An unreadable store has been
+    // reported already; say nothing more.
+    static bool failureReported = false;
+    if (ok) {
+        failureReported = false;
+    } else if (!failureReported && !(storeState().known && !storeState().readable)) {
+        failureReported = true;
         notify(QStringLiteral("SetValue"), kWriteFailed);
+    }
     return ok;
 }
 

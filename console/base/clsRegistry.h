@@ -80,7 +80,8 @@ public:
     // Writes the value (the empty string as the code-1 character) under the
     // name, reusing the letter case of an existing value of that name and
     // creating the key when AutoCreate is true. Returns true on success; a
-    // failure shows "Darn!!  Couldn't write new value." and returns false.
+    // failure shows "Darn!!  Couldn't write new value." (once until a write
+    // succeeds again) and returns false; the file keeps what it held.
     // The value cache is not updated.
     bool SetValue(const QString& name, const QString& value);
     // Writes several values of the key with a single replacement of the file.
