@@ -2,9 +2,7 @@
 // live, the security modes, Halberd, the after-error path, a refused log-on,
 // live statistics, a dropped connection, the server's shutdown message and a
 // command that never returns.
-#include "support/SimProcess.h"
-
-#include "support/SessionFixture.h"
+#include "support/EndToEndFixture.h"
 
 #include "LinkwellError.h"
 #include "alerts/Wallboard.h"
@@ -15,48 +13,6 @@
 #include <gmock/gmock.h>
 
 namespace {
-
-class EndToEnd : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        clearStore();
-        Texts::setLanguageBase(Texts::EnglishBase);
-        Settings::set<Settings::Key::Language>(0);
-        Settings::set<Settings::Key::ConnectMode>(1);
-    }
-
-    // Starts the simulator and a console set to connect to it.
-    void startSim(const QStringList& options = {})
-    {
-        ASSERT_TRUE(sim.start(options)) << sim.error().toStdString();
-        Settings::set<Settings::Key::BCServer>(sim.address());
-    }
-
-    // Runs start-up; true when the console went live.
-    bool startConsole(SessionTimings timings = SessionTimings::fast(5))
-    {
-        startup = std::make_unique<Startup>(ui, timings);
-        QObject::connect(startup.get(), &Startup::consoleCreated, [this](Console* c) {
-            QObject::connect(c, &Console::ended, [this] { ++ended; });
-        });
-        return startup->entry();
-    }
-    ConsoleState& state() { return startup->console()->state(); }
-    Session& session() { return startup->console()->session(); }
-
-    void TearDown() override
-    {
-        if (startup && startup->console() && !startup->hasEnded())
-            startup->console()->close();
-    }
-
-    SimProcess sim;
-    ScriptedUi ui;
-    std::unique_ptr<Startup> startup;
-    int ended = 0;
-};
 
 TEST_F(EndToEnd, AFullLoadOfFourHundredFiftyCampaignsGoesLive)
 {
@@ -183,7 +139,7 @@ TEST_F(EndToEnd, AConsoleWithoutWindowsRunsUntilTheServerEndsIt)
 TEST_F(EndToEnd, ACommandTimeOutIsRecoveredByRefreshConnection)
 {
     startSim();
-    StallingRelay relay(sim.port());
+    FaultRelay relay(sim.port());
     Settings::set<Settings::Key::BCServer>(relay.address());
     ASSERT_TRUE(startConsole(SessionTimings::fast(2)));
     relay.stallExisting();

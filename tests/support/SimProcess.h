@@ -1,8 +1,8 @@
 #pragma once
 
 // broadcaster-sim started as a program on a free port for one test, stopped
-// when the test ends; and a relay that can stall the replies of the
-// connections it carries (a server that stops answering).
+// when the test ends; and a relay that can spoil the connections it carries
+// (a server that stops answering, answers late, or closes mid-frame).
 #include "TestEnv.h"
 
 #include <QHash>
@@ -14,6 +14,7 @@
 #include <QTest>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 class SimProcess
@@ -72,13 +73,18 @@ private:
     QString m_error;
 };
 
-// A TCP relay between consoles and a server. stallExisting() makes the
-// connections open at that moment drop everything the server sends from then
-// on; connections opened later are carried normally.
-class StallingRelay : public QObject
+// A TCP relay between consoles and a server that can spoil the connections
+// open at a given moment; connections opened later are carried normally.
+//   stallExisting()       everything the server sends from then on is dropped
+//   holdExisting()        what the server sends is kept back ...
+//   releaseExisting()     ... and delivered, late, from then on
+//   cutExistingMidFrame() the next piece the server sends arrives without its
+//                         last byte, and both sides are closed
+//   injectIntoExisting()  bytes of our own go to the consoles
+class FaultRelay : public QObject
 {
 public:
-    explicit StallingRelay(quint16 target) : m_target(target)
+    explicit FaultRelay(quint16 target) : m_target(target)
     {
         m_server.listen(QHostAddress::LocalHost, 0);
         QObject::connect(&m_server, &QTcpServer::newConnection, this, [this] { accept(); });
@@ -87,19 +93,63 @@ public:
     QString address() const { return QStringLiteral("127.0.0.1:%1").arg(m_server.serverPort()); }
     int connections() const { return int(m_pairs.size()); }
 
-    void stallExisting()
+    void stallExisting() { setExisting(Mode::Stall); }
+    void holdExisting() { setExisting(Mode::Hold); }
+    void cutExistingMidFrame() { setExisting(Mode::Cut); }
+    void releaseExisting()
     {
-        for (auto& p : m_pairs)
-            p->stalled = true;
+        for (auto& p : m_pairs) {
+            if (p->mode != Mode::Hold)
+                continue;
+            p->mode = Mode::Carry;
+            if (p->console)
+                p->console->write(std::exchange(p->held, {}));
+        }
+    }
+    void injectIntoExisting(const QByteArray& bytes)
+    {
+        for (auto& p : m_pairs) {
+            if (p->console && p->console->state() == QAbstractSocket::ConnectedState)
+                p->console->write(bytes);
+        }
     }
 
 private:
+    enum class Mode { Carry, Stall, Hold, Cut };
     struct Pair
     {
         QPointer<QTcpSocket> console;
         std::unique_ptr<QTcpSocket> server;
-        bool stalled = false;
+        Mode mode = Mode::Carry;
+        QByteArray held;
     };
+
+    void setExisting(Mode mode)
+    {
+        for (auto& p : m_pairs)
+            p->mode = mode;
+    }
+
+    static void fromServer(Pair* p)
+    {
+        const QByteArray data = p->server->readAll();
+        if (!p->console)
+            return;
+        switch (p->mode) {
+        case Mode::Carry: p->console->write(data); break;
+        case Mode::Stall: break;
+        case Mode::Hold: p->held += data; break;
+        case Mode::Cut:
+            // Whole frames come in one piece: without its last byte the piece
+            // ends inside a frame.
+            p->console->write(data.chopped(1));
+            p->console->flush();
+            p->console->disconnectFromHost();
+            p->server->abort();
+            p->mode = Mode::Stall;
+            break;
+        }
+    }
 
     void accept()
     {
@@ -112,11 +162,7 @@ private:
                 if (p->server)
                     p->server->write(p->console->readAll());
             });
-            QObject::connect(p->server.get(), &QTcpSocket::readyRead, this, [p] {
-                const QByteArray data = p->server->readAll();
-                if (!p->stalled && p->console)
-                    p->console->write(data);
-            });
+            QObject::connect(p->server.get(), &QTcpSocket::readyRead, this, [p] { fromServer(p); });
             QObject::connect(console, &QTcpSocket::disconnected, this, [p] { p->server->disconnectFromHost(); });
             QObject::connect(p->server.get(), &QTcpSocket::disconnected, this, [p] {
                 if (p->console)
