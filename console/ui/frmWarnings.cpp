@@ -37,6 +37,8 @@ frmWarnings::frmWarnings(ConsoleState& state, QWidget* parent)
     m_grid->setAccessibleName(text(4600));
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    // Arrows move between cells; Tab leaves the grid for OK and Cancel.
+    m_grid->setTabKeyNavigation(false);
     m_grid->verticalHeader()->hide();
     m_grid->setColumnCount(WarningsDialog::ColumnCount);
     m_grid->setHorizontalHeaderLabels(WarningsDialog::captions());

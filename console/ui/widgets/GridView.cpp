@@ -167,6 +167,9 @@ GridView::GridView(QWidget* parent) : QTableView(parent), m_delegate(new GridDel
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Arrows move between cells; Tab moves on to the next control, so a
+    // keyboard user is never held inside a grid.
+    setTabKeyNavigation(false);
     setSortingEnabled(false);
     setWordWrap(false);
     setCornerButtonEnabled(false);
