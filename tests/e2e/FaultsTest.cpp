@@ -223,6 +223,11 @@ TEST_F(Faults, ASettingsFileThatCannotBeWrittenIsToldOnceAndKeepsItsContent)
     QFile after(path);
     ASSERT_TRUE(after.open(QIODevice::ReadOnly));
     EXPECT_EQ(after.readAll(), content);
+    after.close();
+    // With room on the disk again the store writes, and a later failure would
+    // be told again.
+    EXPECT_TRUE(Settings::set<Settings::Key::WallboardAddress>(QStringLiteral("127.0.0.1")));
+    EXPECT_EQ(Settings::get<Settings::Key::WallboardAddress>(), QStringLiteral("127.0.0.1"));
 }
 
 TEST_F(Faults, ATraceOnAFullDiskSwitchesItselfOffAndTheConsoleGoesOn)
