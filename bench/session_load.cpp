@@ -9,6 +9,7 @@
 #include "SimOptions.h"
 #include "SimServer.h"
 #include "SimWorld.h"
+#include "common/ConsoleMain.h"
 #include "common/LargeCentre.h"
 
 #include "PipeText.h"
@@ -179,23 +180,5 @@ BENCHMARK(BM_ServeTheSameRepliesLargeCentre)->Unit(benchmark::kMillisecond)->Ite
 
 int main(int argc, char** argv)
 {
-    // The console reads and writes its settings store: keep it away from the user's.
-    QTemporaryDir folder;
-    for (const char* sub : {"config", "data", "runtime"})
-        QDir(folder.path()).mkpath(QString::fromLatin1(sub));
-    QFile::setPermissions(folder.path() + QStringLiteral("/runtime"),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    qputenv("XDG_CONFIG_HOME", (folder.path() + QStringLiteral("/config")).toLocal8Bit());
-    qputenv("XDG_DATA_HOME", (folder.path() + QStringLiteral("/data")).toLocal8Bit());
-    qputenv("XDG_RUNTIME_DIR", (folder.path() + QStringLiteral("/runtime")).toLocal8Bit());
-    Clock::pinLocalZone();
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("QZL"));
-    QCoreApplication::setApplicationName(QStringLiteral("DIRudavideda"));
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runConsoleBenchmarks(argc, argv);
 }
