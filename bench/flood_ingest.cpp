@@ -11,7 +11,15 @@
 //   BM_RawSink/RATE        the same stream read by a bare socket that only cuts
 //                          frames: the floor under us_per_msg
 //
-// Target: 5 us a message or less, keeping up with 50,000 messages a second.
+//   BM_ConsoleMemoryUnderFlood
+//                          the large centre (2,000 campaigns, 5,000 agents,
+//                          500 lines) loaded, then FLOOD_MINUTES (default 1;
+//                          10 for the full run) of 20,000 messages a second:
+//                          rss_loaded_MB, rss_end_MB, rss_peak_MB and
+//                          growth_pct from the first minute's sample to the end
+//
+// Targets: 5 us a message or less, keeping up with 50,000 messages a second;
+// under 200 MB, no growth over the run.
 #include "common/ConsoleMain.h"
 #include "app/Console.h"
 #include "app/HeadlessUserInterface.h"
@@ -34,6 +42,8 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int WindowMs = 5000;
@@ -50,12 +60,12 @@ double cpuSeconds()
 class FloodingSim
 {
 public:
-    explicit FloodingSim(int rate)
+    FloodingSim(int rate, int campaigns = 200, int agents = 2000)
     {
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.start(QStringLiteral(BROADCASTER_SIM_PATH),
-                        {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--agents"), QStringLiteral("2000"),
-                         QStringLiteral("--campaigns"), QStringLiteral("200"), QStringLiteral("--lines"),
+                        {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--agents"), QString::number(agents),
+                         QStringLiteral("--campaigns"), QString::number(campaigns), QStringLiteral("--lines"),
                          QStringLiteral("500"), QStringLiteral("--flood"), QString::number(rate), QStringLiteral("--quiet")});
         if (!m_process.waitForStarted(10000) || !QTest::qWaitFor([&] { return m_process.canReadLine(); }, 20000))
             qFatal("broadcaster-sim did not start");
@@ -74,6 +84,47 @@ public:
 private:
     QProcess m_process;
     quint16 m_port = 0;
+};
+
+// The process's resident memory now, in megabytes (Linux); 0 elsewhere.
+double residentMegabytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
+
+// A console without windows, loaded from the simulator and live.
+class LiveConsole
+{
+public:
+    explicit LiveConsole(quint16 port) : m_console(m_ui, timings())
+    {
+        ConsoleState& s = m_console.state();
+        s.currentSystem = QStringLiteral("127.0.0.1:%1").arg(port);
+        s.settings.wallboardPort = 0;
+        if (m_console.load() != Session::LoadResult::Live)
+            qFatal("the load did not go live");
+        QObject::connect(s.link(), &qzlLinkwell::IncomingMessage, [this] { ++received; });
+    }
+    ~LiveConsole() { m_console.close(); }
+    quint64 received = 0;
+
+private:
+    static SessionTimings timings()
+    {
+        SessionTimings t;
+        t.pauseOneSecondMs = 0;
+        t.pauseTwoSecondsMs = 0;
+        t.loadTimeOut = t.logOnTimeOut = 120;
+        return t;
+    }
+    HeadlessUserInterface m_ui;
+    Console m_console;
 };
 
 struct Window
@@ -113,27 +164,41 @@ void BM_ConsoleIngest(benchmark::State& state)
 {
     const int rate = int(state.range(0));
     FloodingSim sim(rate);
-    HeadlessUserInterface ui;
-    SessionTimings timings;
-    timings.pauseOneSecondMs = 0;
-    timings.pauseTwoSecondsMs = 0;
-    timings.loadTimeOut = timings.logOnTimeOut = 120;
-    Console console(ui, timings);
-    ConsoleState& s = console.state();
-    s.currentSystem = QStringLiteral("127.0.0.1:%1").arg(sim.port());
-    s.settings.wallboardPort = 0;
-    if (console.load() != Session::LoadResult::Live)
-        qFatal("the load did not go live");
-    quint64 received = 0;
-    QObject::connect(s.link(), &qzlLinkwell::IncomingMessage, [&] { ++received; });
+    LiveConsole console(sim.port());
     for (auto _ : state) {
-        const Window w = measure([&] { return received; });
+        const Window w = measure([&] { return console.received; });
         state.SetIterationTime(w.seconds);
         report(state, w, rate);
     }
-    console.close();
 }
 BENCHMARK(BM_ConsoleIngest)->Arg(10000)->Arg(20000)->Arg(50000)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+void BM_ConsoleMemoryUnderFlood(benchmark::State& state)
+{
+    const int minutes = std::max(1, qEnvironmentVariableIntValue("FLOOD_MINUTES"));
+    FloodingSim sim(20000, 2000, 5000);
+    double loaded = 0, first = 0, end = 0, peak = 0;
+    for (auto _ : state) {
+        LiveConsole console(sim.port());
+        loaded = residentMegabytes();
+        QElapsedTimer clock;
+        clock.start();
+        for (int minute = 1; minute <= minutes; ++minute) {
+            QTest::qWait(int(minute * 60000 - clock.elapsed()));
+            end = residentMegabytes();
+            peak = std::max(peak, end);
+            if (minute == 1)
+                first = end;
+        }
+        state.SetIterationTime(double(clock.elapsed()) / 1000.0);
+        state.counters["messages"] = double(console.received);
+    }
+    state.counters["rss_loaded_MB"] = loaded;
+    state.counters["rss_end_MB"] = end;
+    state.counters["rss_peak_MB"] = peak;
+    state.counters["growth_pct"] = first > 0 ? 100.0 * (end - first) / first : 0;
+}
+BENCHMARK(BM_ConsoleMemoryUnderFlood)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 void BM_RawSink(benchmark::State& state)
 {
