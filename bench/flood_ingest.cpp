@@ -21,6 +21,7 @@
 // Targets: 5 us a message or less, keeping up with 50,000 messages a second;
 // under 200 MB, no growth over the run.
 #include "common/ConsoleMain.h"
+#include "common/ResidentMemory.h"
 #include "app/Console.h"
 #include "app/HeadlessUserInterface.h"
 #include "base/Clock.h"
@@ -85,18 +86,6 @@ private:
     QProcess m_process;
     quint16 m_port = 0;
 };
-
-// The process's resident memory now, in megabytes (Linux); 0 elsewhere.
-double residentMegabytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return 0;
-}
 
 // A console without windows, loaded from the simulator and live.
 class LiveConsole

@@ -10,6 +10,7 @@
 #include "SimServer.h"
 #include "SimWorld.h"
 #include "common/ConsoleMain.h"
+#include "common/ResidentMemory.h"
 #include "common/LargeCentre.h"
 
 #include "PipeText.h"
@@ -31,18 +32,6 @@
 #include <memory>
 
 namespace {
-
-// The process's resident memory now, in megabytes (Linux); 0 elsewhere.
-double residentMegabytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return 0;
-}
 
 struct Sink : sim::Outbox {
     void broadcast(int, const QVariantList&, int) override {}
