@@ -1,5 +1,7 @@
 // Costs of the shell's hot paths: log list additions at their limits, trace
 // lines with the trace off and on, and settings reads and writes.
+#include "common/ConsoleMain.h"
+
 #include "base/Clock.h"
 #include "base/Settings.h"
 #include "base/Trace.h"
@@ -95,21 +97,5 @@ BENCHMARK(BM_SaveAgentGridWidths);
 
 int main(int argc, char** argv)
 {
-    // A private settings and data folder for the run.
-    QTemporaryDir root;
-    if (!root.isValid())
-        return 2;
-    qputenv("XDG_CONFIG_HOME", QDir(root.path()).filePath(QStringLiteral("config")).toLocal8Bit());
-    qputenv("XDG_DATA_HOME", QDir(root.path()).filePath(QStringLiteral("data")).toLocal8Bit());
-    Clock::pinLocalZone();
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("QZL"));
-    QCoreApplication::setApplicationName(QStringLiteral("DIRudavideda"));
-
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runConsoleBenchmarks(argc, argv);
 }

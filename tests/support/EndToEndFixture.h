@@ -17,10 +17,7 @@ class EndToEnd : public ::testing::Test
 protected:
     void SetUp() override
     {
-        clearStore();
-        Texts::setLanguageBase(Texts::EnglishBase);
-        Settings::set<Settings::Key::Language>(0);
-        Settings::set<Settings::Key::ConnectMode>(1);
+        clearStoreForEnglishAutoConnect();
     }
 
     // Starts the simulator and a console set to connect to it.

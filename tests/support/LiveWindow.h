@@ -57,10 +57,7 @@ class LiveWindowTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        clearStore();
-        Texts::setLanguageBase(Texts::EnglishBase);
-        Settings::set<Settings::Key::Language>(0);
-        Settings::set<Settings::Key::ConnectMode>(1);
+        clearStoreForEnglishAutoConnect();
     }
     void TearDown() override
     {

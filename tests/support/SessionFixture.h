@@ -334,3 +334,13 @@ inline void clearStore()
 {
     QFile::remove(clsRegistry::storePath());
 }
+
+// An empty store but for the language (English) and auto-connect: the
+// console starts without its first-start dialogs, in English.
+inline void clearStoreForEnglishAutoConnect()
+{
+    clearStore();
+    Texts::setLanguageBase(Texts::EnglishBase);
+    Settings::set<Settings::Key::Language>(0);
+    Settings::set<Settings::Key::ConnectMode>(1);
+}

@@ -83,10 +83,7 @@ class CommandsWindow : public ::testing::Test
 protected:
     void SetUp() override
     {
-        clearStore();
-        Texts::setLanguageBase(Texts::EnglishBase);
-        Settings::set<Settings::Key::Language>(0);
-        Settings::set<Settings::Key::ConnectMode>(1);
+        clearStoreForEnglishAutoConnect();
         ASSERT_TRUE(sim.start({QStringLiteral("--speed"), QStringLiteral("30")})) << sim.error().toStdString();
         Settings::set<Settings::Key::BCServer>(sim.address());
         ui = std::make_unique<CommandsUi>();

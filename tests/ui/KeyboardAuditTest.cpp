@@ -114,10 +114,7 @@ class KeyboardAudit : public ::testing::Test
 protected:
     void SetUp() override
     {
-        clearStore();
-        Texts::setLanguageBase(Texts::EnglishBase);
-        Settings::set<Settings::Key::Language>(0);
-        Settings::set<Settings::Key::ConnectMode>(1);
+        clearStoreForEnglishAutoConnect();
     }
     void TearDown() override
     {
