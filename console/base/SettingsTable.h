@@ -62,6 +62,8 @@ QString consoleFolder();
     /* not in the dialog: the address the wallboard feed listens on; empty listens on every interface */ \
     SETTING(GlobalVars, WallboardAddress, QString, wallboardAddress, QString())                          \
     SETTING(GlobalVars, Is564Server, bool, is564Server, false)                                           \
+    /* A sound when a figure first reaches its second warning level; the Warnings window */             \
+    SETTING(GlobalVars, SecondWarningSound, bool, secondWarningSound, false)                             \
     /* The agent view filter, written by the agent view dialog and kept as stored. Nothing stored */    \
     /* reads as the filter that hides nothing, in the form the dialog writes it. */                      \
     SETTING(GlobalVars, HideAgentStats, QString, hideAgentStats, QStringLiteral("0;")) /* 0;12;15; */    \
@@ -74,6 +76,7 @@ QString consoleFolder();
     SETTING(Display, Width, int, width, 9645, 1, std::numeric_limits<int>::max())                        \
     SETTING(Display, Height, int, height, 8055, 1, std::numeric_limits<int>::max())                      \
     SETTING(Display, IsMaximized, bool, maximized, false)                                                \
+    SETTING(Display, Theme, int, theme, 0, 0, 2) /* 0 the platform's, 1 light, 2 dark; View > Theme */  \
     SETTING(Display, Proj1VertLeft, int, proj1VertLeft, 2411) /* campaign vertical splitter */           \
     SETTING(Display, Proj1HorzTop, int, proj1HorzTop, 2658) /* first campaign horizontal splitter */     \
     SETTING(Display, Proj2HorzTop, int, proj2HorzTop, 5316) /* second campaign horizontal splitter */    \
