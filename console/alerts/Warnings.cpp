@@ -59,7 +59,7 @@ void InitializeWarnings(clsWarnings& warnings, bool halberd)
     }
 }
 
-quint32 GetWarningColor(const clsWarning& item, const QString& value, bool high)
+int WarningLevel(const clsWarning& item, const QString& value, bool high)
 {
     if (item.FirstWarning() == 0)
         return 0;
@@ -77,16 +77,38 @@ quint32 GetWarningColor(const clsWarning& item, const QString& value, bool high)
         return 0;
     if (high) {
         if (v > item.SecondWarning())
-            return item.SecondColor();
+            return 2;
         if (v > item.FirstWarning())
-            return item.FirstColor();
+            return 1;
         return 0;
     }
     if (v < item.FirstWarning())
-        return item.FirstColor();
+        return 1;
     if (v < item.SecondWarning())
-        return item.SecondColor();
+        return 2;
     return 0;
+}
+
+quint32 GetWarningColor(const clsWarning& item, const QString& value, bool high)
+{
+    switch (WarningLevel(item, value, high)) {
+    case 1: return item.FirstColor();
+    case 2: return item.SecondColor();
+    default: return 0;
+    }
+}
+
+bool SecondLevelWatch::update(QSet<QString> cells)
+{
+    bool reached = false;
+    for (const QString& cell : std::as_const(cells)) {
+        if (!m_cells.contains(cell)) {
+            reached = true;
+            break;
+        }
+    }
+    m_cells = std::move(cells);
+    return reached;
 }
 
 QString queueTimeValue(const QString& cell)
@@ -115,24 +137,32 @@ struct Rule
 
 // Colours one cell by one or two items. A missing item leaves the colour to
 // the other one (or the cell's own); the second item's colour wins only when
-// it is not 0.
+// it is not 0. A cell coloured at the second level is noted under `key`.
 void colorCell(const clsWarnings& warnings, GridModel& grid, int row, int col, const QString& value,
-               const Rule& first, const Rule* second, QString& action)
+               const Rule& first, const Rule* second, QString& action, QSet<QString>* secondLevel,
+               const QString& key)
 {
     std::optional<quint32> color;
+    int level = 0;
     action = QStringLiteral("Coloring Cell for ") + QLatin1String(first.action);
-    if (const clsWarning* item = warnings.Item(QLatin1String(first.item)))
+    if (const clsWarning* item = warnings.Item(QLatin1String(first.item))) {
+        level = WarningLevel(*item, value, first.high);
         color = GetWarningColor(*item, value, first.high);
+    }
     if (second) {
         action = QStringLiteral("Coloring Cell for ") + QLatin1String(second->action);
         if (const clsWarning* item = warnings.Item(QLatin1String(second->item))) {
             const quint32 c = GetWarningColor(*item, value, second->high);
-            if (c != 0 || !color)
+            if (c != 0 || !color) {
                 color = c;
+                level = WarningLevel(*item, value, second->high);
+            }
         }
     }
     if (color)
         grid.setForeColor(row, col, *color);
+    if (level == 2 && secondLevel)
+        secondLevel->insert(key + QLatin1Char('|') + QString::number(col));
 }
 
 // The campaign rows of a grid: column 1 holds a number other than 0.
@@ -143,9 +173,16 @@ bool campaignRow(const GridModel& grid, int row)
     return ok && id != 0;
 }
 
+// A campaign grid's cell as SecondLevelWatch knows it: the grid and the
+// row's ID and name (columns 1 and 0); colorCell adds the column.
+QString cellKey(int grid, const GridModel& g, int row)
+{
+    return QStringLiteral("P%1|").arg(grid) + g.text(row, 1) + QLatin1Char('|') + g.text(row, 0);
+}
+
 }  // namespace
 
-void ColorCampaignGrids(ConsoleState& state, QString& action)
+void ColorCampaignGrids(ConsoleState& state, QString& action, QSet<QString>* secondLevel)
 {
     const clsWarnings& w = state.mcolWarnings;
     static const Rule obOver{"OB_PerMinute_Over", true, "OB_PERMIN_OVER"};
@@ -168,16 +205,19 @@ void ColorCampaignGrids(ConsoleState& state, QString& action)
         for (int row = 1; row < g.Rows(); ++row) {
             if (!campaignRow(g, row))
                 continue;
-            colorCell(w, g, row, 4, g.text(row, 4), obOver, &obUnder, action);
-            colorCell(w, g, row, 12, QString(g.text(row, 12)).remove(QLatin1Char('%')), drop, nullptr, action);
+            const QString key = cellKey(0, g, row);
+            colorCell(w, g, row, 4, g.text(row, 4), obOver, &obUnder, action, secondLevel, key);
+            colorCell(w, g, row, 12, QString(g.text(row, 12)).remove(QLatin1Char('%')), drop, nullptr, action, secondLevel, key);
         }
     }
     {
         GridModel& g = state.grdProjects[1];
         RedrawGuard guard(g);
         for (int row = 1; row < g.Rows(); ++row) {
-            if (campaignRow(g, row))
-                colorCell(w, g, row, 4, g.text(row, 4), ibOver, &ibUnder, action);
+            if (!campaignRow(g, row))
+                continue;
+            const QString key = cellKey(1, g, row);
+            colorCell(w, g, row, 4, g.text(row, 4), ibOver, &ibUnder, action, secondLevel, key);
         }
     }
     {
@@ -186,10 +226,11 @@ void ColorCampaignGrids(ConsoleState& state, QString& action)
         for (int row = 1; row < g.Rows(); ++row) {
             if (!campaignRow(g, row))
                 continue;
-            colorCell(w, g, row, 3, g.text(row, 3), sumQueue, nullptr, action);
-            colorCell(w, g, row, 9, secondsText(g.text(row, 9)), sumTalk, nullptr, action);
-            colorCell(w, g, row, 10, secondsText(g.text(row, 10)), sumWait, nullptr, action);
-            colorCell(w, g, row, 11, secondsText(g.text(row, 11)), sumMaxWait, nullptr, action);
+            const QString key = cellKey(2, g, row);
+            colorCell(w, g, row, 3, g.text(row, 3), sumQueue, nullptr, action, secondLevel, key);
+            colorCell(w, g, row, 9, secondsText(g.text(row, 9)), sumTalk, nullptr, action, secondLevel, key);
+            colorCell(w, g, row, 10, secondsText(g.text(row, 10)), sumWait, nullptr, action, secondLevel, key);
+            colorCell(w, g, row, 11, secondsText(g.text(row, 11)), sumMaxWait, nullptr, action, secondLevel, key);
         }
     }
     {
@@ -198,15 +239,16 @@ void ColorCampaignGrids(ConsoleState& state, QString& action)
         for (int row = 1; row < g.Rows(); ++row) {
             if (!campaignRow(g, row))
                 continue;
-            colorCell(w, g, row, 6, g.text(row, 6), inQueue, nullptr, action);
-            colorCell(w, g, row, 7, secondsText(queueTimeValue(g.text(row, 7))), avgQueue, nullptr, action);
-            colorCell(w, g, row, 8, secondsText(queueTimeValue(g.text(row, 8))), maxQueue, nullptr, action);
-            colorCell(w, g, row, 19, g.text(row, 19), abandoned, nullptr, action);
+            const QString key = cellKey(3, g, row);
+            colorCell(w, g, row, 6, g.text(row, 6), inQueue, nullptr, action, secondLevel, key);
+            colorCell(w, g, row, 7, secondsText(queueTimeValue(g.text(row, 7))), avgQueue, nullptr, action, secondLevel, key);
+            colorCell(w, g, row, 8, secondsText(queueTimeValue(g.text(row, 8))), maxQueue, nullptr, action, secondLevel, key);
+            colorCell(w, g, row, 19, g.text(row, 19), abandoned, nullptr, action, secondLevel, key);
         }
     }
 }
 
-void FilterAndColorAgents(ConsoleState& state, QString& action)
+void FilterAndColorAgents(ConsoleState& state, QString& action, QSet<QString>* secondLevel)
 {
     AgentGridModel& grid = state.grdActiveAgents;
     if (grid.Rows() <= AgentGridModel::FirstAgentRow)
@@ -227,6 +269,7 @@ void FilterAndColorAgents(ConsoleState& state, QString& action)
     const int hiddenTisCol = column(6464);
     const int statusCol = column(6406);
     const int tisCol = column(6405);
+    const int agentIdCol = grid.colIndex(text(6401));
     struct Average
     {
         int col;
@@ -261,20 +304,27 @@ void FilterAndColorAgents(ConsoleState& state, QString& action)
         auto found = statusItems.constFind(status);
         if (found == statusItems.cend())
             found = statusItems.insert(status, w.Item(StatusPrefix + status));
+        // The agent's own row in its campaign, for SecondLevelWatch (with the
+        // item's name: agent columns move).
+        const QString key = QStringLiteral("A|") + (agentIdCol >= 0 ? grid.text(row, agentIdCol) : QString::number(row))
+                            + QLatin1Char('|') + grid.text(row, campaignCol) + QLatin1Char('|');
         // An item that is off colours black without reading its cell.
         if (const clsWarning* item = found.value()) {
-            grid.setForeColor(row, tisCol,
-                              item->FirstWarning() == 0 ? 0 : GetWarningColor(*item, grid.text(row, hiddenTisCol), true));
+            const int level = item->FirstWarning() == 0 ? 0 : WarningLevel(*item, grid.text(row, hiddenTisCol), true);
+            grid.setForeColor(row, tisCol, level == 1 ? item->FirstColor() : level == 2 ? item->SecondColor() : 0);
+            if (level == 2 && secondLevel)
+                secondLevel->insert(key + item->WarningName());
         }
         for (const Average& a : averages) {
             if (!a.item)
                 continue;
             action = QLatin1String(a.action);
-            const quint32 color = a.item->FirstWarning() == 0
-                                      ? 0
-                                      : GetWarningColor(*a.item, QString::number(TimeTextToSeconds(grid.text(row, a.col))),
-                                                        true);
-            grid.setForeColor(row, a.col, color);
+            const int level = a.item->FirstWarning() == 0
+                                  ? 0
+                                  : WarningLevel(*a.item, QString::number(TimeTextToSeconds(grid.text(row, a.col))), true);
+            grid.setForeColor(row, a.col, level == 1 ? a.item->FirstColor() : level == 2 ? a.item->SecondColor() : 0);
+            if (level == 2 && secondLevel)
+                secondLevel->insert(key + a.item->WarningName());
         }
     }
 }

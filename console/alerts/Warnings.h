@@ -2,6 +2,7 @@
 
 #include "state/clsWarnings.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -31,6 +32,10 @@ void InitializeWarnings(clsWarnings& warnings, bool halberd);
 // SecondWarning SecondColor.
 quint32 GetWarningColor(const clsWarning& item, const QString& value, bool high);
 
+// The level a value reaches by the same rules: 0 none, 1 the first (its
+// colour is FirstColor), 2 the second (SecondColor).
+int WarningLevel(const clsWarning& item, const QString& value, bool high);
+
 // The cell value of the dial-in and queue time cells: "mm:ss" texts read as a
 // time after "00:" is put in front (an empty cell stays empty).
 QString queueTimeValue(const QString& cell);
@@ -39,13 +44,36 @@ QString queueTimeValue(const QString& cell);
 // campaign grids (rows whose column 1 holds a number other than 0) against the
 // items. `action` receives the text of the cell being coloured for the tick's
 // error lines. Throws what a failing grid or item throws.
-void ColorCampaignGrids(ConsoleState& state, QString& action);
+// `secondLevel`, when given, receives a key for every cell coloured at the
+// second level (SecondLevelWatch).
+void ColorCampaignGrids(ConsoleState& state, QString& action, QSet<QString>* secondLevel = nullptr);
 
 // The agent filter and agent warnings of the refresh tick, for the agent rows
 // of the active agents grid: hides the rows of agents whose campaign or room the
 // HideAgentProjects / HideAgentRooms settings name, shows the others again, and
 // colours the time-in-status and average-time cells of the visible agent rows.
-void FilterAndColorAgents(ConsoleState& state, QString& action);
+void FilterAndColorAgents(ConsoleState& state, QString& action, QSet<QString>* secondLevel = nullptr);
+
+// The sound of a figure reaching its second warning level (a Qt resource).
+inline const QString SecondLevelSound = QStringLiteral(":/sounds/SecondWarning.wav");
+
+// Which figures stand at their second warning level, tick by tick, so that
+// the sound is heard when a figure first gets there and not again on every
+// tick while it stays: a figure that falls back and returns is heard again.
+// A cell is known by its grid, its row's campaign or agent and its column.
+class SecondLevelWatch
+{
+public:
+    // The cells at the second level after this tick's colouring; true when
+    // one of them was not at the previous tick.
+    bool update(QSet<QString> cells);
+    // Forgets every cell (a new session: the figures start again).
+    void clear() { m_cells.clear(); }
+    const QSet<QString>& cells() const { return m_cells; }
+
+private:
+    QSet<QString> m_cells;
+};
 
 // Whether ";" + item + ";" occurs in a membership text (HideAgentProjects,
 // HideAgentRooms) without regard to case.

@@ -1,6 +1,7 @@
 #include "Refresh.h"
 
 #include "DialHistoryCrc.h"
+#include "SoundPlayer.h"
 #include "LinkwellEnums.h"
 #include "qzlLinkwell.h"
 #include "alerts/Wallboard.h"
@@ -118,23 +119,29 @@ void Refresh::tick()
     runStep(&Refresh::countAgents);
     runStep(&Refresh::writeAgentSummary);
     runStep(&Refresh::writeStaffing);
+    m_secondLevel.clear();
+    bool coloured = true;
     if (!m_state.settings.skipCampaignWarnings)
-        runStep(&Refresh::campaignWarnings);
-    runStep(&Refresh::agentWarnings);
+        coloured = runStep(&Refresh::campaignWarnings);
+    coloured = runStep(&Refresh::agentWarnings) && coloured;
     if (m_agentRedrawSuspended) {
         m_agentRedrawSuspended = false;
         m_state.grdActiveAgents.resumeRedraw();
     }
+    // A colouring cut short says nothing of the cells it did not reach.
+    if (coloured)
+        secondWarningSound();
     runStep(&Refresh::crcTotals);
     runStep(&Refresh::watchdog);
     runStep(&Refresh::wallboard);
     m_inTick = false;
 }
 
-void Refresh::runStep(Step step)
+bool Refresh::runStep(Step step)
 {
     try {
         (this->*step)();
+        return true;
     } catch (...) {
         const ErrorInfo error = errorInfo(std::current_exception());
         m_state.AddSysMsg(QStringLiteral("Error: [tmrAgentUpdate][Timer]"));
@@ -149,6 +156,7 @@ void Refresh::runStep(Step step)
                           + QStringLiteral(" Now:") + ViewFormat::generalDate(m_state.clock().localNow())
                           + QStringLiteral(" Agent: ") + m_lastAgent);
     }
+    return false;
 }
 
 // Step 1: every campaign's agent figures from zero.
@@ -307,13 +315,25 @@ void Refresh::writeStaffing()
 // Step 6.
 void Refresh::campaignWarnings()
 {
-    Warnings::ColorCampaignGrids(m_state, m_action);
+    Warnings::ColorCampaignGrids(m_state, m_action, &m_secondLevel);
 }
 
 // Step 7.
 void Refresh::agentWarnings()
 {
-    Warnings::FilterAndColorAgents(m_state, m_action);
+    Warnings::FilterAndColorAgents(m_state, m_action, &m_secondLevel);
+}
+
+// After the colouring: a sound, when the supervisor wants one, as a figure
+// first reaches its second warning level; one for all that reach it at once.
+// The cells are followed while the sound is off too, so that turning it on
+// does not sound for figures that were already there.
+void Refresh::secondWarningSound()
+{
+    const bool reached = m_secondLevelWatch.update(std::move(m_secondLevel));
+    m_secondLevel.clear();
+    if (reached && m_state.settings.secondWarningSound && m_state.soundPlayer)
+        m_state.soundPlayer->play(Warnings::SecondLevelSound);
 }
 
 // Step 8.

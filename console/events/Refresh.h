@@ -1,5 +1,7 @@
 #pragma once
 
+#include "alerts/Warnings.h"
+
 #include <QDateTime>
 #include <QObject>
 #include <QString>
@@ -67,7 +69,8 @@ public:
 
 private:
     using Step = void (Refresh::*)();
-    void runStep(Step step);
+    // Whether the step ran to its end.
+    bool runStep(Step step);
     void resetCampaignFigures();
     void sortAgentGrid();
     void countAgents();
@@ -80,6 +83,7 @@ private:
     void crcTotals();
     void watchdog();
     void wallboard();
+    void secondWarningSound();
 
     ConsoleState& m_state;
     DialHistoryCrc& m_dialHistoryCrc;
@@ -90,10 +94,12 @@ private:
 
     // Kept between ticks.
     qint16 m_seconds = 0;
+    Warnings::SecondLevelWatch m_secondLevelWatch;
     // Per tick.
     bool m_running = false;       // a campaign is in State 4
     bool m_agentRedrawSuspended = false;
     bool m_inTick = false;
     QString m_action;             // the step being worked on, for the error lines
     QString m_lastAgent;          // FirstName of the agent last handled
+    QSet<QString> m_secondLevel;  // the cells coloured at the second level
 };

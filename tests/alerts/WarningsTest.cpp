@@ -6,6 +6,8 @@
 #include "views/AgentGridModel.h"
 #include "views/GridModel.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -52,6 +54,65 @@ INSTANTIATE_TEST_SUITE_P(
         // Not a number.
         ColorCase{10, 20, true, "", 0}, ColorCase{10, 20, true, "lots", 0}, ColorCase{10, 20, true, "12.5%", 0}),
     [](const auto& info) { return (info.param.high ? "High" : "Low") + std::to_string(info.index); });
+
+// The level follows the colour: the second level is where SecondColor shows,
+// also when both colours are the same.
+TEST(WarningLevel, FollowsTheColourRules)
+{
+    const struct
+    {
+        qint32 first, second;
+        bool high;
+        const char* value;
+        int level;
+    } cases[] = {
+        {0, 5, true, "99", 0},   {10, 20, true, "15", 1}, {10, 20, true, "20", 1}, {10, 20, true, "21", 2},
+        {5, 10, false, "3", 1},  {5, 10, false, "5", 2},  {5, 10, false, "10", 0}, {5, 10, false, "0", 0},
+        {10, 20, true, "x", 0},
+    };
+    for (const auto& c : cases) {
+        clsWarning w = item(c.first, c.second);
+        w.setFirstColor(255);
+        w.setSecondColor(255);
+        EXPECT_EQ(Warnings::WarningLevel(w, QString::fromLatin1(c.value), c.high), c.level) << c.value;
+    }
+}
+
+// Tick by tick: the cells at the second level, and whether the sound is due.
+TEST(SecondLevelWatch, SoundsWhenACellFirstGetsThere)
+{
+    const struct
+    {
+        QStringList cells;
+        bool reached;
+    } ticks[] = {
+        {{}, false},
+        {{"a"}, true},         // a gets there
+        {{"a"}, false},        // and stays: quiet
+        {{"a", "b"}, true},    // b joins
+        {{"b"}, false},        // a falls back
+        {{"b"}, false},
+        {{"a", "b"}, true},    // a returns: heard again
+        {{"c", "d"}, true},    // two at once: one sound
+        {{}, false},
+    };
+    Warnings::SecondLevelWatch watch;
+    int tick = 0;
+    for (const auto& t : ticks) {
+        EXPECT_EQ(watch.update(QSet<QString>(t.cells.begin(), t.cells.end())), t.reached) << "tick " << tick;
+        ++tick;
+    }
+    watch.update({QStringLiteral("a")});
+    watch.clear();
+    EXPECT_TRUE(watch.update({QStringLiteral("a")}));
+}
+
+TEST(SecondLevelWatch, TheSoundIsCompiledIn)
+{
+    QFile sound(Warnings::SecondLevelSound);
+    ASSERT_TRUE(sound.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(sound.read(4) == "RIFF");
+}
 
 TEST(WarningItems, TwentyFourItemsOutsideHalberdModeWithStoredValues)
 {
@@ -171,6 +232,23 @@ TEST_F(CampaignWarnings, OverAndUnderShareThePerMinuteCell)
     EXPECT_EQ(fore(0, lowish, 4), 0x00AA00u);
 }
 
+TEST_F(CampaignWarnings, CellsAtTheSecondLevelAreNoted)
+{
+    set("OB_PerMinute_Over", 30, 40);
+    set("OB_PerMinute_Under", 5, 10);
+    set("In_Queue", 2, 4);
+    row(0, "1", 4, "45.0");   // over, second level
+    row(0, "2", 4, "35.0");   // over, first level
+    row(0, "3", 4, "7.0");    // under, second level
+    row(0, "0", 4, "99.0");   // a child row: not coloured
+    row(2, "1", 3, "5");      // queue, second level
+    row(3, "1", 6, "5");      // the same figure in the queues grid
+    QSet<QString> cells;
+    QString action;
+    Warnings::ColorCampaignGrids(live.state, action, &cells);
+    EXPECT_EQ(cells, (QSet<QString>{"P0|1|Row|4", "P0|3|Row|4", "P2|1|Row|3", "P3|1|Row|6"}));
+}
+
 TEST_F(CampaignWarnings, ItemsMissingInHalberdModeKeepTheCellColour)
 {
     Warnings::InitializeWarnings(live.state.mcolWarnings, true);
@@ -268,6 +346,12 @@ TEST_F(AgentWarnings, TimeInStatusAndAveragesOfVisibleAgentsAreColoured)
     EXPECT_FALSE(fore(5, 6405).has_value());  // hidden rows are not coloured
     EXPECT_EQ(fore(1, 6434), 128u);           // 00:02:30 is 150 seconds
     EXPECT_EQ(fore(2, 6434), 0u);
+
+    // Only agent 1's time in status is at the second level; agent 5 is hidden.
+    QSet<QString> cells;
+    QString action;
+    Warnings::FilterAndColorAgents(live.state, action, &cells);
+    EXPECT_EQ(cells, (QSet<QString>{"A|1|Sales|Agent_Status_Ready"}));
 
     // Halberd mode has no agent items: nothing is coloured.
     Warnings::InitializeWarnings(w, true);

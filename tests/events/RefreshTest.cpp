@@ -5,6 +5,7 @@
 #include "base/Texts.h"
 #include "events/DialHistoryCrc.h"
 #include "events/Refresh.h"
+#include "events/SoundPlayer.h"
 #include "views/GridModel.h"
 
 #include <QSignalSpy>
@@ -223,6 +224,89 @@ TEST_F(RefreshTest, AFailingStepIsReportedAndTheTickGoesOn)
     EXPECT_EQ(live.state.grdProjects[3].text(1, 5), "1");
     EXPECT_FALSE(live.state.crcChangedFlag);
     EXPECT_EQ(p.Ready(), 1);
+}
+
+namespace {
+
+struct FakePlayer : SoundPlayer
+{
+    void play(const QString& path) override { played << path; }
+    QStringList played;
+};
+
+}  // namespace
+
+// The sound of the second warning level: once as a figure gets there, not on
+// the ticks while it stays, again when it falls back and returns; never while
+// the setting is off, and not for a figure already there when it is turned on.
+TEST_F(RefreshTest, SecondWarningLevelSoundsOnceAsAFigureGetsThere)
+{
+    clsProject& p = campaign(12, "Sales");
+    closeGrids();
+    clsWarning* queue = live.state.mcolWarnings.Item(QStringLiteral("In_Queue"));
+    queue->setFirstWarning(2);
+    queue->setSecondWarning(4);
+    FakePlayer player;
+    live.state.soundPlayer = &player;
+    live.state.settings.secondWarningSound = true;
+
+    const struct
+    {
+        qint32 inQueue;
+        int sounds;  // heard so far
+    } ticks[] = {{1, 0}, {3, 0}, {5, 1}, {6, 1}, {7, 1}, {3, 1}, {5, 2}, {5, 2}};
+    for (const auto& t : ticks) {
+        p.setInQueue(t.inQueue);
+        refresh.tick();
+        EXPECT_EQ(player.played.size(), t.sounds) << "in queue " << t.inQueue;
+    }
+    EXPECT_EQ(player.played.value(0), Warnings::SecondLevelSound);
+
+    // Off: silent while the figure falls and returns.
+    live.state.settings.secondWarningSound = false;
+    p.setInQueue(1);
+    refresh.tick();
+    p.setInQueue(9);
+    refresh.tick();
+    // On again while it stays: still silent.
+    live.state.settings.secondWarningSound = true;
+    refresh.tick();
+    EXPECT_EQ(player.played.size(), 2);
+    // No player (no audio output): nothing fails.
+    live.state.soundPlayer = nullptr;
+    p.setInQueue(1);
+    refresh.tick();
+    p.setInQueue(9);
+    EXPECT_NO_THROW(refresh.tick());
+}
+
+// A colouring step that fails part way says nothing of the cells it missed:
+// the figures it did reach are not heard again on the next tick.
+TEST_F(RefreshTest, ACutShortColouringDoesNotSoundAgain)
+{
+    clsProject& p = campaign(12, "Sales");
+    closeGrids();
+    clsWarning* queue = live.state.mcolWarnings.Item(QStringLiteral("In_Queue"));
+    queue->setFirstWarning(2);
+    queue->setSecondWarning(4);
+    FakePlayer player;
+    live.state.soundPlayer = &player;
+    live.state.settings.secondWarningSound = true;
+    p.setInQueue(5);
+    refresh.tick();
+    ASSERT_EQ(player.played.size(), 1);
+
+    // A row of the inbound grid, coloured before the summary, that is too
+    // narrow: the colouring stops before it reaches the summary's queue cell.
+    GridModel& inbound = live.state.grdProjects[1];
+    inbound.setCols(3);
+    inbound.setRows(1);
+    inbound.addItem("Sales\t12\t12");
+    refresh.tick();
+    inbound.setRows(1);
+    refresh.tick();
+    EXPECT_EQ(player.played.size(), 1);
+    EXPECT_FALSE(errorTexts(live.state).isEmpty());
 }
 
 TEST_F(RefreshTest, CampaignsThatLeftTheModelAreSkipped)
