@@ -10,9 +10,11 @@
 #include "app/Startup.h"
 #include "app/StartupWindows.h"
 #include "base/Clock.h"
+#include "base/Settings.h"
 #include "tools/ScreenshotTour.h"
 #include "ui/frmControl.h"
 #include "ui/QtUserInterface.h"
+#include "ui/widgets/AppTheme.h"
 #include "ui/widgets/Brand.h"
 
 #include <QApplication>
@@ -28,6 +30,8 @@ int main(int argc, char** argv)
     QCoreApplication::setApplicationName(QStringLiteral("DIRudavideda"));
     QApplication::setApplicationDisplayName(QStringLiteral("Morvik Supervisor"));
     QApplication::setWindowIcon(Brand::icon());
+    // The theme chosen in View > Theme, before the first window shows.
+    AppTheme::apply(Themes::fromSetting(Settings::get<Settings::Key::Theme>()));
     // The console ends when its session says so, not when a dialog closes.
     QApplication::setQuitOnLastWindowClosed(false);
 

@@ -26,8 +26,17 @@ void WarningsDialog::Load()
         const clsWarning* w = items.At(i);
         m_rows << Row{w->WarningName(), w->FirstWarning(), w->FirstColor(), w->SecondWarning(), w->SecondColor()};
     }
+    m_sound = m_state.settings.secondWarningSound;
     m_applyEnabled = false;
     m_applied = false;
+}
+
+void WarningsDialog::setSecondLevelSound(bool on)
+{
+    if (on == m_sound)
+        return;
+    m_sound = on;
+    m_applyEnabled = true;
 }
 
 bool WarningsDialog::validCell(int row, int column) const
@@ -108,6 +117,7 @@ std::optional<ErrorInfo> WarningsDialog::Apply()
     } catch (...) {
         failure = errorInfo(std::current_exception());
     }
+    m_state.settings.secondWarningSound = m_sound;
     m_applyEnabled = false;
     m_applied = true;
     return failure;
@@ -121,12 +131,15 @@ std::optional<ErrorInfo> WarningsDialog::Ok()
         const clsWarning* w = items.At(i);
         Settings::setWarning(w->WarningName(), {w->FirstWarning(), w->FirstColor(), w->SecondWarning(), w->SecondColor()});
     }
+    Settings::set<Settings::Key::SecondWarningSound>(m_state.settings.secondWarningSound);
     return failure;
 }
 
 void WarningsDialog::Cancel()
 {
-    if (m_applied)
+    if (m_applied) {
         Warnings::InitializeWarnings(m_state.mcolWarnings, m_state.halberdMode);
+        m_state.settings.secondWarningSound = Settings::get<Settings::Key::SecondWarningSound>();
+    }
     m_applied = false;
 }

@@ -61,6 +61,12 @@ public:
     bool setThreshold(int row, int column, const QString& entry);
     static std::optional<qint32> parseThreshold(const QString& entry);
 
+    // The sound of the second warning level (the SecondWarningSound
+    // setting): a change enables Apply; Apply puts it into effect, OK
+    // stores it, Cancel after an Apply brings the stored value back.
+    bool secondLevelSound() const { return m_sound; }
+    void setSecondLevelSound(bool on);
+
     bool applyEnabled() const { return m_applyEnabled; }
     bool applied() const { return m_applied; }
 
@@ -85,6 +91,7 @@ private:
 
     ConsoleState& m_state;
     QList<Row> m_rows;
+    bool m_sound = false;
     bool m_applyEnabled = false;
     bool m_applied = false;
 };

@@ -8,6 +8,7 @@
 #include "frmPickSystem.h"
 #include "frmSettings.h"
 #include "frmSplashMorvik.h"
+#include "WavePlayer.h"
 #include "app/Console.h"
 #include "app/SecurityLogin.h"
 #include "base/Texts.h"
@@ -231,6 +232,10 @@ void QtUserInterface::mainWindowLoading(Console& console)
 {
     m_console = &console;
     ConsoleState& state = console.state();
+    // The call texts' sounds and the second warning level's.
+    if (!m_wavePlayer)
+        m_wavePlayer = new WavePlayer(this);
+    state.soundPlayer = m_wavePlayer;
     auto* main = new frmControl(state);
     m_main = main;
     connect(&console, &Console::fitCampaignColumnsRequested, main, &frmControl::FitLoadedGrids);

@@ -19,6 +19,7 @@ class frmSplashMorvik;
 // security log-in and message boxes; and the main window frmControl with its
 // message window, Settings and About menus, built around each console the
 // start-up loads.
+class WavePlayer;
 class QtUserInterface : public QObject, public UserInterface
 {
     Q_OBJECT
@@ -88,6 +89,7 @@ private:
     QPointer<frmMessage> m_message;
     QPointer<frmSettings> m_settings;
     QPointer<frmAboutMorvik> m_about;
+    WavePlayer* m_wavePlayer = nullptr;  // the sounds of every session
     bool m_busy = false;
     bool m_ended = false;
     bool m_quitOnEnd = true;

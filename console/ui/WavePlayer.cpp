@@ -29,7 +29,9 @@ QSoundEffect* WavePlayer::effectFor(const QString& path)
         }
     }
     auto* effect = new QSoundEffect(this);
-    effect->setSource(QUrl::fromLocalFile(path));
+    // A sound of the console's own resources (":/sounds/...") or a file.
+    effect->setSource(path.startsWith(QLatin1String(":/")) ? QUrl(QLatin1String("qrc") + path)
+                                                           : QUrl::fromLocalFile(path));
     m_effects.insert(path, effect);
     m_order.append(path);
     return effect;

@@ -8,6 +8,7 @@
 #include "NavigationBar.h"
 #include "ReportCommands.h"
 #include "ViewPanels.h"
+#include "base/Settings.h"
 #include "base/TextHelpers.h"
 #include "base/Texts.h"
 #include "commands/CallbackRepair.h"
@@ -17,6 +18,7 @@
 #include "events/DialHistoryCrc.h"
 #include "events/LinesCalls.h"
 #include "state/ConsoleState.h"
+#include "ui/widgets/AppTheme.h"
 #include "ui/widgets/Glyphs.h"
 #include "ui/widgets/GridView.h"
 #include "ui/widgets/Twips.h"
@@ -25,6 +27,7 @@
 #include "views/ViewLayout.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QHeaderView>
@@ -274,6 +277,22 @@ void frmControl::buildMenus()
     m.restoreGridColumns = action(m.brand, "mnuRestoreGridColumns", true);
     connect(m.restoreGridColumns, &QAction::triggered, this, &frmControl::RestoreGridColumns);
 
+    m.view = menuBar()->addMenu(QString());
+    m.view->setObjectName(QStringLiteral("mnuView"));
+    m.theme = m.view->addMenu(QString());
+    m.theme->setObjectName(QStringLiteral("mnuTheme"));
+    auto* themes = new QActionGroup(this);
+    themes->setExclusive(true);
+    static const char* const themeNames[] = {"mnuThemeSystem", "mnuThemeLight", "mnuThemeDark"};
+    for (int i = 0; i < Themes::ThemeCount; ++i) {
+        QAction* a = action(m.theme, themeNames[i], true);
+        a->setCheckable(true);
+        themes->addAction(a);
+        connect(a, &QAction::triggered, this, [this, i] { chooseTheme(Themes::Theme(i)); });
+        m.themes[size_t(i)] = a;
+    }
+    m.themes[size_t(Themes::fromSetting(m_state.settings.theme))]->setChecked(true);
+
     m.help = menuBar()->addMenu(QString());
     m.keyboardShortcuts = action(m.help, "mnuKeyboardShortcuts", true);
     connect(m.keyboardShortcuts, &QAction::triggered, this, [this] {
@@ -504,9 +523,7 @@ void frmControl::buildStatusBar()
     QFont bold = m_panelCallBack->font();
     bold.setBold(true);
     m_panelCallBack->setFont(bold);
-    QPalette pal = m_panelCallBack->palette();
-    pal.setColor(QPalette::WindowText, QColor(0xb0, 0x1c, 0x18));
-    m_panelCallBack->setPalette(pal);
+    applyThemeColors();
     // A click (or Enter or Space once it has the focus) opens the repair window.
     m_panelCallBack->setFocusPolicy(Qt::TabFocus);
     m_panelCallBack->installEventFilter(this);
@@ -532,6 +549,33 @@ void frmControl::buildStatusBar()
     updateHealthPanel();
 }
 
+// The colours of the window's own that stand on the theme's background: the
+// "Call Back" panel's dark red, lightened on a dark theme.
+void frmControl::applyThemeColors()
+{
+    QPalette pal = m_panelCallBack->palette();
+    pal.setColor(QPalette::WindowText,
+                 AppTheme::readableOn(QColor(0xb0, 0x1c, 0x18), QApplication::palette().color(QPalette::Window)));
+    m_panelCallBack->setPalette(pal);
+}
+
+void frmControl::chooseTheme(Themes::Theme theme)
+{
+    m_menus.themes[size_t(theme)]->setChecked(true);
+    m_state.settings.theme = int(theme);
+    Settings::set<Settings::Key::Theme>(int(theme));
+    AppTheme::apply(theme);
+}
+
+void frmControl::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange && m_panelCallBack) {
+        applyThemeColors();
+        paintHealthPanel();
+    }
+}
+
 void frmControl::updateHealthPanel()
 {
     ConnectionHealth& health = m_state.health;
@@ -539,8 +583,15 @@ void frmControl::updateHealthPanel()
     m_panelHealth->setText(health.panelText());
     m_panelHealth->setToolTip(health.toolTip());
     m_panelHealth->setAccessibleName(health.panelText());
-    QPalette pal = statusBar()->palette();
-    switch (health.level()) {
+    paintHealthPanel();
+}
+
+// Live: the status bar's own colours, whatever the theme; amber and red
+// carry their own text colours.
+void frmControl::paintHealthPanel()
+{
+    QPalette pal;  // no role of its own: the theme's
+    switch (m_state.health.level()) {
     case ConnectionHealth::Level::Live:
         break;
     case ConnectionHealth::Level::Quiet:
@@ -653,6 +704,10 @@ void frmControl::LoadCaptions()
     m.project->setTitle(text(6090));
     m.print->setTitle(text(6094));
     m.brand->setTitle(text(6154));
+    m.view->setTitle(text(2950));
+    m.theme->setTitle(text(2951));
+    for (int i = 0; i < Themes::ThemeCount; ++i)
+        m.themes[size_t(i)]->setText(text(2952 + i));
     m.help->setTitle(text(6116));
     m.graphs->setTitle(text(6125));
 

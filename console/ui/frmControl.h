@@ -6,6 +6,7 @@
 #include "frmColors.h"
 #include "app/UserInterface.h"
 #include "views/Navigation.h"
+#include "views/Themes.h"
 
 #include <QMainWindow>
 #include <QMenu>
@@ -165,6 +166,10 @@ public:
         QAction* refreshConnection = nullptr;
         QAction* restoreGridColumns = nullptr;
 
+        QMenu* view = nullptr;   // mnuView
+        QMenu* theme = nullptr;  // mnuTheme: System, Light, Dark, one checked
+        std::array<QAction*, Themes::ThemeCount> themes{};
+
         QMenu* help = nullptr;
         QAction* keyboardShortcuts = nullptr;
         QAction* about = nullptr;
@@ -276,16 +281,22 @@ public:
     // Reports, charts, warnings and exports behind the menus and grids.
     ReportCommands* reports() const { return m_reports; }
 
+    // View > Theme: the theme taken at once by every window and stored.
+    void chooseTheme(Themes::Theme theme);
+
 signals:
     void agentDetailsOpened(frmAgentDetails* window);
     // The window is closing (Quit, the close box).
     void closing();
 
 protected:
+    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void applyThemeColors();
+    void paintHealthPanel();
     void buildViews();
     void buildMenus();
     void buildStatusBar();

@@ -3,6 +3,7 @@
 #include "base/Texts.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QColorDialog>
 #include <QDialogButtonBox>
 #include <QHeaderView>
@@ -47,6 +48,10 @@ frmWarnings::frmWarnings(ConsoleState& state, QWidget* parent)
         caption->setTextAlignment(Qt::Alignment(WarningsDialog::alignment(c)));
     }
 
+    m_sound = new QCheckBox(text(2955), this);
+    m_sound->setObjectName(QStringLiteral("chkSecondWarningSound"));
+    m_sound->setAccessibleName(QString(text(2955)).remove(QLatin1Char('&')));
+
     auto* buttons = new QDialogButtonBox(this);
     m_apply = buttons->addButton(text(4601), QDialogButtonBox::ApplyRole);
     m_cancel = buttons->addButton(text(4602), QDialogButtonBox::RejectRole);
@@ -60,11 +65,17 @@ frmWarnings::frmWarnings(ConsoleState& state, QWidget* parent)
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_grid, 1);
+    layout->addWidget(m_sound);
     layout->addWidget(buttons);
 
     m_dialog.Load();
     fillGrid();
+    m_sound->setChecked(m_dialog.secondLevelSound());
     m_apply->setEnabled(m_dialog.applyEnabled());
+    connect(m_sound, &QCheckBox::toggled, this, [this](bool on) {
+        m_dialog.setSecondLevelSound(on);
+        m_apply->setEnabled(m_dialog.applyEnabled());
+    });
 
     connect(m_grid, &QTableWidget::cellClicked, this, &frmWarnings::cellClicked);
     connect(m_grid, &QTableWidget::cellChanged, this, &frmWarnings::thresholdEdited);
@@ -92,10 +103,10 @@ frmWarnings::frmWarnings(ConsoleState& state, QWidget* parent)
     const int rowHeight = fontMetrics().height() + 8;
     m_grid->verticalHeader()->setDefaultSectionSize(rowHeight);
     int height = m_grid->horizontalHeader()->sizeHint().height() + m_grid->rowCount() * rowHeight
-                 + m_ok->sizeHint().height() + 40;
+                 + m_sound->sizeHint().height() + m_ok->sizeHint().height() + 46;
     if (const QScreen* s = screen())
         height = qMin(height, s->availableGeometry().height() * 9 / 10);
-    resize(width + 60, height);
+    resize(qMax(width, m_sound->sizeHint().width()) + 60, height);
 }
 
 void frmWarnings::fillGrid()

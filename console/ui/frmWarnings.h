@@ -7,13 +7,15 @@
 #include <functional>
 
 class ConsoleState;
+class QCheckBox;
 class QPushButton;
 class QTableWidget;
 
 // The warnings dialog frmWarnings ("Warnings"): the grid grdWarnings of the
 // warning items with their two thresholds and colours. A click on a colour
 // cell opens the colour dialog, a click on a threshold starts editing it;
-// Apply, OK and Cancel are the core's (WarningsDialog). Modeless.
+// Apply, OK and Cancel are the core's (WarningsDialog). Below the grid, the
+// box that turns on the sound of the second warning level. Modeless.
 class frmWarnings : public QDialog
 {
     Q_OBJECT
@@ -22,6 +24,7 @@ public:
 
     const WarningsDialog& rules() const { return m_dialog; }
     QTableWidget* grid() const { return m_grid; }
+    QCheckBox* soundBox() const { return m_sound; }
     QPushButton* applyButton() const { return m_apply; }
     QPushButton* okButton() const { return m_ok; }
     QPushButton* cancelButton() const { return m_cancel; }
@@ -45,6 +48,7 @@ private:
     WarningsDialog m_dialog;
     Picker m_picker;
     QTableWidget* m_grid;
+    QCheckBox* m_sound;
     QPushButton* m_apply;
     QPushButton* m_cancel;
     QPushButton* m_ok;

@@ -2,6 +2,7 @@
 
 #include <QContextMenuEvent>
 
+#include "AppTheme.h"
 #include "StateIcons.h"
 #include "Twips.h"
 
@@ -86,21 +87,26 @@ void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, 
 
     // Background: the selection, the cell's own colour, or the alternate base.
     const QVariant back = index.data(GridModel::BackColorRole);
+    const bool alternate = option.features & QStyleOptionViewItem::Alternate;
     if (selected)
         painter->fillRect(cell, option.palette.brush(group, QPalette::Highlight));
     else if (back.isValid())
         painter->fillRect(cell, fromBgr(back.toUInt()));
-    else if (option.features & QStyleOptionViewItem::Alternate)
+    else if (alternate)
         painter->fillRect(cell, option.palette.brush(group, QPalette::AlternateBase));
 
+    // The text: the cell's own colour, kept readable on the theme's
+    // background (Themes::cellTextColor).
     QColor fore;
     const QVariant foreVar = index.data(GridModel::ForeColorRole);
-    if (selected)
+    if (selected) {
         fore = option.palette.color(group, QPalette::HighlightedText);
-    else if (foreVar.isValid())
-        fore = fromBgr(foreVar.toUInt());
-    else
-        fore = option.palette.color(group, QPalette::Text);
+    } else {
+        const auto bgr = [](const QVariant& v) { return v.isValid() ? std::optional<quint32>(v.toUInt()) : std::nullopt; };
+        const QColor themeBack = option.palette.color(group, alternate ? QPalette::AlternateBase : QPalette::Base);
+        fore = AppTheme::toColor(Themes::cellTextColor(bgr(foreVar), bgr(back), AppTheme::toBgr(themeBack),
+                                                       AppTheme::toBgr(option.palette.color(group, QPalette::Text))));
+    }
 
     QRect textRect = cell.adjusted(TextPadding, 0, -TextPadding, 0);
 
