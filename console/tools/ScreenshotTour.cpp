@@ -14,6 +14,7 @@
 #include "ui/frmProjectInfo.h"
 #include "ui/frmTimeZone.h"
 #include "ui/frmWarnings.h"
+#include "ui/widgets/AppTheme.h"
 #include "ui/widgets/GridView.h"
 #include "views/Navigation.h"
 
@@ -109,6 +110,11 @@ void ScreenshotTour::startIfAsked(frmControl* window)
     if (!ok)
         after = 60;
     auto* tour = new ScreenshotTour(window, folder, after);
+    const QString set = qEnvironmentVariable("MORVIK_SCREENSHOTS_SET");
+    if (set == QLatin1String("views"))
+        tour->setSet(Set::Views);
+    else if (set == QLatin1String("status"))
+        tour->setSet(Set::Status);
     connect(tour, &ScreenshotTour::finished, window, [window](int written) {
         std::fprintf(stderr, "screenshots: %d of %d views saved\n", written, int(Navigation::ViewCount));
         window->close();
@@ -370,12 +376,24 @@ void ScreenshotTour::run()
     if (!m_window)
         return;
     m_window->removeEventFilter(this);
+    if (m_set == Set::Status) {
+        m_window->updateHealthPanel();
+        QCoreApplication::processEvents();
+        const bool saved =
+            QDir().mkpath(m_folder)
+            && m_window->statusBar()->grab().save(QDir(m_folder).filePath(QStringLiteral("30-status-bar.png")), "PNG");
+        emit finished(saved ? 1 : 0);
+        return;
+    }
     const int views = takePictures();
-    takeCommandPictures();
-    takeCallbackPictures();
-    takeDialPictures();
-    takeStatusAndHelpPictures();
-    takeReportPictures();
+    if (m_set == Set::All) {
+        takeCommandPictures();
+        takeCallbackPictures();
+        takeDialPictures();
+        takeStatusAndHelpPictures();
+        takeReportPictures();
+        takeThemePictures();
+    }
     emit finished(views);
 }
 
@@ -467,6 +485,47 @@ int ScreenshotTour::takeDialPictures()
             dialog->close();
         }
     }
+    m_window->showView(shownBefore > 0 ? shownBefore : 1);
+    QCoreApplication::processEvents();
+    return written;
+}
+
+int ScreenshotTour::takeThemePictures()
+{
+    ReportCommands* reports = m_window ? m_window->reports() : nullptr;
+    if (!reports || !QDir().mkpath(m_folder))
+        return 0;
+    const Themes::Theme before = AppTheme::current();
+    const int shownBefore = m_window->currentView();
+    const QDir dir(m_folder);
+    int written = 0;
+    static const int kViews[] = {Navigation::CampaignsView, Navigation::LinesView, Navigation::ActiveCallsView,
+                                 Navigation::ActiveAgentsView};
+    const struct
+    {
+        Themes::Theme theme;
+        const char* prefix;
+    } looks[] = {{Themes::Theme::Light, "50-light"}, {Themes::Theme::Dark, "51-dark"}};
+    for (const auto& look : looks) {
+        AppTheme::apply(look.theme);
+        QCoreApplication::processEvents();
+        for (int view : kViews) {
+            m_window->showView(view);
+            QCoreApplication::processEvents();
+            const QString name = QStringLiteral("%1-%2").arg(QLatin1String(look.prefix), fileName(view));
+            if (m_window->grab().save(dir.filePath(name), "PNG"))
+                ++written;
+        }
+        m_window->updateHealthPanel();
+        QCoreApplication::processEvents();
+        if (m_window->statusBar()->grab().save(
+                dir.filePath(QStringLiteral("%1-status-bar.png").arg(QLatin1String(look.prefix))), "PNG"))
+            ++written;
+        if (saveWindow(reports->showWarnings(),
+                       dir.filePath(QStringLiteral("%1-warnings.png").arg(QLatin1String(look.prefix)))))
+            ++written;
+    }
+    AppTheme::apply(before);
     m_window->showView(shownBefore > 0 ? shownBefore : 1);
     QCoreApplication::processEvents();
     return written;

@@ -16,6 +16,10 @@ class QTimer;
 // without a person at the screen:
 //   MORVIK_SCREENSHOTS=DIR          the folder the pictures go to (created)
 //   MORVIK_SCREENSHOTS_AFTER=SECS   how long to wait after the window shows (default 60)
+//   MORVIK_SCREENSHOTS_SET=NAME     only a part of the tour: "views" (the
+//                                   thirteen views) or "status" (the status
+//                                   bar, 30-status-bar.png); every picture
+//                                   when absent
 class ScreenshotTour : public QObject
 {
     Q_OBJECT
@@ -58,6 +62,16 @@ public:
     // 42-chart-history.png, 42-chart-dial-records.png). Returns how many were
     // written.
     int takeReportPictures();
+    // The main window, the Warnings window and the status bar in the light
+    // and the dark theme (50-light-<n>-<view>.png, 50-light-warnings.png,
+    // 50-light-status-bar.png, and 51-dark-...), the theme of the run coming
+    // back afterwards; the stored theme is not changed. Returns how many
+    // were written.
+    int takeThemePictures();
+
+    // The parts of the tour MORVIK_SCREENSHOTS_SET names.
+    enum class Set { All, Views, Status };
+    void setSet(Set set) { m_set = set; }
 
 signals:
     void finished(int written);
@@ -73,4 +87,5 @@ private:
     QString m_folder;
     int m_afterSeconds;
     QTimer* m_timer;
+    Set m_set = Set::All;
 };

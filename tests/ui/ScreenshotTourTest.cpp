@@ -4,7 +4,9 @@
 #include "state/ConsoleState.h"
 #include "tools/ScreenshotTour.h"
 #include "ui/frmControl.h"
+#include "ui/widgets/AppTheme.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QImage>
 #include <QSignalSpy>
@@ -69,4 +71,36 @@ TEST(ScreenshotTour, PicturesTheWarningsAndEachReport)
         EXPECT_EQ(pictures.entryList({QStringLiteral("41-report-*.png")}).size(), 10);
     }
     EXPECT_TRUE(pictures.entryList({QStringLiteral("42-*.png")}).isEmpty());
+}
+
+// The light and the dark theme: four views, the status bar and the Warnings
+// window each; the run's theme comes back.
+TEST(ScreenshotTour, PicturesTheLightAndTheDarkTheme)
+{
+    Texts::setLanguageBase(Texts::EnglishBase);
+    ConsoleState state;
+    frmControl window(state);
+    window.resize(900, 600);
+    window.show();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ScreenshotTour tour(&window, dir.path(), 3600);
+    window.showView(5);
+    const QPalette before = QApplication::palette();
+
+    EXPECT_EQ(tour.takeThemePictures(), 12);
+    EXPECT_EQ(window.currentView(), 5);
+    EXPECT_EQ(AppTheme::current(), Themes::Theme::System);
+    QApplication::processEvents();
+    EXPECT_EQ(window.palette().color(QPalette::Window), before.color(QPalette::Window));
+    const QDir pictures(dir.path());
+    EXPECT_EQ(pictures.entryList({QStringLiteral("50-light-*.png")}).size(), 6);
+    EXPECT_EQ(pictures.entryList({QStringLiteral("51-dark-*.png")}).size(), 6);
+    // The dark window is dark where nothing is drawn on it: the bottom
+    // right corner of the status bar.
+    const QImage light(pictures.filePath(QStringLiteral("50-light-status-bar.png")));
+    const QImage dark(pictures.filePath(QStringLiteral("51-dark-status-bar.png")));
+    ASSERT_FALSE(dark.isNull());
+    EXPECT_LT(qGray(dark.pixel(dark.width() / 2, dark.height() - 2)), 80);
+    EXPECT_GT(qGray(light.pixel(light.width() / 2, light.height() - 2)), 180);
 }
