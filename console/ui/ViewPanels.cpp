@@ -297,11 +297,13 @@ CallsPanel::CallsPanel(GridView* odd, GridView* even, QWidget* parent)
         sample->setObjectName(QStringLiteral("lblColorKey%1").arg(i));
         sample->setAlignment(Qt::AlignCenter);
         sample->setAutoFillBackground(true);
-        sample->setFixedSize(18, 18);
         sample->setFrameShape(QFrame::Box);
         QFont f = sample->font();
         f.setBold(true);
         sample->setFont(f);
+        // A square around its letter, whatever the font's size on this screen.
+        const int side = qMax(18, QFontMetrics(f).height() + 4);
+        sample->setFixedSize(side, side);
         sample->installEventFilter(this);
         auto* key = new QLabel(m_keyStrip);
         row->addWidget(sample);

@@ -12,6 +12,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -84,6 +85,29 @@ TEST(GridView, WidthsAreTwipsAtTheScreensDpiAndZeroHides)
     s.model.setColWidth(3, 600);
     EXPECT_FALSE(s.view.isColumnHidden(3));
     EXPECT_EQ(s.view.columnWidth(3), Twips::toPixels(600, dpi));
+}
+
+// Twips are inches: the pixels of a width follow the screen's logical dpi
+// (a display scale of 2 keeps 96 logical dpi and doubles the device pixels
+// instead), and a width read back from pixels is the one stored, to the
+// nearest pixel.
+TEST(Twips, PixelsFollowTheLogicalDpi)
+{
+    const struct
+    {
+        int twips, dpi, pixels;
+    } cases[] = {
+        {1440, 96, 96}, {1440, 120, 120}, {1440, 144, 144}, {1440, 192, 192},
+        {1740, 96, 116}, {1740, 144, 174}, {1740, 192, 232}, {400, 96, 27}, {400, 192, 53},
+        {15, 96, 1}, {7, 96, 0}, {0, 144, 0}, {1500, 0, 100},  // no dpi reads as 96
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Twips::toPixels(c.twips, c.dpi), c.pixels) << c.twips << " at " << c.dpi;
+        if (c.dpi > 0) {
+            const int back = Twips::fromPixels(c.pixels, c.dpi);
+            EXPECT_LE(std::abs(back - c.twips), Twips::PerInch / c.dpi / 2 + 1) << c.twips << " at " << c.dpi;
+        }
+    }
 }
 
 TEST(GridView, UserResizeIsKeptInTheGridAndReported)
