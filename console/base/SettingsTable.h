@@ -82,7 +82,8 @@ QString consoleFolder();
     SETTING(Display, Proj2HorzTop, int, proj2HorzTop, 5316) /* second campaign horizontal splitter */    \
     SETTING(Display, AgentHTop, int, agentHTop, 1342) /* agent splitter */                               \
     SETTING(Display, ACDHorzTop, int, acdHorzTop, 5316) /* read only */                                  \
-    SETTING(Display, ViewACDGroups, bool, viewAcdGroups, true) /* read only */
+    SETTING(Display, ViewACDGroups, bool, viewAcdGroups, true) /* read only */                           \
+    SETTING(Display, ShowTotalsRow, bool, showTotalsRow, false) /* the grids' totals row (View menu) */
 
 // A setting of the table, by its value name.
 enum class Key {

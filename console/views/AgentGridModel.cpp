@@ -141,6 +141,43 @@ void AgentGridModel::setAgentHidden(qint32 agentID, bool hidden)
     attributesChanged(false);
 }
 
+void AgentGridModel::setQuickFilter(const QString& text)
+{
+    AgentQuickFilter filter(text);
+    const bool changed = !(filter == m_quick);
+    m_quick = std::move(filter);
+    if (!changed)
+        return;
+    attributesChanged(false);
+    emit quickFilterChanged();
+}
+
+bool AgentGridModel::rowFilteredOut(int row) const
+{
+    if (m_quick.isEmpty())
+        return false;
+    const clsAgent* agent = agentAt(row);
+    return agent && !m_quick.matches(*agent);
+}
+
+bool AgentGridModel::rowShown(int row) const
+{
+    return !rowHidden(row) && !rowFilteredOut(row);
+}
+
+int AgentGridModel::shownAgentCount() const
+{
+    if (!m_source)
+        return 0;
+    int shown = 0;
+    for (int i = 0; i < m_records; ++i) {
+        const clsAgent* agent = m_source->At(i);
+        if (agent && !m_hiddenAgents.contains(agent->AgentID()) && m_quick.matches(*agent))
+            ++shown;
+    }
+    return shown;
+}
+
 std::optional<quint32> AgentGridModel::foreColor(int row, int col) const
 {
     checkCell(row, col);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "AgentQuickFilter.h"
+
 #include <QAbstractTableModel>
 #include <QHash>
 #include <QSet>
@@ -78,6 +80,21 @@ public:
     bool agentHidden(qint32 agentID) const { return m_hiddenAgents.contains(agentID); }
     void setAgentHidden(qint32 agentID, bool hidden);
 
+    // --- Quick filter ------------------------------------------------------------------
+    // What the supervisor typed above the grid. It narrows what the grid
+    // shows on top of the hidden rows above: rowHidden() and agentHidden()
+    // keep telling the view filter's answer, as the CRC-by-agent view, the
+    // reports and the export read it.
+    const AgentQuickFilter& quickFilter() const { return m_quick; }
+    void setQuickFilter(const QString& text);
+    // An agent row the quick filter leaves out.
+    bool rowFilteredOut(int row) const;
+    // An agent row the grid shows: not hidden and not filtered out.
+    bool rowShown(int row) const;
+    // The agent rows the grid shows, and every agent row.
+    int shownAgentCount() const;
+    int agentCount() const { return m_records; }
+
     // --- Cell colours ---------------------------------------------------------------------
     std::optional<quint32> foreColor(int row, int col) const;
     void setForeColor(int row, int col, std::optional<quint32> rgb);
@@ -140,8 +157,9 @@ signals:
     void selectionChanged();
     // Column attributes (width, hidden, order) changed.
     void columnsChanged();
-    // Hidden rows changed.
+    // Hidden rows changed (also when the quick filter changed).
     void rowAttributesChanged();
+    void quickFilterChanged();
 
 private:
     static quint64 colorKey(qint32 agentID, int field) { return (quint64(quint32(agentID)) << 8) | quint8(field); }
@@ -155,6 +173,7 @@ private:
     int m_records = 0;
     std::vector<int> m_fields;  // field per column
     QSet<qint32> m_hiddenAgents;
+    AgentQuickFilter m_quick;
     QHash<quint64, quint32> m_fore;
     QSet<int> m_hiddenFields;
     QHash<int, int> m_widths;  // by field

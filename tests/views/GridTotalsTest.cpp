@@ -1,0 +1,228 @@
+#include "base/Texts.h"
+#include "model/clsAgents.h"
+#include "views/AgentFields.h"
+#include "views/AgentGridModel.h"
+#include "views/CampaignGrids.h"
+#include "views/GridModel.h"
+#include "views/GridTotals.h"
+#include "views/ViewFormats.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace GridTotals;
+
+namespace {
+
+struct ParseCase
+{
+    const char* name;
+    QString text;
+    Format format;
+    std::optional<double> value;
+};
+
+class TotalsParse : public ::testing::TestWithParam<ParseCase>
+{
+};
+
+}  // namespace
+
+TEST_P(TotalsParse, ReadsTheColumnsOwnTexts)
+{
+    const ParseCase& c = GetParam();
+    EXPECT_EQ(parse(c.text, c.format), c.value);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TotalsParse,
+    ::testing::Values(
+        ParseCase{"Count", QStringLiteral("12"), Format::Integer, 12.0},
+        ParseCase{"Empty", QString(), Format::Integer, std::nullopt},
+        ParseCase{"NotANumber", QStringLiteral("N/A"), Format::Integer, std::nullopt},
+        ParseCase{"Dash", QStringLiteral("-"), Format::Percent0, std::nullopt},
+        ParseCase{"Decimal", ViewFormat::fixed(2.5, 1), Format::Fixed1, 2.5},
+        ParseCase{"Percent", ViewFormat::percent(0.125, 1), Format::Percent1, 12.5},
+        ParseCase{"PercentWithoutSign", QStringLiteral("12"), Format::Percent0, std::nullopt},
+        ParseCase{"Duration", QStringLiteral("01:02:03"), Format::Duration, 3723.0},
+        ParseCase{"DurationPastADay", QStringLiteral("25:01:01"), Format::Duration, 90061.0},
+        ParseCase{"DurationNotATime", QStringLiteral("Ready"), Format::Duration, std::nullopt},
+        ParseCase{"Amount", ViewFormat::currency(1234.5), Format::Currency, 1234.5},
+        ParseCase{"NegativeAmount", ViewFormat::currency(-12.25), Format::Currency, -12.25}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+
+// A small grid of texts: rows of cells by column.
+struct Table
+{
+    std::vector<QStringList> rows;
+    QString cell(int row, int col) const { return rows[size_t(row)].value(col); }
+    std::vector<int> all() const
+    {
+        std::vector<int> r;
+        for (int i = 0; i < int(rows.size()); ++i)
+            r.push_back(i);
+        return r;
+    }
+};
+
+struct ComputeCase
+{
+    const char* name;
+    std::vector<QStringList> rows;
+    QStringList expected;
+};
+
+class TotalsCompute : public ::testing::TestWithParam<ComputeCase>
+{
+};
+
+// Name, Calls (sum), Contact rate (by the calls), Avg talk (by the calls),
+// Team (a text), Longest wait (the longest), Hours (sum), Per hour (by the hours).
+const std::vector<Column> kColumns{
+    {Aggregate::Label, Format::Integer, -1},  {Aggregate::Sum, Format::Integer, -1},
+    {Aggregate::Average, Format::Percent0, 1}, {Aggregate::Average, Format::Duration, 1},
+    {Aggregate::Blank, Format::Integer, -1},  {Aggregate::Max, Format::Duration, -1},
+    {Aggregate::Sum, Format::Fixed1, -1},     {Aggregate::Average, Format::Fixed0, 6},
+};
+
+}  // namespace
+
+TEST_P(TotalsCompute, SumsCountsAndWeighsRatesByTheirDenominator)
+{
+    Table t{GetParam().rows};
+    const QStringList got = compute(kColumns, t.all(), [&t](int r, int c) { return t.cell(r, c); }, "Total");
+    EXPECT_EQ(got, GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TotalsCompute,
+    ::testing::Values(
+        ComputeCase{"NoRows", {}, {"Total", "0", "0%", "00:00:00", "", "00:00:00", "0.0", "0"}},
+        // 10 calls at 50% and 30 at 10%: (5 + 3) / 40 = 20%, not the plain mean 30%.
+        ComputeCase{"WeightedNotPlainMean",
+                    {{"Ann", "10", "50%", "00:01:00", "Blue", "00:00:30", "1.0", "10"},
+                     {"Bob", "30", "10%", "00:03:00", "Red", "00:02:00", "3.0", "30"}},
+                    {"Total", "40", "20%", "00:02:30", "", "00:02:00", "4.0", "25"}},
+        // Rows that weigh nothing leave the averages alone; all weightless gives 0.
+        ComputeCase{"ZeroWeights",
+                    {{"Ann", "0", "90%", "00:09:00", "", "", "0.0", "99"},
+                     {"Bob", "4", "25%", "00:01:00", "", "", "2.0", "6"}},
+                    {"Total", "4", "25%", "00:01:00", "", "00:00:00", "2.0", "6"}},
+        ComputeCase{"AllWeightsZero",
+                    {{"Ann", "0", "90%", "00:09:00", "", "", "0.0", "99"}},
+                    {"Total", "0", "0%", "00:00:00", "", "00:00:00", "0.0", "0"}},
+        // Cells that are no value ("N/A", empty) count for nothing.
+        ComputeCase{"TextsInFigures",
+                    {{"Ann", "N/A", "-", "", "", "N/A", "", ""}, {"Bob", "2", "50%", "00:00:10", "", "00:00:05", "1.0", "3"}},
+                    {"Total", "2", "50%", "00:00:10", "", "00:00:05", "1.0", "3"}},
+        // Sums of times pass a day.
+        ComputeCase{"LongWaits",
+                    {{"Ann", "1", "0%", "23:00:00", "", "23:00:00", "0.5", "1"},
+                     {"Bob", "1", "0%", "25:00:00", "", "25:00:00", "0.5", "1"}},
+                    {"Total", "2", "0%", "24:00:00", "", "25:00:00", "1.0", "1"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+
+std::unique_ptr<clsAgent> agent(qint32 id, const QString& last, qint16 calls, float avgTalk, float contactRate)
+{
+    auto a = std::make_unique<clsAgent>();
+    a->setAgentID(id);
+    a->setLastName(last);
+    a->setFirstName(QStringLiteral("Pat"));
+    a->setTeam(QStringLiteral("Blue"));
+    clsProjectSession& s = a->ParentSessions().MasterParentSession();
+    s.setNumCalls(calls);
+    s.setAvgTalk(avgTalk);
+    s.setContactRate(contactRate);
+    s.setProjectName(QStringLiteral("Sales"));
+    return a;
+}
+
+QString totalOf(const AgentGridModel& grid, int field)
+{
+    return ofAgents(grid).value(grid.colOfField(field));
+}
+
+}  // namespace
+
+TEST(AgentGridTotals, CountOnlyTheRowsTheGridShows)
+{
+    Texts::setLanguageBase(Texts::EnglishBase);
+    clsAgents agents;
+    agents.Add(agent(1, "Ames", 10, 60, 0.5f));
+    agents.Add(agent(2, "Baker", 30, 180, 0.1f));
+    agents.Add(agent(3, "Cole", 100, 600, 1.0f));
+    AgentGridModel grid;
+    grid.bind(&agents);
+    EXPECT_EQ(totalOf(grid, AgentFields::Name), text(2925));
+    EXPECT_EQ(totalOf(grid, 10), "140");
+    EXPECT_EQ(totalOf(grid, AgentFields::Team), "");
+
+    grid.setAgentHidden(3, true);  // the view filter
+    EXPECT_EQ(totalOf(grid, 10), "40");
+    EXPECT_EQ(totalOf(grid, 27), "20%");        // contact rate by the calls
+    EXPECT_EQ(totalOf(grid, 34), "00:02:30");   // average talk by the calls
+    grid.setQuickFilter(QStringLiteral("baker"));
+    EXPECT_EQ(totalOf(grid, 10), "30");
+    EXPECT_EQ(totalOf(grid, 34), "00:03:00");
+    grid.setQuickFilter(QStringLiteral("nobody"));
+    EXPECT_EQ(totalOf(grid, 10), "0");
+    EXPECT_EQ(totalOf(grid, 34), "00:00:00");
+
+    // The weight follows its field wherever the Calls column was moved; a
+    // grid without the Calls column has no weight to go by.
+    grid.setQuickFilter({});
+    grid.setAgentHidden(3, false);
+    QStringList order;
+    for (int f : {0, 3, 34, 10, 27})
+        order << QString::number(f);
+    agents.setFormatString(order);
+    grid.rebind();
+    EXPECT_EQ(totalOf(grid, 34), ofAgents(grid).value(2));
+    EXPECT_EQ(ofAgents(grid).value(2), "00:07:51");  // (600 + 5400 + 60000) / 140 = 471 s
+    agents.setFormatString({QStringLiteral("0"), QStringLiteral("3"), QStringLiteral("34")});
+    grid.rebind();
+    EXPECT_EQ(ofAgents(grid).value(2), "");
+
+    AgentGridModel unbound;
+    EXPECT_TRUE(ofAgents(unbound).isEmpty());
+}
+
+TEST(CampaignGridTotals, CountTopLevelCampaignRowsOnly)
+{
+    Texts::setLanguageBase(Texts::EnglishBase);
+    GridModel g;
+    CampaignGrids::setup(g, 1);
+    EXPECT_EQ(ofCampaigns(g, 1).value(5), "0");  // only the last row, which is no campaign
+    const auto row = [&g](const QString& name, const QString& key, int level, const QStringList& cells) {
+        const int r = g.insertRow(g.Rows() - 1);
+        g.setText(r, CampaignGrids::NameCol, name);
+        g.setText(r, CampaignGrids::KeyCol, key);
+        g.setOutlineLevel(r, level);
+        for (int i = 0; i < cells.size(); ++i)
+            g.setText(r, 3 + i, cells[i]);
+        return r;
+    };
+    // Inbounds, IPM, Calls, Contacts, Contact rate, Successes, Conversion, Man hours, CPH
+    row("Sales", "1", 0, {"5", "1.0", "100", "40", "40.0%", "10", "25.0%", "4.0", "10.0"});
+    row("Sales East", "0", 1, {"5", "1.0", "100", "40", "40.0%", "10", "25.0%", "4.0", "10.0"});
+    const int service = row("Service", "2", 0, {"1", "0.5", "300", "0", "0.0%", "0", "0.0%", "1.0", "0.0"});
+    QStringList t = ofCampaigns(g, 1);
+    ASSERT_EQ(t.size(), g.Cols());
+    EXPECT_EQ(t[0], text(2925));
+    EXPECT_EQ(t[5], "400");
+    EXPECT_EQ(t[7], "10.0%");   // contacts over calls: 40 / 400
+    EXPECT_EQ(t[9], "25.0%");   // Service's 0 contacts weigh nothing
+    EXPECT_EQ(t[11], "8.0");    // by the man hours: 40 / 5
+    EXPECT_EQ(t[16], "");       // the quota is a text
+    g.setRowHidden(service, true);
+    EXPECT_EQ(ofCampaigns(g, 1).value(5), "100");
+
+    GridModel queues;
+    CampaignGrids::setup(queues, 3);
+    EXPECT_TRUE(ofCampaigns(queues, 3).isEmpty());
+}
