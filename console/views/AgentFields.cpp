@@ -123,6 +123,62 @@ QString cellText(int field, const clsAgent& agent, const clsProjectSession& sess
     }
 }
 
+std::optional<double> cellValue(int field, const clsAgent& agent, const clsProjectSession& s)
+{
+    const clsGoal& g = s.Goal();
+    switch (field) {
+    case TimeInStatus: return double(agent.TimeInStatus());
+    case 10: return s.NumCalls();
+    case 11: return s.NumContacts();
+    case 12: return s.NumSuccess();
+    case 13: return s.NumIB();
+    case 14: return s.NumOB();
+    case 15: return s.NumPV();
+    case 16: return s.NumAG();
+    case 17: return s.NumCB();
+    case 18: return s.NumEIN();
+    case 19: return s.NumEOUT();
+    case 20: return s.NumFaxIN();
+    case 21: return s.NumFaxOUT();
+    case 22: return s.CallsPH();
+    case 23: return s.ContactsPH();
+    case 24: return g.ContactsPerHour();
+    case 25: return s.SuccessesPH();
+    case 26: return g.SuccessPerHour();
+    case 27: return double(s.ContactRate()) * 100.0;
+    case 28: return g.ContactRate();
+    case 29: return double(s.ConvRate()) * 100.0;
+    case 30: return g.ConversionRate();
+    case 31: return s.ManSeconds();
+    case 32: return s.ManHours();
+    case 33: return s.TalkTime();
+    case 34: return s.AvgTalk();
+    case 35: return g.AvgTalkTime();
+    case 36: return s.WrapTime();
+    case 37: return s.AvgWrap();
+    case 38: return g.AvgWrapTime();
+    case 39: return s.WaitTime();
+    case 40: return s.AvgWait();
+    case 41: return s.DeadTime();
+    case 42: return s.AvgDead();
+    case 43: return s.PreviewTime();
+    case 44: return s.AvgPreview();
+    case 45: return s.ComposeTime();
+    case 46: return s.HoldTime();
+    case 47: return s.CombinedBreakTime();
+    case 48: return s.BreakTime();
+    case 49: return s.MealTime();
+    case 50: return s.MeetingTime();
+    case 51: return s.OtherTime();
+    case 52: return s.Revenue().toDouble();
+    case 53: return s.AvgRevenue().toDouble();
+    case 54: return g.AvgRevenue().toDouble();
+    case 55: return s.RevenuePH().toDouble();
+    case 56: return g.RevenuePerHour().toDouble();
+    default: return std::nullopt;
+    }
+}
+
 QStringList samples(int field)
 {
     const QString longestDay = ConvSecsToHrsMinSec(86399);

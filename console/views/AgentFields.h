@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 class clsAgent;
 class clsProjectSession;
 
@@ -63,6 +65,12 @@ QString cellText(int field, const clsAgent& agent, const clsProjectSession& sess
 // values its column must be able to show. Empty for the fields whose values
 // decide alone (names, counts).
 QStringList samples(int field);
+
+// The number an agent list cell shows, in the unit of its text (a percentage
+// as its figure, 12.5 for "12.5%"; a time in seconds; an amount in currency
+// units), unrounded; nothing for a field that shows no number. The totals
+// row adds these up without formatting every cell.
+std::optional<double> cellValue(int field, const clsAgent& agent, const clsProjectSession& session);
 
 // The same, never failing: a cell that cannot be produced is empty.
 QString safeCellText(int field, const clsAgent& agent, const clsProjectSession& session, RowKind kind,

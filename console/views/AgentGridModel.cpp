@@ -28,6 +28,7 @@ void AgentGridModel::bind(const clsAgents* source)
         }
         m_records = int(source->Count());
     }
+    m_quickMatchesValid = false;
     // The current row and the selection stay with their agents.
     const int oldCurrent = m_currentRow;
     if (m_currentAgent)
@@ -148,16 +149,31 @@ void AgentGridModel::setQuickFilter(const QString& text)
     m_quick = std::move(filter);
     if (!changed)
         return;
+    m_quickMatchesValid = false;
     attributesChanged(false);
     emit quickFilterChanged();
 }
 
+const std::vector<char>& AgentGridModel::quickMatches() const
+{
+    if (!m_quickMatchesValid) {
+        m_quickMatches.assign(size_t(m_records), 1);
+        if (m_source && !m_quick.isEmpty()) {
+            for (int i = 0; i < m_records; ++i) {
+                const clsAgent* agent = m_source->At(i);
+                m_quickMatches[size_t(i)] = !agent || m_quick.matches(*agent);
+            }
+        }
+        m_quickMatchesValid = true;
+    }
+    return m_quickMatches;
+}
+
 bool AgentGridModel::rowFilteredOut(int row) const
 {
-    if (m_quick.isEmpty())
+    if (m_quick.isEmpty() || row < FirstAgentRow || row >= Rows() || !m_source)
         return false;
-    const clsAgent* agent = agentAt(row);
-    return agent && !m_quick.matches(*agent);
+    return !quickMatches()[size_t(row - FirstAgentRow)];
 }
 
 bool AgentGridModel::rowShown(int row) const
@@ -169,10 +185,11 @@ int AgentGridModel::shownAgentCount() const
 {
     if (!m_source)
         return 0;
+    const std::vector<char>& matches = quickMatches();
     int shown = 0;
     for (int i = 0; i < m_records; ++i) {
         const clsAgent* agent = m_source->At(i);
-        if (agent && !m_hiddenAgents.contains(agent->AgentID()) && m_quick.matches(*agent))
+        if (agent && matches[size_t(i)] && !m_hiddenAgents.contains(agent->AgentID()))
             ++shown;
     }
     return shown;

@@ -174,6 +174,13 @@ private:
     std::vector<int> m_fields;  // field per column
     QSet<qint32> m_hiddenAgents;
     AgentQuickFilter m_quick;
+    // Whether each record passes the quick filter, worked out once per filter
+    // and binding: an agent whose status changes is matched again at the
+    // next binding, which the refresh tick makes every 3 s, as the grid
+    // re-reads its cells then.
+    const std::vector<char>& quickMatches() const;
+    mutable std::vector<char> m_quickMatches;
+    mutable bool m_quickMatchesValid = false;
     QHash<quint64, quint32> m_fore;
     QSet<int> m_hiddenFields;
     QHash<int, int> m_widths;  // by field

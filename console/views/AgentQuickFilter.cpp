@@ -2,13 +2,15 @@
 
 #include "model/clsAgent.h"
 
-AgentQuickFilter::AgentQuickFilter(const QString& text) : m_text(text), m_needle(text.trimmed()) {}
+AgentQuickFilter::AgentQuickFilter(const QString& text)
+    : m_text(text), m_needle(text.trimmed()), m_matcher(m_needle, Qt::CaseInsensitive)
+{
+}
 
 bool AgentQuickFilter::matches(const clsAgent& agent) const
 {
     if (m_needle.isEmpty())
         return true;
-    const auto has = [this](const QString& value) { return value.contains(m_needle, Qt::CaseInsensitive); };
     if (has(agent.LastName()) || has(agent.FirstName()) || has(agent.Login()) || has(agent.Team())
         || has(agent.StatusString()) || has(agent.ParentSessions().MasterParentSession().ProjectName()))
         return true;

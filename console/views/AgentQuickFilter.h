@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringMatcher>
 
 class clsAgent;
 
@@ -29,6 +30,9 @@ public:
     bool operator==(const AgentQuickFilter& other) const { return m_needle == other.m_needle; }
 
 private:
+    bool has(const QString& value) const { return m_matcher.indexIn(value) >= 0; }
+
     QString m_text;
     QString m_needle;
+    QStringMatcher m_matcher;  // the needle, ignoring case
 };

@@ -7,6 +7,7 @@
 #include "ViewFormats.h"
 #include "base/TextHelpers.h"
 #include "base/Texts.h"
+#include "model/clsAgent.h"
 
 #include <QLocale>
 
@@ -124,8 +125,8 @@ QString format(double value, Format f)
     return {};
 }
 
-QStringList compute(const std::vector<Column>& columns, const std::vector<int>& rows,
-                    const std::function<QString(int row, int col)>& cell, const QString& label)
+QStringList computeValues(const std::vector<Column>& columns, const std::vector<int>& rows,
+                          const std::function<std::optional<double>(int row, int col)>& value, const QString& label)
 {
     QStringList out;
     out.reserve(qsizetype(columns.size()));
@@ -142,14 +143,14 @@ QStringList compute(const std::vector<Column>& columns, const std::vector<int>& 
         case Aggregate::Sum: {
             double total = 0;
             for (int row : rows)
-                total += parse(cell(row, col), c.format).value_or(0.0);
+                total += value(row, col).value_or(0.0);
             out << format(total, c.format);
             break;
         }
         case Aggregate::Max: {
             std::optional<double> most;
             for (int row : rows) {
-                if (const auto v = parse(cell(row, col), c.format); v && (!most || *v > *most))
+                if (const auto v = value(row, col); v && (!most || *v > *most))
                     most = v;
             }
             out << format(most.value_or(0.0), c.format);
@@ -157,16 +158,13 @@ QStringList compute(const std::vector<Column>& columns, const std::vector<int>& 
         }
         case Aggregate::Average: {
             double weighted = 0, weights = 0;
-            // The weight column's own format reads its texts.
-            const Format weightFormat = c.weight >= 0 && c.weight < cols ? columns[size_t(c.weight)].format
-                                                                          : Format::Fixed1;
             for (int row : rows) {
-                const auto v = parse(cell(row, col), c.format);
+                const auto v = value(row, col);
                 if (!v)
                     continue;
                 double w = 1;
                 if (c.weight >= 0)
-                    w = c.weight < cols ? parse(cell(row, c.weight), weightFormat).value_or(0.0) : 0.0;
+                    w = c.weight < cols ? value(row, c.weight).value_or(0.0) : 0.0;
                 if (w <= 0)
                     continue;
                 weighted += *v * w;
@@ -178,6 +176,14 @@ QStringList compute(const std::vector<Column>& columns, const std::vector<int>& 
         }
     }
     return out;
+}
+
+QStringList compute(const std::vector<Column>& columns, const std::vector<int>& rows,
+                    const std::function<QString(int row, int col)>& cell, const QString& label)
+{
+    // A weight is read in its own column's format.
+    return computeValues(columns, rows,
+                         [&](int row, int col) { return parse(cell(row, col), columns[size_t(col)].format); }, label);
 }
 
 std::vector<Column> agentColumns(const AgentGridModel& grid)
@@ -248,8 +254,18 @@ QStringList ofAgents(const AgentGridModel& grid)
         if (grid.colHidden(col) || grid.colWidth(col) == 0)
             columns[size_t(col)].aggregate = Aggregate::Blank;
     }
-    return compute(columns, countedRows(grid),
-                   [&grid](int row, int col) { return grid.text(row, col); }, text(TotalLabelText));
+    // The agents' own numbers: formatting every cell to read it back would
+    // cost a thousand times more on a large centre.
+    std::vector<int> fields(size_t(grid.Cols()));
+    for (int col = 0; col < grid.Cols(); ++col)
+        fields[size_t(col)] = grid.fieldAt(col);
+    const auto value = [&grid, &fields](int row, int col) -> std::optional<double> {
+        const clsAgent* agent = grid.agentAt(row);
+        if (!agent)
+            return std::nullopt;
+        return AgentFields::cellValue(fields[size_t(col)], *agent, agent->ParentSessions().MasterParentSession());
+    };
+    return computeValues(columns, countedRows(grid), value, text(TotalLabelText));
 }
 
 QStringList ofCampaigns(const GridModel& grid, int index)

@@ -40,7 +40,11 @@ struct Column
 std::optional<double> parse(const QString& text, Format format);
 QString format(double value, Format format);
 
-// The total of each column over the given rows; cell(row, col) gives a text.
+// The total of each column over the given rows; value(row, col) gives the
+// number a cell shows (nothing for a cell that shows none).
+QStringList computeValues(const std::vector<Column>& columns, const std::vector<int>& rows,
+                          const std::function<std::optional<double>(int row, int col)>& value, const QString& label);
+// The same from the cells' texts, read in each column's format.
 QStringList compute(const std::vector<Column>& columns, const std::vector<int>& rows,
                     const std::function<QString(int row, int col)>& cell, const QString& label);
 
