@@ -16,6 +16,8 @@
 #include "ui/frmWarnings.h"
 #include "ui/widgets/AppTheme.h"
 #include "ui/widgets/GridView.h"
+#include "ui/widgets/SearchBox.h"
+#include "views/AgentFields.h"
 #include "views/Navigation.h"
 
 #include <QAction>
@@ -31,6 +33,7 @@
 #include <QPixmap>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -391,6 +394,7 @@ void ScreenshotTour::run()
         takeCallbackPictures();
         takeDialPictures();
         takeStatusAndHelpPictures();
+        takeGridExtrasPictures();
         takeReportPictures();
         takeThemePictures();
     }
@@ -526,6 +530,61 @@ int ScreenshotTour::takeThemePictures()
             ++written;
     }
     AppTheme::apply(before);
+    m_window->showView(shownBefore > 0 ? shownBefore : 1);
+    QCoreApplication::processEvents();
+    return written;
+}
+
+int ScreenshotTour::takeGridExtrasPictures()
+{
+    if (!m_window || !QDir().mkpath(m_folder))
+        return 0;
+    const int shownBefore = m_window->currentView();
+    const QDir dir(m_folder);
+    int written = 0;
+    const auto save = [&](const char* name) {
+        QCoreApplication::processEvents();
+        if (m_window->grab().save(dir.filePath(QLatin1String(name)), "PNG"))
+            ++written;
+    };
+
+    // The quick filter, typed with the status of the first agent shown.
+    m_window->showView(Navigation::ActiveAgentsView);
+    QCoreApplication::processEvents();
+    GridView* agents = m_window->activeAgentsGrid();
+    SearchBox* box = m_window->activeAgentsFilter();
+    const int statusCol = m_window->state().grdActiveAgents.colOfField(AgentFields::Status);
+    const QModelIndex first = firstShownCell(agents);
+    if (box && first.isValid() && statusCol >= 0) {
+        const QString status = agents->model()->index(first.row(), statusCol).data().toString();
+        box->setFocus();
+        box->setText(status.left(4).toLower());
+        save("32-quick-filter.png");
+        box->clear();
+    }
+
+    // Scrolled right with the totals row on.
+    QAction* totals = m_window->menus().totalsRow;
+    const bool totalsBefore = totals && totals->isChecked();
+    if (totals)
+        totals->setChecked(true);
+    const auto scrolledRight = [&](int view, const std::vector<GridView*>& grids, const char* name) {
+        m_window->showView(view);
+        QCoreApplication::processEvents();
+        std::vector<int> before;
+        for (GridView* grid : grids) {
+            before.push_back(grid->horizontalScrollBar()->value());
+            grid->horizontalScrollBar()->setValue(grid->horizontalScrollBar()->maximum());
+        }
+        save(name);
+        for (size_t i = 0; i < grids.size(); ++i)
+            grids[i]->horizontalScrollBar()->setValue(before[i]);
+    };
+    scrolledRight(Navigation::ActiveAgentsView, {agents}, "33-agents-frozen-totals.png");
+    scrolledRight(Navigation::CampaignsView, {m_window->projectsGrid(0), m_window->projectsGrid(1)},
+                  "34-campaigns-frozen-totals.png");
+    if (totals)
+        totals->setChecked(totalsBefore);
     m_window->showView(shownBefore > 0 ? shownBefore : 1);
     QCoreApplication::processEvents();
     return written;

@@ -50,6 +50,12 @@ public:
     // The status bar with the connection health panel (30-status-bar.png)
     // and Help > Keyboard Shortcuts (31-keyboard-shortcuts.png).
     int takeStatusAndHelpPictures();
+    // The agents' quick filter in use (32-quick-filter.png), and with the
+    // totals row on, the Active Agents view (33-agents-frozen-totals.png) and
+    // the Campaigns view (34-campaigns-frozen-totals.png) scrolled right, their
+    // name columns frozen. The filter, the scrolling and the totals row are
+    // put back as they were. Returns how many were written.
+    int takeGridExtrasPictures();
     // The dial table maintenance dialogs: reset dial (25-dial-update-<n>-<tab>.png),
     // temporary dial record (26-add-temp-dial-record.png) and do-not-call
     // (27-add-do-not-call.png). Returns how many were written.

@@ -21,6 +21,12 @@ CampaignDragDrop::CampaignDragDrop(ConsoleState& state, QListView* list, const s
     for (GridView* grid : m_grids) {
         grid->viewport()->setAcceptDrops(true);
         grid->viewport()->installEventFilter(this);
+        // The frozen name column is the grid's too: its rows lie at the
+        // same heights.
+        if (QWidget* frozen = grid->frozenView() ? grid->frozenView()->viewport() : nullptr) {
+            frozen->setAcceptDrops(true);
+            frozen->installEventFilter(this);
+        }
     }
 }
 
@@ -29,7 +35,8 @@ Place CampaignDragDrop::placeOf(QObject* viewport) const
     if (viewport == m_list->viewport())
         return Place::List;
     for (int i = 0; i < int(m_grids.size()); ++i) {
-        if (viewport == m_grids[size_t(i)]->viewport())
+        const GridView* grid = m_grids[size_t(i)];
+        if (viewport == grid->viewport() || (grid->frozenView() && viewport == grid->frozenView()->viewport()))
             return CampaignDrop::gridPlace(i);
     }
     return Place::Other;

@@ -122,8 +122,21 @@ QRect ViewPanel::toRect(const Box& box) const
 void ViewPanel::place(QWidget* widget, const Box& box) const
 {
     const bool show = box.visible && box.width > 0 && box.height > 0;
+    QRect rect = toRect(box);
+    // A grid's totals row takes the bottom of the grid's box.
+    if (auto* grid = qobject_cast<GridView*>(widget); grid && grid->totalsBar()) {
+        TotalsBar* bar = grid->totalsBar();
+        const int height = bar->sizeHint().height();
+        const bool withBar = show && grid->totalsShown() && rect.height() > 2 * height;
+        if (withBar) {
+            rect.setBottom(rect.bottom() - height);
+            bar->setGeometry(rect.left(), rect.bottom() + 1, rect.width(), height);
+            bar->raise();
+        }
+        bar->setVisible(withBar);
+    }
     if (show)
-        widget->setGeometry(toRect(box));
+        widget->setGeometry(rect);
     widget->setVisible(show);
 }
 

@@ -21,7 +21,10 @@
 #include "ui/widgets/AppTheme.h"
 #include "ui/widgets/Glyphs.h"
 #include "ui/widgets/GridView.h"
+#include "ui/widgets/SearchBox.h"
 #include "ui/widgets/Twips.h"
+#include "base/Settings.h"
+#include "views/GridTotals.h"
 #include "views/AgentDetailsModel.h"
 #include "views/KeyboardShortcuts.h"
 #include "views/ViewLayout.h"
@@ -105,6 +108,7 @@ frmControl::frmControl(ConsoleState& state, QWidget* parent)
     buildViews();
     connectColumnMoves();
     buildMenus();
+    buildGridExtras();
     buildStatusBar();
     connectState();
 
@@ -292,6 +296,18 @@ void frmControl::buildMenus()
         m.themes[size_t(i)] = a;
     }
     m.themes[size_t(Themes::fromSetting(m_state.settings.theme))]->setChecked(true);
+    m.view->addSeparator();
+    m.quickFilter = action(m.view, "mnuQuickFilter", true);
+    m.quickFilter->setShortcut(QKeySequence(QLatin1String(KeyboardShortcuts::QuickFilterKeys)));
+    connect(m.quickFilter, &QAction::triggered, this, &frmControl::focusQuickFilter);
+    m.totalsRow = action(m.view, "mnuTotalsRow", true);
+    m.totalsRow->setCheckable(true);
+    m.totalsRow->setShortcut(QKeySequence(QLatin1String(KeyboardShortcuts::TotalsRowKeys)));
+    connect(m.totalsRow, &QAction::toggled, this, [this](bool on) {
+        setTotalsRowShown(on);
+        m_state.settings.showTotalsRow = on;
+        Settings::set<Settings::Key::ShowTotalsRow>(on);
+    });
 
     m.help = menuBar()->addMenu(QString());
     m.keyboardShortcuts = action(m.help, "mnuKeyboardShortcuts", true);
@@ -447,6 +463,83 @@ void frmControl::connectColumnMoves()
         connect(m_crcs[size_t(index)], &GridView::columnMoveRequested, this,
                 [this, index](int from, int to) { GridColumns(m_state).CRCColumnMoved(index, from, to); });
     }
+}
+
+void frmControl::buildGridExtras()
+{
+    ConsoleState& s = m_state;
+    // The quick filters, in the agent views' title bars.
+    const auto filterBox = [this](const char* name, ViewPanel* panel, AgentGridModel& grid) {
+        auto* box = new SearchBox(panel->titleBar());
+        box->setObjectName(QLatin1String(name));
+        box->setFixedWidth(Twips::toPixels(2600, logicalDpiX()));
+        panel->titleBar()->addRight(box);
+        connect(box, &QLineEdit::textChanged, this, [&grid](const QString& text) { grid.setQuickFilter(text); });
+        for (auto signal : {&AgentGridModel::quickFilterChanged, &AgentGridModel::rowAttributesChanged})
+            connect(&grid, signal, this, &frmControl::updateAgentTitles);
+        connect(&grid, &QAbstractItemModel::modelReset, this, &frmControl::updateAgentTitles);
+        return box;
+    };
+    m_activeFilter = filterBox("txtActiveAgentsFilter", m_agents, s.grdActiveAgents);
+    m_inactiveFilter = filterBox("txtInactiveAgentsFilter", viewPanel(Navigation::InactiveAgentsView),
+                                 s.grdInactiveAgents);
+
+    // The name column stays in place on the agent and campaign grids, and
+    // their totals row is there for the View menu to show.
+    m_activeAgents->setFrozenFirstColumn(true);
+    m_inactiveAgents->setFrozenFirstColumn(true);
+    m_activeAgents->setTotalsSource([&s] { return GridTotals::ofAgents(s.grdActiveAgents); });
+    m_inactiveAgents->setTotalsSource([&s] { return GridTotals::ofAgents(s.grdInactiveAgents); });
+    for (int index = 0; index < 4; ++index) {
+        GridView* grid = m_projects[size_t(index)];
+        grid->setFrozenFirstColumn(true);
+        if (!GridTotals::campaignColumns(index).empty())
+            grid->setTotalsSource([&s, index] { return GridTotals::ofCampaigns(s.grdProjects[size_t(index)], index); });
+    }
+    m_menus.totalsRow->setChecked(s.settings.showTotalsRow);
+    setTotalsRowShown(s.settings.showTotalsRow);
+}
+
+void frmControl::focusQuickFilter()
+{
+    SearchBox* box = m_activeFilter;
+    if (currentView() == Navigation::InactiveAgentsView)
+        box = m_inactiveFilter;
+    else if (currentView() != Navigation::ActiveAgentsView)
+        showView(Navigation::ActiveAgentsView);
+    box->show();
+    box->setFocus(Qt::ShortcutFocusReason);
+    box->selectAll();
+}
+
+void frmControl::setTotalsRowShown(bool shown)
+{
+    for (GridView* grid : {m_activeAgents, m_inactiveAgents, m_projects[0], m_projects[1], m_projects[2], m_projects[3]})
+        grid->setTotalsShown(shown);
+    if (m_menus.totalsRow && m_menus.totalsRow->isChecked() != shown)
+        m_menus.totalsRow->setChecked(shown);
+    for (ViewPanel* v : m_views)
+        v->layoutContents();
+}
+
+void frmControl::updateAgentTitles()
+{
+    // Several changes of one event give one new title.
+    if (m_titlesPending)
+        return;
+    m_titlesPending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_titlesPending = false;
+        const std::pair<int, const AgentGridModel*> views[] = {
+            {Navigation::ActiveAgentsView, &m_state.grdActiveAgents},
+            {Navigation::InactiveAgentsView, &m_state.grdInactiveAgents}};
+        for (const auto& [view, grid] : views) {
+            QString title = text(Navigation::titleNumber(view));
+            if (!grid->quickFilter().isEmpty())
+                title += QStringLiteral(" \u2014 ") + text(2924).arg(grid->shownAgentCount()).arg(grid->agentCount());
+            viewPanel(view)->titleBar()->setTitle(title);
+        }
+    });
 }
 
 void frmControl::connectAgentGrid(GridView* view, bool active)
@@ -664,6 +757,16 @@ void frmControl::LoadCaptions()
     setWindowTitle(text(6150));
     for (ViewPanel* v : m_views)
         v->titleBar()->setTitle(text(Navigation::titleNumber(v->view())));
+    updateAgentTitles();
+    for (SearchBox* box : {m_activeFilter, m_inactiveFilter}) {
+        box->setPlaceholderText(text(2923));
+        box->setAccessibleName(text(2922));
+        box->setToolTip(text(2928));
+    }
+    for (GridView* grid : {m_activeAgents, m_inactiveAgents, m_projects[0], m_projects[1], m_projects[2]}) {
+        if (grid->totalsBar())
+            grid->totalsBar()->setAccessibleName(text(2926));
+    }
 
     // Icon-only buttons: their tool tips name them.
     const std::pair<QAbstractButton*, int> buttons[] = {
@@ -709,6 +812,8 @@ void frmControl::LoadCaptions()
     for (int i = 0; i < Themes::ThemeCount; ++i)
         m.themes[size_t(i)]->setText(text(2952 + i));
     m.help->setTitle(text(6116));
+    m.quickFilter->setText(text(2927));
+    m.totalsRow->setText(text(2921));
     m.graphs->setTitle(text(6125));
 
     m_panelCallBack->setText(text(6015));

@@ -28,6 +28,7 @@ class frmAddDialRec;
 class frmAddDNC;
 class CampaignsPanel;
 class AgentsPanel;
+class SearchBox;
 class AgentDetailsModel;
 class frmAgentDetails;
 class ConsoleState;
@@ -130,6 +131,14 @@ public:
     GridView* digitsGrid() const { return m_digits; }
     GridView* activeAgentsGrid() const { return m_activeAgents; }
     GridView* inactiveAgentsGrid() const { return m_inactiveAgents; }
+    // The quick filter boxes in the title bars of the two agent views.
+    SearchBox* activeAgentsFilter() const { return m_activeFilter; }
+    SearchBox* inactiveAgentsFilter() const { return m_inactiveFilter; }
+    // Ctrl+F: the quick filter of the agent view in sight, or of the Active
+    // Agents view, which is shown first.
+    void focusQuickFilter();
+    // The totals row of the agent and campaign grids (View > Totals Row).
+    void setTotalsRowShown(bool shown);
     const std::vector<GridView*>& lineGrids() const { return m_lineGrids; }
     // Creates the views of line grids the state has added since.
     void syncLineGrids();
@@ -169,6 +178,8 @@ public:
         QMenu* view = nullptr;   // mnuView
         QMenu* theme = nullptr;  // mnuTheme: System, Light, Dark, one checked
         std::array<QAction*, Themes::ThemeCount> themes{};
+        QAction* quickFilter = nullptr;  // Ctrl+F: the agents' quick filter
+        QAction* totalsRow = nullptr;    // the grids' totals row, remembered
 
         QMenu* help = nullptr;
         QAction* keyboardShortcuts = nullptr;
@@ -305,6 +316,10 @@ private:
     void navigationGroupChanged(int group);
     void hideZeroToggled(QAction* action);
     void connectAgentGrid(GridView* view, bool active);
+    // The quick filters, the frozen name columns and the totals rows.
+    void buildGridExtras();
+    // The agent views' titles, counting what a typed filter leaves.
+    void updateAgentTitles();
     void connectColumnMoves();
     void paintColorKey();
     void popUp(QMenu* menu, const QPoint& globalPos, QAction* defaultItem = nullptr);
@@ -337,6 +352,9 @@ private:
     GridView* m_digits = nullptr;
     GridView* m_activeAgents = nullptr;
     GridView* m_inactiveAgents = nullptr;
+    SearchBox* m_activeFilter = nullptr;
+    SearchBox* m_inactiveFilter = nullptr;
+    bool m_titlesPending = false;
     std::vector<GridView*> m_lineGrids;
 
     Menus m_menus;

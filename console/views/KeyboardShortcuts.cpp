@@ -32,6 +32,8 @@ QList<Shortcut> list(const Navigation& navigation)
             out.append({viewKeys(digit), text(Navigation::titleNumber(view)), view});
     }
     out.append({QLatin1String(RefreshConnectionKeys), plain(6114), 0});
+    out.append({QLatin1String(QuickFilterKeys), plain(2927), 0});
+    out.append({QLatin1String(TotalsRowKeys), plain(2921), 0});
     out.append({QLatin1String(QuitKeys), plain(6106), 0});
     return out;
 }

@@ -7,7 +7,8 @@ class Navigation;
 
 // The main window's keyboard shortcuts, in the order Help > Keyboard
 // Shortcuts lists them: Ctrl+1 to Ctrl+9 and Ctrl+0 for the views in the
-// navigation bar's order, F5 for Refresh Connection, Ctrl+Q for Quit. The
+// navigation bar's order, F5 for Refresh Connection, Ctrl+F for the agents'
+// quick filter, Ctrl+T for the totals row, Ctrl+Q for Quit. The
 // keys are in QKeySequence's portable form; the window sets them and shows
 // them in the platform's own words.
 namespace KeyboardShortcuts {
@@ -24,6 +25,8 @@ QList<Shortcut> list(const Navigation& navigation);
 // The portable key text of a view digit and of the other shortcuts.
 QString viewKeys(int digit);
 inline constexpr const char* RefreshConnectionKeys = "F5";
+inline constexpr const char* QuickFilterKeys = "Ctrl+F";
+inline constexpr const char* TotalsRowKeys = "Ctrl+T";
 inline constexpr const char* QuitKeys = "Ctrl+Q";
 
 }  // namespace KeyboardShortcuts

@@ -279,11 +279,13 @@ TEST_F(MainWindow, CtrlDigitsShowTheViewsInBarOrderAndHelpListsTheShortcuts)
     auto* dialog = w.findChild<frmKeyboardShortcuts*>();
     ASSERT_TRUE(dialog);
     QTableWidget* table = dialog->table();
-    ASSERT_EQ(table->rowCount(), 12);  // ten views, Refresh Connection, Quit
+    ASSERT_EQ(table->rowCount(), 14);  // ten views, Refresh Connection, Quick Filter, Totals Row, Quit
     EXPECT_EQ(table->item(0, 0)->text(), QKeySequence(Qt::CTRL | Qt::Key_1).toString(QKeySequence::NativeText));
     EXPECT_EQ(table->item(0, 1)->text(), "Campaigns");
     EXPECT_EQ(table->item(10, 0)->text(), "F5");
     EXPECT_EQ(table->item(10, 1)->text(), "Refresh Connection");
+    EXPECT_EQ(table->item(11, 0)->text(), QKeySequence(Qt::CTRL | Qt::Key_F).toString(QKeySequence::NativeText));
+    EXPECT_EQ(table->item(11, 1)->text(), "Quick Filter");
     dialog->close();
 }
 

@@ -138,7 +138,8 @@ public:
     QStringList colSamples(int col) const override { return m_grid->colSamples(col); }
     bool colUserWidth(int col) const override { return m_grid->colUserWidth(col); }
     void setFittedColWidth(int col, int twips) override { m_grid->setColWidth(col, twips); }
-    bool rowHidden(int row) const override { return m_grid->rowHidden(row); }
+    // The view shows what both the agent view filter and the quick filter let through.
+    bool rowHidden(int row) const override { return !m_grid->rowShown(row); }
     int currentRow() const override { return m_grid->currentRow(); }
     void setCurrentRow(int row) override { m_grid->setCurrentRow(row); }
     bool keepsSelection() const override { return true; }

@@ -8,6 +8,8 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QScrollBar>
+#include <QTimer>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
@@ -243,6 +245,16 @@ void GridView::setSource(std::unique_ptr<GridSource> source)
     m_connections.clear();
     m_source = std::move(source);
     setModel(m_source ? m_source->model() : nullptr);
+    if (m_frozen) {
+        // The frozen columns share the grid's selection; the one their view
+        // makes for the model goes.
+        m_frozen->setModel(model());
+        if (model()) {
+            QItemSelectionModel* created = m_frozen->selectionModel();
+            m_frozen->setSelectionModel(selectionModel());
+            delete created;
+        }
+    }
     if (m_source)
         connectSource();
 }
@@ -265,6 +277,8 @@ void GridView::connectSource()
     m_connections << connect(model, &QAbstractItemModel::rowsRemoved, this, [this] { applyRows(); });
     m_connections << connect(model, &QAbstractItemModel::columnsInserted, this, [this] { applyColumns(); });
     m_connections << connect(model, &QAbstractItemModel::columnsRemoved, this, [this] { applyColumns(); });
+    m_connections << connect(model, &QAbstractItemModel::dataChanged, this, [this] { scheduleTotals(); });
+    m_connections << connect(model, &QAbstractItemModel::layoutChanged, this, [this] { scheduleTotals(); });
     m_connections << connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
                              [this](const QModelIndex& current) { currentChangedInView(current); });
     if (m_source->keepsSelection())
@@ -327,7 +341,9 @@ void GridView::applyColumns()
             break;
         }
     }
+    syncFrozen();
     viewport()->update();
+    scheduleTotals();
 }
 
 void GridView::applyRows()
@@ -349,7 +365,10 @@ void GridView::applyRows()
             foldedLevel = level;
         if (isRowHidden(r) != hidden)
             setRowHidden(r, hidden);
+        if (m_frozen && m_frozen->isRowHidden(r) != hidden)
+            m_frozen->setRowHidden(r, hidden);
     }
+    scheduleTotals();
 }
 
 int GridView::gridRowAt(const QPoint& pos) const
@@ -499,11 +518,15 @@ void GridView::sectionResized(int logical, int oldSize, int newSize)
     m_source->setColWidth(logical, twips);
     m_applying = false;
     emit columnResized(logical, twips);
+    if (m_frozen && logical < m_frozenCount)
+        syncFrozen();
+    if (m_totals)
+        m_totals->update();
 }
 
-bool GridView::foldClick(const QPoint& pos)
+bool GridView::foldClickIn(QTableView* view, const QPoint& pos)
 {
-    const QModelIndex index = indexAt(pos);
+    const QModelIndex index = view->indexAt(pos);
     if (!index.isValid() || !m_source)
         return false;
     const int row = gridRow(index);
@@ -511,25 +534,26 @@ bool GridView::foldClick(const QPoint& pos)
         return false;
     if (index.column() != m_firstVisible)
         return false;
-    const QRect box = m_delegate->foldBox(visualRect(index), m_source->outlineLevel(row));
+    const QRect box = m_delegate->foldBox(view->visualRect(index), m_source->outlineLevel(row));
     if (!box.adjusted(-3, -3, 3, 3).contains(pos))
         return false;
     m_source->setCollapsed(row, !m_source->isCollapsed(row));
     if (!m_source->keepsCollapsedState())
         applyRows();
+    view->viewport()->update();
     viewport()->update();
     return true;
 }
 
-void GridView::mousePressEvent(QMouseEvent* event)
+bool GridView::pressIn(QTableView* view, QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton && foldClick(event->position().toPoint())) {
+    if (event->button() == Qt::LeftButton && foldClickIn(view, event->position().toPoint())) {
         event->accept();
-        return;
+        return true;
     }
     if (event->button() == Qt::RightButton) {
         const QPoint pos = event->position().toPoint();
-        const QModelIndex index = indexAt(pos);
+        const QModelIndex index = view->indexAt(pos);
         int row = -1;
         if (index.isValid()) {
             row = gridRow(index);
@@ -544,26 +568,24 @@ void GridView::mousePressEvent(QMouseEvent* event)
                     m_source->setSelectedRows({row});
             }
         }
-        emit contextMenuRequested(row, index.isValid() ? index.column() : columnAt(pos.x()),
+        emit contextMenuRequested(row, index.isValid() ? index.column() : view->columnAt(pos.x()),
                                   event->globalPosition().toPoint());
         event->accept();
-        return;
+        return true;
     }
-    QTableView::mousePressEvent(event);
+    return false;
 }
 
-void GridView::mouseDoubleClickEvent(QMouseEvent* event)
+bool GridView::doubleClickIn(QTableView* view, QMouseEvent* event)
 {
-    const QModelIndex index = indexAt(event->position().toPoint());
-    if (event->button() == Qt::LeftButton && index.isValid()) {
-        QTableView::mouseDoubleClickEvent(event);
-        emit cellDoubleClicked(gridRow(index), index.column());
-        return;
-    }
-    QTableView::mouseDoubleClickEvent(event);
+    const QModelIndex index = view->indexAt(event->position().toPoint());
+    if (event->button() != Qt::LeftButton || !index.isValid())
+        return false;
+    emit cellDoubleClicked(gridRow(index), index.column());
+    return true;
 }
 
-void GridView::contextMenuEvent(QContextMenuEvent* event)
+void GridView::keyboardMenuIn(QTableView* view, QContextMenuEvent* event)
 {
     // The mouse's menu opens on the press; the keyboard's on the current cell.
     if (event->reason() != QContextMenuEvent::Keyboard) {
@@ -574,8 +596,26 @@ void GridView::contextMenuEvent(QContextMenuEvent* event)
     const int row = current.isValid() ? gridRow(current) : -1;
     const QRect cell = current.isValid() ? visualRect(current) : QRect();
     const QPoint pos = viewport()->mapToGlobal(cell.isValid() ? cell.center() : QPoint(0, 0));
+    Q_UNUSED(view);
     emit contextMenuRequested(row, current.isValid() ? current.column() : -1, pos);
     event->accept();
+}
+
+void GridView::mousePressEvent(QMouseEvent* event)
+{
+    if (!pressIn(this, event))
+        QTableView::mousePressEvent(event);
+}
+
+void GridView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    QTableView::mouseDoubleClickEvent(event);
+    doubleClickIn(this, event);
+}
+
+void GridView::contextMenuEvent(QContextMenuEvent* event)
+{
+    keyboardMenuIn(this, event);
 }
 
 void GridView::changeEvent(QEvent* event)
@@ -583,6 +623,340 @@ void GridView::changeEvent(QEvent* event)
     if (event->type() == QEvent::FontChange) {
         m_delegate->fontChanged(font());
         verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+        if (m_frozen) {
+            m_frozenDelegate->fontChanged(font());
+            m_frozen->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+        }
     }
     QTableView::changeEvent(event);
+}
+
+// --- Frozen first column -------------------------------------------------------------------------
+
+FrozenColumnView::FrozenColumnView(GridView* grid) : QTableView(grid), m_grid(grid)
+{
+    setObjectName(grid->objectName() + QStringLiteral("Frozen"));
+    setFocusPolicy(Qt::NoFocus);
+    setFrameShape(QFrame::NoFrame);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSortingEnabled(false);
+    setWordWrap(false);
+    setCornerButtonEnabled(false);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setVerticalScrollMode(grid->verticalScrollMode());
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setMinimumSectionSize(1);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setSectionsClickable(true);
+    horizontalHeader()->setMinimumSectionSize(0);
+    horizontalHeader()->setStretchLastSection(false);
+    horizontalHeader()->setDefaultAlignment(grid->horizontalHeader()->defaultAlignment());
+    horizontalHeader()->setFont(grid->horizontalHeader()->font());
+}
+
+void FrozenColumnView::mousePressEvent(QMouseEvent* event)
+{
+    if (!m_grid->pressIn(this, event))
+        QTableView::mousePressEvent(event);
+}
+
+void FrozenColumnView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    QTableView::mouseDoubleClickEvent(event);
+    m_grid->doubleClickIn(this, event);
+}
+
+void FrozenColumnView::contextMenuEvent(QContextMenuEvent* event)
+{
+    m_grid->keyboardMenuIn(this, event);
+}
+
+void FrozenColumnView::wheelEvent(QWheelEvent* event)
+{
+    QCoreApplication::sendEvent(m_grid->viewport(), event);
+}
+
+void GridView::setFrozenFirstColumn(bool on)
+{
+    if (on == frozenFirstColumn())
+        return;
+    if (!on) {
+        delete m_frozen;
+        m_frozen = nullptr;
+        delete m_frozenDelegate;
+        m_frozenDelegate = nullptr;
+        m_frozenCount = 0;
+        viewport()->update();
+        return;
+    }
+    m_frozen = new FrozenColumnView(this);
+    m_frozenDelegate = new GridDelegate(this);
+    m_frozen->setItemDelegate(m_frozenDelegate);
+    m_frozen->verticalHeader()->setDefaultSectionSize(verticalHeader()->defaultSectionSize());
+    m_frozen->setModel(model());
+    if (model()) {
+        QItemSelectionModel* created = m_frozen->selectionModel();
+        m_frozen->setSelectionModel(selectionModel());
+        delete created;
+    }
+    // The grid's own vertical scroll bar moves both; the frozen columns
+    // scroll with the wheel and the keys through the grid.
+    connect(verticalScrollBar(), &QAbstractSlider::valueChanged, m_frozen->verticalScrollBar(),
+            &QAbstractSlider::setValue);
+    connect(m_frozen->verticalScrollBar(), &QAbstractSlider::valueChanged, verticalScrollBar(),
+            &QAbstractSlider::setValue);
+    QHeaderView* header = m_frozen->horizontalHeader();
+    connect(header, &QHeaderView::sectionClicked, this, [this](int col) { emit captionClicked(col); });
+    // A frozen column resized at its own caption is resized in the grid,
+    // which keeps the width.
+    connect(header, &QHeaderView::sectionResized, this, [this](int logical, int, int newSize) {
+        if (!m_applying && columnWidth(logical) != newSize)
+            setColumnWidth(logical, newSize);
+    });
+    connect(m_frozen, &QTableView::clicked, this,
+            [this](const QModelIndex& i) { emit cellClicked(gridRow(i), i.column()); });
+    // The frozen view's headers forget hidden rows and columns when the
+    // model resets, and its reset clears the shared selection after the grid
+    // has shown it again: both are applied again after it.
+    if (model())
+        connect(model(), &QAbstractItemModel::modelReset, m_frozen, [this] {
+            syncFrozen();
+            applyRows();
+            if (m_source)
+                currentChangedInGrid(m_source->currentRow());
+        });
+    syncFrozen();
+    if (model())
+        applyRows();
+    m_frozen->show();
+}
+
+int GridView::frozenWidth() const
+{
+    int width = 0;
+    for (int c = 0; c < m_frozenCount; ++c) {
+        if (!isColumnHidden(c))
+            width += columnWidth(c);
+    }
+    return width;
+}
+
+void GridView::syncFrozen()
+{
+    if (!m_frozen)
+        return;
+    // The leading columns up to the first shown one with a caption: the
+    // spacer of the agent grids stays with the name.
+    const QAbstractItemModel* m = model();
+    const int cols = m ? m->columnCount() : 0;
+    int count = 0;
+    for (int c = 0; c < cols; ++c) {
+        if (isColumnHidden(c))
+            continue;
+        if (!m->headerData(c, Qt::Horizontal).toString().trimmed().isEmpty()) {
+            count = c + 1;
+            break;
+        }
+    }
+    m_frozenCount = count;
+    const bool applying = m_applying;
+    m_applying = true;
+    m_frozen->setSelectionMode(selectionMode());
+    m_frozen->setSelectionBehavior(selectionBehavior());
+    m_frozen->setAlternatingRowColors(alternatingRowColors());
+    m_frozen->setShowGrid(showGrid());
+    for (int c = 0; c < cols; ++c) {
+        const bool hidden = c >= count || isColumnHidden(c);
+        if (m_frozen->isColumnHidden(c) != hidden)
+            m_frozen->setColumnHidden(c, hidden);
+        if (!hidden && m_frozen->columnWidth(c) != columnWidth(c))
+            m_frozen->setColumnWidth(c, columnWidth(c));
+    }
+    m_applying = applying;
+    m_frozen->setVisible(count > 0);
+    placeFrozen();
+}
+
+void GridView::placeFrozen()
+{
+    if (!m_frozen)
+        return;
+    const int header = horizontalHeader()->isVisible() ? horizontalHeader()->height() : 0;
+    m_frozen->horizontalHeader()->setFixedHeight(header);
+    m_frozen->setGeometry(frameWidth(), frameWidth(), frozenWidth(), viewport()->height() + header);
+    m_frozen->verticalScrollBar()->setValue(verticalScrollBar()->value());
+}
+
+void GridView::resizeEvent(QResizeEvent* event)
+{
+    QTableView::resizeEvent(event);
+    placeFrozen();
+}
+
+void GridView::updateGeometries()
+{
+    QTableView::updateGeometries();
+    placeFrozen();
+}
+
+QModelIndex GridView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    const QModelIndex current = QTableView::moveCursor(action, modifiers);
+    // A cell that would end up under the frozen columns is scrolled out from
+    // under them.
+    if (m_frozen && current.isValid() && current.column() >= m_frozenCount) {
+        const int hidden = frozenWidth() - visualRect(current).left();
+        if (hidden > 0)
+            horizontalScrollBar()->setValue(horizontalScrollBar()->value() - hidden);
+    }
+    return current;
+}
+
+void GridView::scrollTo(const QModelIndex& index, ScrollHint hint)
+{
+    if (!m_frozen || !index.isValid()) {
+        QTableView::scrollTo(index, hint);
+        return;
+    }
+    if (index.column() < m_frozenCount) {
+        // A frozen cell is always in sight across: only the rows scroll.
+        const int across = horizontalScrollBar()->value();
+        QTableView::scrollTo(index, hint);
+        horizontalScrollBar()->setValue(across);
+        return;
+    }
+    QTableView::scrollTo(index, hint);
+    const int hidden = frozenWidth() - visualRect(index).left();
+    if (hidden > 0)
+        horizontalScrollBar()->setValue(horizontalScrollBar()->value() - hidden);
+}
+
+// --- Totals row ------------------------------------------------------------------------------------
+
+void GridView::setTotalsSource(std::function<QStringList()> totals)
+{
+    m_totalsSource = std::move(totals);
+    if (!m_totalsSource) {
+        setTotalsShown(false);
+        return;
+    }
+    if (!m_totals) {
+        m_totals = new TotalsBar(this, parentWidget());
+        m_totals->hide();
+        connect(horizontalScrollBar(), &QAbstractSlider::valueChanged, m_totals, qOverload<>(&QWidget::update));
+    }
+    scheduleTotals();
+}
+
+void GridView::setTotalsShown(bool shown)
+{
+    m_totalsShown = shown && m_totalsSource;
+    if (!m_totals)
+        return;
+    if (m_totalsShown)
+        refreshTotals();
+    else
+        m_totals->hide();
+}
+
+void GridView::scheduleTotals()
+{
+    if (!totalsShown() || m_totalsPending)
+        return;
+    m_totalsPending = true;
+    QTimer::singleShot(0, this, [this] {
+        if (m_totalsPending)
+            refreshTotals();
+    });
+}
+
+void GridView::refreshTotals()
+{
+    m_totalsPending = false;
+    if (!totalsShown())
+        return;
+    m_totals->setTexts(m_totalsSource());
+}
+
+TotalsBar::TotalsBar(GridView* grid, QWidget* parent) : QWidget(parent), m_grid(grid)
+{
+    setObjectName(grid->objectName() + QStringLiteral("Totals"));
+    setFocusPolicy(Qt::NoFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void TotalsBar::setTexts(const QStringList& texts)
+{
+    if (texts == m_texts)
+        return;
+    m_texts = texts;
+    update();
+}
+
+QSize TotalsBar::sizeHint() const
+{
+    return QSize(m_grid->width(), m_grid->verticalHeader()->defaultSectionSize() + 2 * m_grid->frameWidth() + 1);
+}
+
+QRect TotalsBar::cellRect(int col) const
+{
+    const QAbstractItemModel* m = m_grid->model();
+    if (!m || col < 0 || col >= m->columnCount() || m_grid->isColumnHidden(col))
+        return {};
+    const int frame = m_grid->frameWidth();
+    const int frozen = m_grid->frozenColumnCount();
+    int x = 0;
+    if (col < frozen) {
+        for (int c = 0; c < col; ++c) {
+            if (!m_grid->isColumnHidden(c))
+                x += m_grid->columnWidth(c);
+        }
+    } else {
+        x = m_grid->columnViewportPosition(col);
+    }
+    QRect cell(frame + x, frame, m_grid->columnWidth(col), height() - 2 * frame);
+    // A scrolled column goes under the frozen ones, and ends at the grid's
+    // viewport.
+    const int left = frame + (col < frozen ? 0 : m_grid->frozenWidth());
+    const int right = frame + m_grid->viewport()->width();
+    cell.setLeft(qMax(cell.left(), left));
+    cell.setRight(qMin(cell.right(), right - 1));
+    return cell.width() > 0 ? cell : QRect();
+}
+
+void TotalsBar::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    const QPalette& pal = m_grid->palette();
+    p.fillRect(rect(), pal.brush(QPalette::Button));
+    p.setPen(pal.color(QPalette::Mid));
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
+    QFont bold = m_grid->font();
+    bold.setBold(true);
+    p.setFont(bold);
+    const QAbstractItemModel* m = m_grid->model();
+    if (!m)
+        return;
+    const int frozen = m_grid->frozenColumnCount();
+    for (int col = 0; col < m->columnCount() && col < m_texts.size(); ++col) {
+        const QRect cell = cellRect(col);
+        if (cell.isEmpty())
+            continue;
+        p.setPen(pal.color(QPalette::Mid));
+        p.drawLine(cell.topRight(), cell.bottomRight());
+        if (col == frozen - 1)  // the edge of the frozen columns
+            p.drawLine(cell.right() - 1, cell.top(), cell.right() - 1, cell.bottom());
+        const QString text = m_texts[col];
+        if (text.isEmpty())
+            continue;
+        const QVariant align = m->headerData(col, Qt::Horizontal, Qt::TextAlignmentRole);
+        const int flags = align.isValid() ? align.toInt() : int(Qt::AlignLeft | Qt::AlignVCenter);
+        p.setPen(pal.color(QPalette::ButtonText));
+        p.drawText(cell.adjusted(4, 0, -4, 0), (flags & ~Qt::AlignVertical_Mask) | Qt::AlignVCenter | Qt::TextSingleLine,
+                   text);
+    }
 }

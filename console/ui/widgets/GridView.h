@@ -5,9 +5,11 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 
+#include <functional>
 #include <memory>
 
 class GridView;
+class TotalsBar;
 
 // Paints one cell of a GridView from the grid's roles: back and fore colours
 // (0x00BBGGRR), bold, alignment, a state picture, and in the first visible
@@ -36,6 +38,27 @@ private:
     QFont m_plain;
     QFont m_bold;
     int m_indent = 14;
+};
+
+// The frozen leading columns of a GridView: a second table over the same
+// model and selection, laid over the grid's left edge, that shows only those
+// columns and scrolls only up and down with the grid. It hands the
+// supervisor's gestures to its grid, which reports them as its own.
+class FrozenColumnView : public QTableView
+{
+    Q_OBJECT
+public:
+    explicit FrozenColumnView(GridView* grid);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    // Wheel and keys belong to the grid, which scrolls both.
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    GridView* m_grid;
 };
 
 // A grid of the console (the VSFlexGrid of the original design) over one grid
@@ -67,6 +90,34 @@ public:
     bool boldCells() const { return m_boldCells; }
     // Repaint with the blink clock (grids that show the "Flash" picture).
     void setAnimatedPictures(bool on);
+
+    // Frozen first column: the leading columns up to the first shown column
+    // with a caption (the name) stay in place while the grid scrolls right.
+    // Selection, current row, colours, widths and the gestures stay the
+    // grid's. Off by default.
+    void setFrozenFirstColumn(bool on);
+    bool frozenFirstColumn() const { return m_frozen != nullptr; }
+    FrozenColumnView* frozenView() const { return m_frozen; }
+    // Columns [0, n) are frozen (0 when off), and the width they take.
+    int frozenColumnCount() const { return m_frozenCount; }
+    int frozenWidth() const;
+
+    // Totals row: a strip below the grid (a sibling in the grid's parent,
+    // placed by the panel) with one text per column, aligned with the
+    // columns and scrolled with them. The texts come from `totals`, asked
+    // again whenever the rows or columns change while the strip shows.
+    void setTotalsSource(std::function<QStringList()> totals);
+    bool hasTotals() const { return bool(m_totalsSource); }
+    void setTotalsShown(bool shown);
+    bool totalsShown() const { return m_totalsShown && m_totals; }
+    TotalsBar* totalsBar() const { return m_totals; }
+    // Asks the totals again now (they are otherwise asked once the events
+    // that changed the rows have been handled).
+    void refreshTotals();
+
+    // Scrolls a row into sight; a cell right of the frozen columns is not
+    // left under them, and a frozen cell scrolls the rows only.
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 
     // Grid row of a point of the viewport, or -1.
     int gridRowAt(const QPoint& pos) const;
@@ -114,8 +165,23 @@ protected:
     // The context-menu key opens the menu of the current cell.
     void contextMenuEvent(QContextMenuEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void updateGeometries() override;
+    // Keeps the current cell out from under the frozen columns.
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
 
 private:
+    friend class FrozenColumnView;
+    // The gestures of the grid and of its frozen columns, read in the view
+    // they happened in: true when handled.
+    bool pressIn(QTableView* view, QMouseEvent* event);
+    bool doubleClickIn(QTableView* view, QMouseEvent* event);
+    void keyboardMenuIn(QTableView* view, QContextMenuEvent* event);
+    bool foldClickIn(QTableView* view, const QPoint& pos);
+    void syncFrozen();
+    void placeFrozen();
+    void scheduleTotals();
+
     void connectSource();
     void sectionMoved(int logical, int oldVisual, int newVisual);
     void sectionResized(int logical, int oldSize, int newSize);
@@ -124,7 +190,6 @@ private:
     // A grid that keeps its own selection: shown from it, reported to it.
     void selectionChangedInGrid();
     void selectionChangedInView();
-    bool foldClick(const QPoint& pos);
 
     std::unique_ptr<GridSource> m_source;
     QList<QMetaObject::Connection> m_connections;
@@ -135,4 +200,37 @@ private:
     bool m_applying = false;
     bool m_syncing = false;
     QMetaObject::Connection m_flashConnection;
+    FrozenColumnView* m_frozen = nullptr;
+    GridDelegate* m_frozenDelegate = nullptr;
+    int m_frozenCount = 0;
+    std::function<QStringList()> m_totalsSource;
+    TotalsBar* m_totals = nullptr;
+    bool m_totalsShown = false;
+    bool m_totalsPending = false;
+};
+
+// The totals row below a GridView: one text per column of the grid, drawn
+// under the grid's columns (the frozen ones in place, the others scrolled
+// with the grid). It is no row of the grid's model.
+class TotalsBar : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TotalsBar(GridView* grid, QWidget* parent);
+
+    void setTexts(const QStringList& texts);
+    const QStringList& texts() const { return m_texts; }
+    // The text under a column ("" for none).
+    QString text(int col) const { return m_texts.value(col); }
+    // Where the cell of a column is drawn in the strip (empty when the
+    // column is hidden or scrolled out of sight).
+    QRect cellRect(int col) const;
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    GridView* m_grid;
+    QStringList m_texts;
 };
