@@ -543,6 +543,8 @@ int ScreenshotTour::takeGridExtrasPictures()
     const QDir dir(m_folder);
     int written = 0;
     const auto save = [&](const char* name) {
+        // Twice: the new title is set by a queued call, and laid out after it.
+        QCoreApplication::processEvents();
         QCoreApplication::processEvents();
         if (m_window->grab().save(dir.filePath(QLatin1String(name)), "PNG"))
             ++written;
