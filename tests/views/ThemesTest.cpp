@@ -127,7 +127,7 @@ TEST_P(GridPairs, EveryFixedPairIsReadable)
             const quint32 drawn = cellTextColor(p.fore, p.ownBack, row, c.text);
             const quint32 under = p.ownBack.value_or(row);
             EXPECT_GE(contrastRatio(drawn, under), p.minimum) << p.what << " on row " << std::hex << row;
-            // On their own background the spec's colours are drawn as they
+            // On their own background the console's fixed colours are drawn as they
             // are; on the light theme every colour is.
             if (p.fore && (p.ownBack || GetParam() == Theme::Light)) {
                 EXPECT_EQ(drawn, *p.fore) << p.what;
