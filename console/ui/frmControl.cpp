@@ -816,6 +816,8 @@ void frmControl::LoadCaptions()
     m.totalsRow->setText(text(2921));
     m.graphs->setTitle(text(6125));
 
+    nameGrids();
+
     m_panelCallBack->setText(text(6015));
     m_panelCallBack->setAccessibleName(text(6015));
     m_panelNoCallback->setText(text(6194));
@@ -1046,6 +1048,32 @@ void frmControl::layoutWindow()
     m_stack->setGeometry(navPx, 0, m_display->width() - navPx, m_display->height());
 }
 
+// Screen readers name each grid by its view, numbered where a view has
+// several.
+void frmControl::nameGrids()
+{
+    using N = Navigation;
+    const std::vector<std::pair<int, std::vector<GridView*>>> views{
+        {N::CampaignsView, {m_projects[0], m_projects[1], m_projects[3]}},
+        {N::LinesView, m_lineGrids},
+        {N::DialTableView, {m_dial}},
+        {N::ActiveCallsView, {m_callGrids[0], m_callGrids[1]}},
+        {N::HistoryView, {m_history}},
+        {N::ActiveAgentsView, {m_projects[2], m_activeAgents}},
+        {N::InactiveAgentsView, {m_inactiveAgents}},
+        {N::CrcsByCampaignView, {m_crcs[0]}},
+        {N::CrcsByAgentView, {m_crcs[1]}},
+        {N::IvrRoutinesView, {m_ivrs, m_digits}},
+    };
+    for (const auto& [view, grids] : views) {
+        const QString title = text(N::titleNumber(view));
+        for (size_t i = 0; i < grids.size(); ++i) {
+            if (grids[i])
+                grids[i]->setAccessibleName(grids.size() == 1 ? title : title + u' ' + QString::number(i + 1));
+        }
+    }
+}
+
 void frmControl::syncLineGrids()
 {
     bool added = false;
@@ -1060,8 +1088,10 @@ void frmControl::syncLineGrids()
         m_lineGrids.push_back(grid);
         added = true;
     }
-    if (added)
+    if (added) {
         m_lines->setGrids(m_lineGrids);
+        nameGrids();
+    }
 }
 
 void frmControl::editLine(int gridIndex, int row)

@@ -316,6 +316,7 @@ private:
     void navigationGroupChanged(int group);
     void hideZeroToggled(QAction* action);
     void connectAgentGrid(GridView* view, bool active);
+    void nameGrids();
     // The quick filters, the frozen name columns and the totals rows.
     void buildGridExtras();
     // The agent views' titles, counting what a typed filter leaves.

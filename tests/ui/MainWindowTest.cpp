@@ -11,6 +11,7 @@
 #include "ui/widgets/GridView.h"
 #include "ui/widgets/Twips.h"
 #include "views/Navigation.h"
+#include "support/NamedControls.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -116,6 +117,10 @@ TEST_F(MainWindow, EveryViewHasItsTitleAndTheMenusTheirTexts)
     EXPECT_TRUE(w.logPanel(Navigation::ActivityLogView)->autoScroll()->isChecked());
     EXPECT_FALSE(w.menus().logOn->isVisible());
     EXPECT_EQ(w.callsPanel()->keyCaption(3)->text(), "= Agent Generated");
+    // Screen readers find every control by a name; a grid by its view's.
+    expectNamedControls(&w);
+    EXPECT_EQ(w.activeAgentsGrid()->accessibleName(), "Active Agents 2");
+    EXPECT_EQ(w.dialGrid()->accessibleName(), text(Navigation::titleNumber(Navigation::DialTableView)));
 }
 
 TEST_F(MainWindow, SpanishCaptionsComeFromTheSpanishTable)
