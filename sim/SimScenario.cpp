@@ -567,7 +567,19 @@ const char* const kShifts[] = {"Day", "Evening", "Night"};
 
 bool agentCapable(int type) { return type != 2 && type != 6; }
 
-void generate(Scenario& s)
+// Generated IDs follow the highest one listed. Fails with a message when the
+// ones to generate do not fit below the highest ID (step: the largest gap
+// between two of them; offset: what is added to an ID for a derived number).
+bool roomForIds(const char* what, int highest, int count, int step, int offset, QString* error)
+{
+    if (count <= 0 || qint64(highest) + qint64(count) * step + offset <= kMaxId)
+        return true;
+    if (error)
+        *error = QStringLiteral("generate: no room for %1 more %2 above the ID %3").arg(count).arg(QLatin1String(what)).arg(highest);
+    return false;
+}
+
+bool generate(Scenario& s, QString* error)
 {
     QRandomGenerator rng(quint32(s.seed ^ 0x5eedULL) ^ quint32(s.seed >> 32));
     const int ss = s.subsystems.isEmpty() ? 1 : s.subsystems.first().id;
@@ -579,6 +591,8 @@ void generate(Scenario& s)
     int maxCampaign = 0;
     for (const auto& c : s.campaigns)
         maxCampaign = std::max(maxCampaign, c.id);
+    if (!roomForIds("campaigns", maxCampaign, s.generate.campaigns - countOf(s.campaigns), 1, 0, error))
+        return false;
     for (int n = countOf(s.campaigns); n < s.generate.campaigns; ++n) {
         CampaignDef c;
         c.id = ++maxCampaign;
@@ -620,6 +634,8 @@ void generate(Scenario& s)
         maxAgent = std::max(maxAgent, a.id);
     for (const auto& u : s.users)
         maxAgent = std::max(maxAgent, u.agentId);
+    if (!roomForIds("agents", maxAgent, s.generate.agents - countOf(s.agents), 1, 0, error))
+        return false;
     QSet<QString> logins;
     for (const auto& a : s.agents)
         logins.insert(a.login.toLower());
@@ -658,6 +674,9 @@ void generate(Scenario& s)
     int maxCb = 0;
     for (const auto& c : s.callbacks)
         maxCb = std::max(maxCb, c.id);
+    // Gaps of up to four, and the dial record ID 500000 + ID.
+    if (!targets.isEmpty() && !roomForIds("callbacks", maxCb, s.generate.callbacks - int(s.callbacks.size()), 4, 500000, error))
+        return false;
     for (int n = int(s.callbacks.size()); n < s.generate.callbacks && !targets.isEmpty(); ++n) {
         CallbackDef c;
         maxCb += 1 + int(rng.bounded(4));  // callback IDs have gaps, as on a live server
@@ -682,6 +701,7 @@ void generate(Scenario& s)
         c.dialId = 500000 + c.id;
         s.callbacks.append(c);
     }
+    return true;
 }
 
 }  // namespace
@@ -728,7 +748,8 @@ bool finalizeScenario(Scenario& s, QString* error)
             s.crcs.append({d.n, QLatin1String(d.code), QLatin1String(d.desc), d.o});
     }
 
-    generate(s);
+    if (!generate(s, error))
+        return false;
 
     // Campaigns: unique IDs, known sub-systems, children one level deep.
     QMap<int, int> campIndex;

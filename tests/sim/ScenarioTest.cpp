@@ -55,7 +55,15 @@ INSTANTIATE_TEST_SUITE_P(
         BadScenario{"CallbackOfUnknownCampaign", R"({"subsystems": [{"id": 1, "pin": "1"}], "callbacks": [{"id": 1, "campaign": 4, "phone": "1"}]})",
                     "unknown campaign 4"},
         BadScenario{"LinesTwice", R"({"subsystems": [{"id": 1, "pin": "1"}], "lines": [{"first": 1, "last": 4}, {"first": 4}]})",
-                    "line 4 is listed twice"}),
+                    "line 4 is listed twice"},
+        // Generated IDs follow the highest listed one: near the top of the range they do not fit.
+        BadScenario{"NoRoomForCampaigns", R"({"subsystems": [{"id": 1, "pin": "1"}], "campaigns": [{"id": 2147483647}],
+                    "generate": {"campaigns": 2}})", "generate: no room for 1 more campaigns above the ID 2147483647"},
+        BadScenario{"NoRoomForAgents", R"({"subsystems": [{"id": 1, "pin": "1"}], "agents": [{"id": 2147483646, "login": "a"}],
+                    "generate": {"agents": 3}})", "generate: no room for 2 more agents above the ID 2147483646"},
+        BadScenario{"NoRoomForCallbacks", R"({"subsystems": [{"id": 1, "pin": "1"}], "campaigns": [{"id": 1}],
+                    "callbacks": [{"id": 2147000000, "campaign": 1, "phone": "1"}], "generate": {"callbacks": 2}})",
+                    "generate: no room for 1 more callbacks above the ID 2147000000"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Scenario, DefaultIsTheMidSizedCentreOfTheConsolesDefaultPin)
