@@ -5,27 +5,42 @@
 
 namespace {
 
-QString twoDigits(qint64 n)
+QString twoDigits(quint64 n)
 {
     return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+}
+
+// The size of a duration, unsigned: the most negative qint64 has no
+// positive counterpart.
+quint64 magnitude(qint64 seconds)
+{
+    return seconds < 0 ? 0 - quint64(seconds) : quint64(seconds);
+}
+
+QString minSec(quint64 seconds)
+{
+    return twoDigits(seconds / 60) + u':' + twoDigits(seconds % 60);
+}
+
+QString hrsMinSec(quint64 seconds)
+{
+    // Below a day the hours are those of a time of day (two digits); from a
+    // day on they are the whole hours, which already have two digits or more.
+    return twoDigits(seconds / 3600) + u':' + twoDigits(seconds / 60 % 60) + u':' + twoDigits(seconds % 60);
 }
 
 }  // namespace
 
 QString FormatMinSec(qint64 seconds)
 {
-    if (seconds < 0)
-        return u'-' + FormatMinSec(-seconds);
-    return twoDigits(seconds / 60) + u':' + twoDigits(seconds % 60);
+    const QString text = minSec(magnitude(seconds));
+    return seconds < 0 ? u'-' + text : text;
 }
 
 QString ConvSecsToHrsMinSec(qint64 seconds)
 {
-    if (seconds < 0)
-        return u'-' + ConvSecsToHrsMinSec(-seconds);
-    // Below a day the hours are those of a time of day (two digits); from a
-    // day on they are the whole hours, which already have two digits or more.
-    return twoDigits(seconds / 3600) + u':' + twoDigits(seconds / 60 % 60) + u':' + twoDigits(seconds % 60);
+    const QString text = hrsMinSec(magnitude(seconds));
+    return seconds < 0 ? u'-' + text : text;
 }
 
 QString ScientificText(double value)

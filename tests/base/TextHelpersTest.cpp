@@ -5,6 +5,8 @@
 
 #include <QLocale>
 
+#include <limits>
+
 namespace {
 
 struct DurationCase
@@ -37,7 +39,10 @@ INSTANTIATE_TEST_SUITE_P(Seconds, Durations,
                                            DurationCase{86400, "1440:00", "24:00:00"},
                                            DurationCase{90061, "1501:01", "25:01:01"},
                                            DurationCase{3600000, "60000:00", "1000:00:00"},
-                                           DurationCase{-65, "-01:05", "-00:01:05"}));
+                                           DurationCase{-65, "-01:05", "-00:01:05"},
+                                           // The most negative count has no positive counterpart.
+                                           DurationCase{std::numeric_limits<qint64>::min(), "-153722867280912930:08",
+                                                        "-2562047788015215:30:08"}));
 
 struct ScientificCase
 {
