@@ -561,7 +561,7 @@ int ScreenshotTour::takeGridExtrasPictures()
         const QString status = agents->model()->index(first.row(), statusCol).data().toString();
         box->setFocus();
         box->setText(status.left(4).toLower());
-        save("32-quick-filter.png");
+        save("35-quick-filter.png");
         box->clear();
     }
 
@@ -582,9 +582,9 @@ int ScreenshotTour::takeGridExtrasPictures()
         for (size_t i = 0; i < grids.size(); ++i)
             grids[i]->horizontalScrollBar()->setValue(before[i]);
     };
-    scrolledRight(Navigation::ActiveAgentsView, {agents}, "33-agents-frozen-totals.png");
+    scrolledRight(Navigation::ActiveAgentsView, {agents}, "36-agents-frozen-totals.png");
     scrolledRight(Navigation::CampaignsView, {m_window->projectsGrid(0), m_window->projectsGrid(1)},
-                  "34-campaigns-frozen-totals.png");
+                  "37-campaigns-frozen-totals.png");
     if (totals)
         totals->setChecked(totalsBefore);
     m_window->showView(shownBefore > 0 ? shownBefore : 1);

@@ -50,9 +50,9 @@ public:
     // The status bar with the connection health panel (30-status-bar.png)
     // and Help > Keyboard Shortcuts (31-keyboard-shortcuts.png).
     int takeStatusAndHelpPictures();
-    // The agents' quick filter in use (32-quick-filter.png), and with the
-    // totals row on, the Active Agents view (33-agents-frozen-totals.png) and
-    // the Campaigns view (34-campaigns-frozen-totals.png) scrolled right, their
+    // The agents' quick filter in use (35-quick-filter.png), and with the
+    // totals row on, the Active Agents view (36-agents-frozen-totals.png) and
+    // the Campaigns view (37-campaigns-frozen-totals.png) scrolled right, their
     // name columns frozen. The filter, the scrolling and the totals row are
     // put back as they were. Returns how many were written.
     int takeGridExtrasPictures();
