@@ -6,6 +6,7 @@
 
 #include <QFontMetrics>
 #include <QListWidget>
+#include <QScrollArea>
 
 NavigationBar::NavigationBar(QWidget* parent) : QToolBox(parent)
 {
@@ -24,6 +25,9 @@ NavigationBar::NavigationBar(QWidget* parent) : QToolBox(parent)
         m_lists[size_t(g)] = list;
         addItem(list, QString());
     }
+    // The box's own scroll areas only hold the lists: Tab goes to the lists.
+    for (QScrollArea* area : findChildren<QScrollArea*>())
+        area->setFocusPolicy(Qt::NoFocus);
     connect(this, &QToolBox::currentChanged, this, [this](int index) {
         if (!m_rebuilding && index >= 0)
             emit groupChanged(index + 1);
@@ -38,6 +42,7 @@ void NavigationBar::rebuild(const Navigation& navigation)
         list->clear();
         const Navigation::Group& group = navigation.group(g);
         setItemText(g - 1, text(group.captionNumber));
+        list->setAccessibleName(text(group.captionNumber));
         for (const Navigation::Item& item : group.items) {
             auto* w = new QListWidgetItem(Glyphs::view(item.view), text(item.textNumber), list);
             w->setData(Qt::UserRole, item.view);

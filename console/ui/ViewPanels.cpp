@@ -1,8 +1,10 @@
 #include "ViewPanels.h"
 
+#include "base/Texts.h"
 #include "ui/widgets/GridView.h"
 #include "ui/widgets/Twips.h"
 #include "views/LogList.h"
+#include "views/Navigation.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -177,6 +179,7 @@ LogPanel::LogPanel(int view, LogListModel* log, QWidget* parent)
     : ViewPanel(view, parent), m_log(log), m_list(new QListView(this)), m_autoScroll(new QCheckBox(titleBar()))
 {
     m_list->setModel(log);
+    m_list->setAccessibleName(text(Navigation::titleNumber(view)));
     m_list->setUniformItemSizes(true);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -439,6 +442,7 @@ constexpr int LineGridGap = 120;       // twips between two grids
 LinesPanel::LinesPanel(QWidget* parent) : ViewPanel(2, parent), m_port(new QScrollArea(this)), m_canvas(new QWidget)
 {
     m_port->setObjectName(QStringLiteral("vptLines"));
+    m_port->setFocusPolicy(Qt::NoFocus);  // Tab goes to the line grids inside
     m_port->setWidget(m_canvas);
     m_port->setWidgetResizable(false);
     m_port->setFrameShape(QFrame::NoFrame);

@@ -1065,6 +1065,7 @@ void frmControl::nameGrids()
         {N::CrcsByAgentView, {m_crcs[1]}},
         {N::IvrRoutinesView, {m_ivrs, m_digits}},
     };
+    m_lstCampaigns->setAccessibleName(text(N::titleNumber(N::CampaignsView)));
     for (const auto& [view, grids] : views) {
         const QString title = text(N::titleNumber(view));
         for (size_t i = 0; i < grids.size(); ++i) {
