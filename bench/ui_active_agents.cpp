@@ -3,6 +3,7 @@
 // filter) followed by the repaint of the view, as the supervisor sees it
 // every three seconds. Measured beside the tick alone and the repaint alone,
 // in an offscreen window of 1400 x 900 pixels.
+#include "common/TimesReporter.h"
 #include "alerts/Warnings.h"
 #include "base/Clock.h"
 #include "base/Texts.h"
@@ -163,20 +164,6 @@ void repaintOnly(benchmark::State& bench)
     for (auto _ : bench)
         c.repaint();
 }
-
-class TimesReporter : public benchmark::ConsoleReporter
-{
-public:
-    TimesReporter() : ConsoleReporter(OO_Tabular) {}
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                real[run.run_name.function_name] = run.real_accumulated_time / double(run.iterations);
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> real;
-};
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 // then in sight (the grid's own painting, as every refresh tick paints it). The needle alternates between a text and that text one letter
 // longer, as typing and backspacing do. Beside it, the totals row of the same
 // grid. Each figure is printed beside the 16 ms of one frame.
+#include "common/TimesReporter.h"
 #include "base/Clock.h"
 #include "base/Texts.h"
 #include "model/clsAgents.h"
@@ -133,20 +134,6 @@ void totals(benchmark::State& bench)
     for (auto _ : bench)
         benchmark::DoNotOptimize(GridTotals::ofAgents(c.grid));
 }
-
-class TimesReporter : public benchmark::ConsoleReporter
-{
-public:
-    TimesReporter() : ConsoleReporter(OO_Tabular) {}
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                cpu[run.run_name.function_name] = run.cpu_accumulated_time / double(run.iterations);
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> cpu;
-};
 
 }  // namespace
 
