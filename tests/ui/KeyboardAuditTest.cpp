@@ -20,6 +20,7 @@
 #include <QDialog>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QRadioButton>
 #include <QSet>
 #include <QTimer>
@@ -100,10 +101,12 @@ QStringList keyboardFaults(QWidget* window)
     }
 
     if (qobject_cast<QDialog*>(window)) {
+        // A dialog that closes may delete itself.
+        const QPointer<QWidget> alive(window);
         QWidget* focus = QApplication::focusWidget();
         QTest::keyClick(focus ? focus : window, Qt::Key_Escape);
         QApplication::processEvents();
-        if (window->isVisible())
+        if (alive && alive->isVisible())
             faults << title + QStringLiteral(": Escape does not close it");
     }
     return faults;
@@ -152,12 +155,17 @@ protected:
                 before.insert(w);
         QSet<QWidget*> audited;
         auto sweep = [&] {
-            for (QWidget* w : QApplication::topLevelWidgets()) {
-                if (!w->isVisible() || before.contains(w) || audited.contains(w) || qobject_cast<QMenu*>(w))
+            // Auditing runs events: a window may be deleted meanwhile.
+            QList<QPointer<QWidget>> windows;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                windows.append(w);
+            for (const QPointer<QWidget>& w : windows) {
+                if (!w || !w->isVisible() || before.contains(w.data()) || audited.contains(w.data())
+                    || qobject_cast<QMenu*>(w.data()))
                     continue;
-                audited.insert(w);
-                faults << keyboardFaults(w);
-                if (w->isVisible())
+                audited.insert(w.data());
+                faults << keyboardFaults(w.data());
+                if (w && w->isVisible())
                     w->close();
             }
         };
