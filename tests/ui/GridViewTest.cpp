@@ -180,6 +180,35 @@ TEST(GridView, HiddenRowsAndFoldedChildrenAreNotShown)
     EXPECT_FALSE(s.view.isRowHidden(1));
 }
 
+TEST(GridView, RowsHiddenAndShownAreLaidOutAgainInBothViews)
+{
+    Shown s;
+    s.view.setFrozenFirstColumn(true);
+    QApplication::processEvents();
+    auto expectPacked = [&](const std::vector<int>& shown) {
+        for (QTableView* v : {static_cast<QTableView*>(&s.view), static_cast<QTableView*>(s.view.frozenView())}) {
+            int top = 0;
+            for (int r : shown) {
+                EXPECT_FALSE(v->isRowHidden(r)) << r;
+                EXPECT_EQ(v->rowViewportPosition(r), top) << "row " << r << " lies right below the row shown before it";
+                top += v->rowHeight(r);
+            }
+            EXPECT_EQ(v->verticalHeader()->length(), top);
+            EXPECT_EQ(v->rowAt(0), shown.front());
+        }
+    };
+    expectPacked({0, 1, 2, 3, 4});
+    // Several rows hidden at once, then some shown again.
+    for (int row : {1, 2, 3})
+        s.model.setRowHidden(row, true);
+    QApplication::processEvents();
+    expectPacked({3, 4});
+    for (int row : {1, 3})
+        s.model.setRowHidden(row, false);
+    QApplication::processEvents();
+    expectPacked({0, 2, 3, 4});
+}
+
 TEST(GridView, ColoursAreBgrNumbers)
 {
     Shown s;

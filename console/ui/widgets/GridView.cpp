@@ -26,6 +26,28 @@ QColor fromBgr(quint32 bgr)
 constexpr int TextPadding = 4;
 constexpr int DefaultColumnTwips = 900;
 
+// Turns a header's updates off for a scope, and back on when they were on.
+// The table still hears of every section it resized and repaints those rows.
+class HeaderUpdatesOff
+{
+public:
+    explicit HeaderUpdatesOff(QHeaderView* header) : m_header(header && header->updatesEnabled() ? header : nullptr)
+    {
+        if (m_header)
+            m_header->setUpdatesEnabled(false);
+    }
+    ~HeaderUpdatesOff()
+    {
+        if (m_header)
+            m_header->setUpdatesEnabled(true);
+    }
+    HeaderUpdatesOff(const HeaderUpdatesOff&) = delete;
+    HeaderUpdatesOff& operator=(const HeaderUpdatesOff&) = delete;
+
+private:
+    QHeaderView* m_header;
+};
+
 }  // namespace
 
 // --- GridDelegate ------------------------------------------------------------------------
@@ -352,6 +374,12 @@ void GridView::applyRows()
         return;
     const int fixed = m_source->fixedRows();
     const int rows = m_source->model()->rowCount();
+    // A header whose updates are on works out where the changed row now
+    // starts on every hide and show, which walks all the rows: a thousand
+    // rows changing at once would cost a thousand walks. With its updates off
+    // it only records the sizes; the table lays the rows out once afterwards.
+    HeaderUpdatesOff quiet(verticalHeader());
+    HeaderUpdatesOff quietFrozen(m_frozen ? m_frozen->verticalHeader() : nullptr);
     int foldedLevel = INT_MAX;  // rows deeper than this lie inside a folded node
     for (int r = 0; r < rows; ++r) {
         const int row = r + fixed;
