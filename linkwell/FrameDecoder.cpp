@@ -4,13 +4,17 @@
 #include "LinkwellError.h"
 #include "PipeText.h"
 
+#include <QVarLengthArray>
+
+#include <algorithm>
+
 namespace Linkwell {
 
 namespace {
 
 const QString DecoderSource = QStringLiteral("[qzlLinkwell3][FrameDecoder]");
 
-qint32 fieldNumber(const QStringList& fields, qsizetype index, const char* what)
+qint32 fieldNumber(const PipeFieldViews& fields, qsizetype index, const char* what)
 {
     if (index >= fields.size())
         throw LinkwellError(LinkwellError::SubscriptOutOfRange, DecoderSource,
@@ -21,7 +25,8 @@ qint32 fieldNumber(const QStringList& fields, qsizetype index, const char* what)
     if (!readNumber(fields[index], value))
         throw LinkwellError(LinkwellError::TypeMismatch, DecoderSource,
                             QStringLiteral("Type mismatch: the %1 \"%2\" is not a number.")
-                                .arg(QLatin1String(what), fields[index].left(40)));
+                                .arg(QLatin1String(what), QString::fromLatin1(fields[index].first(
+                                                              std::min<qsizetype>(40, fields[index].size())))));
     return value;
 }
 
@@ -108,17 +113,30 @@ bool readNumber(QStringView field, qint32& value)
     return ok;
 }
 
-IncomingFrame interpretFrame(quint8 type, QByteArrayView body)
+bool readNumber(QByteArrayView field, qint32& value)
 {
-    IncomingFrame out;
+    // Read through the text form so that blanks, signs and limits are exactly
+    // those of the text reader (Latin-1: one byte is one character).
+    QVarLengthArray<char16_t, 32> text(field.size());
+    for (qsizetype i = 0; i < field.size(); ++i)
+        text[i] = uchar(field[i]);
+    return readNumber(QStringView(text.data(), text.size()), value);
+}
+
+void interpretFrame(quint8 type, QByteArrayView body, IncomingFrameView& out)
+{
+    out.first = 0;
+    out.trackId = 0;
+    out.assignsNode = false;
+    out.nodeId = 0;
     switch (type) {
     case FrameCommand:
         out.kind = IncomingFrame::Kind::Command;
-        out.fields = PipeToArray(body);
+        splitPipe(body, out.fields);
         break;
     case FrameMessage:
         out.kind = IncomingFrame::Kind::Message;
-        out.fields = PipeToArray(body);
+        splitPipe(body, out.fields);
         if (fieldNumber(out.fields, 0, "message code") == 22) {
             out.nodeId = fieldNumber(out.fields, 1, "node number");
             out.assignsNode = true;
@@ -126,14 +144,27 @@ IncomingFrame interpretFrame(quint8 type, QByteArrayView body)
         break;
     case FrameReply:
         out.kind = IncomingFrame::Kind::Reply;
-        out.fields = PipeToArray(body);
+        splitPipe(body, out.fields);
         out.trackId = fieldNumber(out.fields, 0, "track id");
-        out.fields.removeFirst();
+        out.first = 1;
         break;
     default:
         out.kind = IncomingFrame::Kind::Unknown;
+        out.fields.clear();
         break;
     }
+}
+
+IncomingFrame interpretFrame(quint8 type, QByteArrayView body)
+{
+    IncomingFrameView view;
+    interpretFrame(type, body, view);
+    IncomingFrame out;
+    out.kind = view.kind;
+    out.fields = view.strings();
+    out.trackId = view.trackId;
+    out.assignsNode = view.assignsNode;
+    out.nodeId = view.nodeId;
     return out;
 }
 

@@ -79,20 +79,36 @@ QByteArray ArrayToPipe(const QVariantList& list)
     return out;
 }
 
-QStringList PipeToArray(QByteArrayView text)
+void splitPipe(QByteArrayView text, PipeFieldViews& fields)
 {
-    QStringList fields;
-    fields.reserve(std::count(text.begin(), text.end(), '|'));
+    fields.clear();
     const char* p = text.data();
     const char* const end = p + text.size();
     while (p < end) {
         const auto* bar = static_cast<const char*>(std::memchr(p, '|', size_t(end - p)));
         if (!bar)
             break;
-        fields.append(QString::fromLatin1(p, bar - p));
+        fields.append(QByteArrayView(p, bar - p));
         p = bar + 1;
     }
-    return fields;
+}
+
+QStringList toStringList(const PipeFieldViews& fields, qsizetype first)
+{
+    QStringList out;
+    if (first >= fields.size())
+        return out;
+    out.reserve(fields.size() - first);
+    for (qsizetype i = first; i < fields.size(); ++i)
+        out.append(QString::fromLatin1(fields[i]));
+    return out;
+}
+
+QStringList PipeToArray(QByteArrayView text)
+{
+    PipeFieldViews fields;
+    splitPipe(text, fields);
+    return toStringList(fields);
 }
 
 }  // namespace Linkwell
