@@ -6,6 +6,7 @@
 
 #include <QStringList>
 
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <new>
@@ -73,8 +74,33 @@ namespace {
 
 // A whole number from text: plain integers, and decimal texts rounded half to
 // even as a numeric conversion of the console does ("2.5" gives 2).
+// A plain whole number ("-12", "0042"): an optional "-" and up to 18 digits,
+// nothing else. Any other text returns false and takes the general reader,
+// which gives the same value for these.
+bool plainWhole(QStringView t, qint64& value)
+{
+    const qsizetype first = !t.isEmpty() && t[0] == u'-' ? 1 : 0;
+    if (t.size() == first || t.size() - first > 18)
+        return false;
+    qint64 v = 0;
+    for (qsizetype i = first; i < t.size(); ++i) {
+        const char16_t c = t[i].unicode();
+        if (c < u'0' || c > u'9')
+            return false;
+        v = v * 10 + (c - u'0');
+    }
+    value = first ? -v : v;
+    return true;
+}
+
 qint64 wholeNumber(const QString& text, qint64 lo, qint64 hi)
 {
+    qint64 plain = 0;
+    if (plainWhole(text, plain)) {
+        if (plain < lo || plain > hi)
+            overflow(text);
+        return plain;
+    }
     const QString t = text.trimmed();
     bool ok = false;
     const qint64 v = t.toLongLong(&ok);
@@ -90,6 +116,42 @@ qint64 wholeNumber(const QString& text, qint64 lo, qint64 hi)
     if (r < double(lo) || r > double(hi))
         overflow(text);
     return qint64(r);
+}
+
+// The plain decimal texts the server sends for its figures ("12", "-3.75"),
+// read without the locale's general number reader: an optional "-", digits,
+// and at most one "." with digits on both sides; no blanks, no leading zero
+// before another digit. Any other text returns false and takes the general
+// reader. Both readers round the decimal to the nearest double, so the value
+// is the same either way.
+bool plainDecimal(QStringView t, double& value)
+{
+    constexpr qsizetype Longest = 40;
+    const qsizetype n = t.size();
+    if (n == 0 || n > Longest)
+        return false;
+    char text[Longest];
+    qsizetype first = 0;
+    if (t[0] == u'-') {
+        text[0] = '-';
+        first = 1;
+    }
+    if (first == n || (t[first] == u'0' && first + 1 < n && t[first + 1] != u'.'))
+        return false;
+    bool point = false;
+    for (qsizetype i = first; i < n; ++i) {
+        const char16_t c = t[i].unicode();
+        if (c >= u'0' && c <= u'9') {
+            text[i] = char(c);
+        } else if (c == u'.' && !point && i > first && i + 1 < n) {
+            point = true;
+            text[i] = '.';
+        } else {
+            return false;
+        }
+    }
+    const auto [end, error] = std::from_chars(text, text + n, value);
+    return error == std::errc() && end == text + n;
 }
 
 }  // namespace
@@ -112,7 +174,11 @@ quint8 toByte(const QString& text)
 float toSingle(const QString& text)
 {
     bool ok = false;
-    const double d = text.trimmed().toDouble(&ok);
+    double d = 0;
+    if (!plainDecimal(text, d))
+        d = text.trimmed().toDouble(&ok);
+    else
+        ok = true;
     if (!ok)
         mismatch(text);
     if (std::isfinite(d) && std::fabs(d) > double(std::numeric_limits<float>::max()))
