@@ -14,7 +14,19 @@ namespace {
 
 const QString DecoderSource = QStringLiteral("[qzlLinkwell3][FrameDecoder]");
 
-qint32 fieldNumber(const PipeFieldViews& fields, qsizetype index, const char* what)
+QString shown(const QString& field)
+{
+    return field.left(40);
+}
+
+QString shown(QByteArrayView field)
+{
+    return QString::fromLatin1(field.first(std::min<qsizetype>(40, field.size())));
+}
+
+// The field at `index` read as a number, for a string list or for views.
+template <class List>
+qint32 fieldNumber(const List& fields, qsizetype index, const char* what)
 {
     if (index >= fields.size())
         throw LinkwellError(LinkwellError::SubscriptOutOfRange, DecoderSource,
@@ -25,8 +37,7 @@ qint32 fieldNumber(const PipeFieldViews& fields, qsizetype index, const char* wh
     if (!readNumber(fields[index], value))
         throw LinkwellError(LinkwellError::TypeMismatch, DecoderSource,
                             QStringLiteral("Type mismatch: the %1 \"%2\" is not a number.")
-                                .arg(QLatin1String(what), QString::fromLatin1(fields[index].first(
-                                                              std::min<qsizetype>(40, fields[index].size())))));
+                                .arg(QLatin1String(what), shown(fields[index])));
     return value;
 }
 
@@ -157,14 +168,30 @@ void interpretFrame(quint8 type, QByteArrayView body, IncomingFrameView& out)
 
 IncomingFrame interpretFrame(quint8 type, QByteArrayView body)
 {
-    IncomingFrameView view;
-    interpretFrame(type, body, view);
     IncomingFrame out;
-    out.kind = view.kind;
-    out.fields = view.strings();
-    out.trackId = view.trackId;
-    out.assignsNode = view.assignsNode;
-    out.nodeId = view.nodeId;
+    switch (type) {
+    case FrameCommand:
+        out.kind = IncomingFrame::Kind::Command;
+        out.fields = PipeToArray(body);
+        break;
+    case FrameMessage:
+        out.kind = IncomingFrame::Kind::Message;
+        out.fields = PipeToArray(body);
+        if (fieldNumber(out.fields, 0, "message code") == 22) {
+            out.nodeId = fieldNumber(out.fields, 1, "node number");
+            out.assignsNode = true;
+        }
+        break;
+    case FrameReply:
+        out.kind = IncomingFrame::Kind::Reply;
+        out.fields = PipeToArray(body);
+        out.trackId = fieldNumber(out.fields, 0, "track id");
+        out.fields.removeFirst();
+        break;
+    default:
+        out.kind = IncomingFrame::Kind::Unknown;
+        break;
+    }
     return out;
 }
 

@@ -106,9 +106,18 @@ QStringList toStringList(const PipeFieldViews& fields, qsizetype first)
 
 QStringList PipeToArray(QByteArrayView text)
 {
-    PipeFieldViews fields;
-    splitPipe(text, fields);
-    return toStringList(fields);
+    QStringList fields;
+    fields.reserve(std::count(text.begin(), text.end(), '|'));
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    while (p < end) {
+        const auto* bar = static_cast<const char*>(std::memchr(p, '|', size_t(end - p)));
+        if (!bar)
+            break;
+        fields.append(QString::fromLatin1(p, bar - p));
+        p = bar + 1;
+    }
+    return fields;
 }
 
 }  // namespace Linkwell
