@@ -2,11 +2,11 @@
 
 #include "LinkwellError.h"
 #include "ModelError.h"
+#include "NumberText.h"
 #include "protocol/Field.h"
 
 #include <QStringList>
 
-#include <charconv>
 #include <cmath>
 #include <limits>
 #include <new>
@@ -118,42 +118,6 @@ qint64 wholeNumber(const QString& text, qint64 lo, qint64 hi)
     return qint64(r);
 }
 
-// The plain decimal texts the server sends for its figures ("12", "-3.75"),
-// read without the locale's general number reader: an optional "-", digits,
-// and at most one "." with digits on both sides; no blanks, no leading zero
-// before another digit. Any other text returns false and takes the general
-// reader. Both readers round the decimal to the nearest double, so the value
-// is the same either way.
-bool plainDecimal(QStringView t, double& value)
-{
-    constexpr qsizetype Longest = 40;
-    const qsizetype n = t.size();
-    if (n == 0 || n > Longest)
-        return false;
-    char text[Longest];
-    qsizetype first = 0;
-    if (t[0] == u'-') {
-        text[0] = '-';
-        first = 1;
-    }
-    if (first == n || (t[first] == u'0' && first + 1 < n && t[first + 1] != u'.'))
-        return false;
-    bool point = false;
-    for (qsizetype i = first; i < n; ++i) {
-        const char16_t c = t[i].unicode();
-        if (c >= u'0' && c <= u'9') {
-            text[i] = char(c);
-        } else if (c == u'.' && !point && i > first && i + 1 < n) {
-            point = true;
-            text[i] = '.';
-        } else {
-            return false;
-        }
-    }
-    const auto [end, error] = std::from_chars(text, text + n, value);
-    return error == std::errc() && end == text + n;
-}
-
 }  // namespace
 
 qint32 toLong(const QString& text)
@@ -175,7 +139,7 @@ float toSingle(const QString& text)
 {
     bool ok = false;
     double d = 0;
-    if (!plainDecimal(text, d))
+    if (!Model::readPlainDecimal(text, d))
         d = text.trimmed().toDouble(&ok);
     else
         ok = true;
