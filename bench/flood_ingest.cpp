@@ -11,6 +11,10 @@
 //   BM_RawSink/RATE        the same stream read by a bare socket that only cuts
 //                          frames: the floor under us_per_msg
 //
+// The rates rise from 10,000 to 100,000 a second; the run ends with a table of
+// every rate beside the raw sink and the highest rate each kept up with.
+// bench_ui_flood_ingest measures the same with the real main window.
+//
 //   BM_ConsoleMemoryUnderFlood
 //                          the large centre (2,000 campaigns, 5,000 agents,
 //                          500 lines) loaded, then FLOOD_MINUTES (default 1;
@@ -21,133 +25,16 @@
 // Targets: 5 us a message or less, keeping up with 50,000 messages a second;
 // under 200 MB, no growth over the run.
 #include "common/ConsoleMain.h"
+#include "common/Flood.h"
 #include "common/ResidentMemory.h"
-#include "app/Console.h"
-#include "app/HeadlessUserInterface.h"
-#include "base/Clock.h"
-#include "state/ConsoleState.h"
 
-#include "FrameBuilder.h"
-#include "qzlLinkwell.h"
-
-#include <benchmark/benchmark.h>
-
-#include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QProcess>
-#include <QTcpSocket>
-#include <QTemporaryDir>
-#include <QtCore/qtestsupport_core.h>
-
-#include <sys/resource.h>
 
 #include <algorithm>
 
 namespace {
 
-constexpr int WindowMs = 5000;
-constexpr int WarmUpMs = 1000;
-
-double cpuSeconds()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
-
-// broadcaster-sim as a program, flooding at `rate`, stopped at the end.
-class FloodingSim
-{
-public:
-    FloodingSim(int rate, int campaigns = 200, int agents = 2000)
-    {
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(QStringLiteral(BROADCASTER_SIM_PATH),
-                        {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--agents"), QString::number(agents),
-                         QStringLiteral("--campaigns"), QString::number(campaigns), QStringLiteral("--lines"),
-                         QStringLiteral("500"), QStringLiteral("--flood"), QString::number(rate), QStringLiteral("--quiet")});
-        if (!m_process.waitForStarted(10000) || !QTest::qWaitFor([&] { return m_process.canReadLine(); }, 20000))
-            qFatal("broadcaster-sim did not start");
-        const QByteArray first = m_process.readLine().trimmed();
-        m_port = quint16(first.mid(first.lastIndexOf(' ') + 1).toUInt());
-        if (m_port == 0)
-            qFatal("broadcaster-sim said: %s", first.constData());
-    }
-    ~FloodingSim()
-    {
-        m_process.kill();
-        m_process.waitForFinished(10000);
-    }
-    quint16 port() const { return m_port; }
-
-private:
-    QProcess m_process;
-    quint16 m_port = 0;
-};
-
-// A console without windows, loaded from the simulator and live.
-class LiveConsole
-{
-public:
-    explicit LiveConsole(quint16 port) : m_console(m_ui, timings())
-    {
-        ConsoleState& s = m_console.state();
-        s.currentSystem = QStringLiteral("127.0.0.1:%1").arg(port);
-        s.settings.wallboardPort = 0;
-        if (m_console.load() != Session::LoadResult::Live)
-            qFatal("the load did not go live");
-        QObject::connect(s.link(), &qzlLinkwell::IncomingMessage, [this] { ++received; });
-    }
-    ~LiveConsole() { m_console.close(); }
-    quint64 received = 0;
-
-private:
-    static SessionTimings timings()
-    {
-        SessionTimings t;
-        t.pauseOneSecondMs = 0;
-        t.pauseTwoSecondsMs = 0;
-        t.loadTimeOut = t.logOnTimeOut = 120;
-        return t;
-    }
-    HeadlessUserInterface m_ui;
-    Console m_console;
-};
-
-struct Window
-{
-    double cpu = 0;
-    double seconds = 0;
-    quint64 messages = 0;
-};
-
-// Runs the event loop for the window, counting with `count`.
-template <class Count>
-Window measure(Count count)
-{
-    QTest::qWait(WarmUpMs);
-    Window w;
-    const double cpu0 = cpuSeconds();
-    const quint64 before = count();
-    QElapsedTimer clock;
-    clock.start();
-    QTest::qWait(WindowMs);
-    w.seconds = double(clock.nsecsElapsed()) / 1e9;
-    w.cpu = cpuSeconds() - cpu0;
-    w.messages = count() - before;
-    return w;
-}
-
-void report(benchmark::State& state, const Window& w, int rate)
-{
-    const double perSecond = double(w.messages) / w.seconds;
-    state.counters["msgs_per_s"] = perSecond;
-    state.counters["us_per_msg"] = w.messages ? w.cpu * 1e6 / double(w.messages) : 0;
-    state.counters["cpu_pct"] = 100.0 * w.cpu / w.seconds;
-    state.counters["keeps_up"] = perSecond >= 0.95 * rate ? 1 : 0;
-}
+using namespace flood;
 
 void BM_ConsoleIngest(benchmark::State& state)
 {
@@ -157,10 +44,17 @@ void BM_ConsoleIngest(benchmark::State& state)
     for (auto _ : state) {
         const Window w = measure([&] { return console.received; });
         state.SetIterationTime(w.seconds);
-        report(state, w, rate);
+        report(state, "console", w, rate);
     }
 }
-BENCHMARK(BM_ConsoleIngest)->Arg(10000)->Arg(20000)->Arg(50000)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_ConsoleIngest)
+    ->Arg(10000)
+    ->Arg(20000)
+    ->Arg(50000)
+    ->Arg(100000)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
 
 void BM_ConsoleMemoryUnderFlood(benchmark::State& state)
 {
@@ -173,7 +67,7 @@ void BM_ConsoleMemoryUnderFlood(benchmark::State& state)
         QElapsedTimer clock;
         clock.start();
         for (int minute = 1; minute <= minutes; ++minute) {
-            QTest::qWait(int(minute * 60000 - clock.elapsed()));
+            runEvents(int(minute * 60000 - clock.elapsed()));
             end = residentMegabytes();
             peak = std::max(peak, end);
             if (minute == 1)
@@ -191,46 +85,20 @@ BENCHMARK(BM_ConsoleMemoryUnderFlood)->Iterations(1)->UseManualTime()->Unit(benc
 
 void BM_RawSink(benchmark::State& state)
 {
-    const int rate = int(state.range(0));
-    FloodingSim sim(rate);
-    QTcpSocket socket;
-    socket.connectToHost(QStringLiteral("127.0.0.1"), sim.port());
-    if (!socket.waitForConnected(10000))
-        qFatal("no connection");
-    QByteArray buffer;
-    quint64 frames = 0;
-    int node = 0;
-    // Only what a reader must do: cut frames by their length.
-    QObject::connect(&socket, &QTcpSocket::readyRead, [&] {
-        buffer += socket.readAll();
-        qsizetype at = 0;
-        while (buffer.size() - at >= 2) {
-            const int length = quint8(buffer[at]) | quint8(buffer[at + 1]) << 8;
-            if (buffer.size() - at < 2 + length)
-                break;
-            if (node == 0 && length > 1 && buffer[at + 2] == 2)
-                node = QByteArray(buffer.constData() + at + 3, length - 1).split('|').value(1).toInt();
-            ++frames;
-            at += 2 + length;
-        }
-        buffer.remove(0, at);
-    });
-    if (!QTest::qWaitFor([&] { return node != 0; }, 10000))
-        qFatal("no node number");
-    // The PIN, then the end of a load: the flood starts.
-    socket.write(Linkwell::BuildCommandFrame(nstControl, node, 1, {227, 4, QStringLiteral("4739"), node, 0, QString()}));
-    socket.write(Linkwell::BuildListFrame(nstControl, 2, {52, node, 1}));
-    for (auto _ : state) {
-        const Window w = measure([&] { return frames; });
-        state.SetIterationTime(w.seconds);
-        report(state, w, rate);
-    }
+    rawSinkAt(state);
 }
-BENCHMARK(BM_RawSink)->Arg(10000)->Arg(20000)->Arg(50000)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_RawSink)
+    ->Arg(10000)
+    ->Arg(20000)
+    ->Arg(50000)
+    ->Arg(100000)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    return runConsoleBenchmarks(argc, argv);
+    return runConsoleBenchmarks(argc, argv, [] { printTable(); });
 }

@@ -2,8 +2,10 @@
 //
 // Receive: a large stream of realistic server frames (messages of 5 to 40
 // fields, a few replies) cut into 1,460-byte reads, decoded
-// - by the library's decoder (frames out of the buffer, fields as text), and
-// - by the control's whole decoding pass (plus raising IncomingMessage), and
+// - by the library's decoder (frames out of the buffer, fields seen in place),
+//   and the same giving every field as text (the string-list form), and
+// - by the control's whole decoding pass raising IncomingMessageFields, and
+//   the same raising IncomingMessage with a string list, and
 // - by the simplest loop over the raw buffer that finds the same frames and
 //   fields without building anything (the practical limit).
 // The run ends with the ratios between them.
@@ -135,9 +137,31 @@ void BM_RawLoopLimit(benchmark::State& state)
     setCounters(state, s);
 }
 
-// The library's decoder: buffer, frames, fields as text, message 22 and track
-// ids read, exactly as the control's pass uses it.
+// The library's decoder: buffer, frames, fields seen in place, message 22
+// and track ids read, exactly as the control's pass uses it.
 void BM_FrameDecoder(benchmark::State& state)
+{
+    const Stream& s = mixedStream();
+    for (auto _ : state) {
+        Linkwell::FrameDecoder decoder;
+        qint64 fields = 0;
+        Linkwell::FrameView raw;
+        Linkwell::IncomingFrameView frame;
+        for (qsizetype at = 0; at < s.bytes.size(); at += ReadSize) {
+            decoder.append(QByteArrayView(s.bytes).sliced(at, std::min(ReadSize, s.bytes.size() - at)));
+            while (decoder.takeFrame(raw)) {
+                Linkwell::interpretFrame(raw, frame);
+                fields += frame.fields.size();
+                benchmark::DoNotOptimize(frame.fields.data());
+            }
+        }
+        benchmark::DoNotOptimize(fields);
+    }
+    setCounters(state, s);
+}
+
+// The same, every field given as text (the string-list form).
+void BM_FrameDecoderStrings(benchmark::State& state)
 {
     const Stream& s = mixedStream();
     for (auto _ : state) {
@@ -154,21 +178,46 @@ void BM_FrameDecoder(benchmark::State& state)
     setCounters(state, s);
 }
 
-// The control's data arrival and decoding pass, raising IncomingMessage to a
-// handler that reads the message code (messages only: no command waits here).
+std::vector<QByteArray> reads(const Stream& s)
+{
+    std::vector<QByteArray> out;
+    for (qsizetype at = 0; at < s.bytes.size(); at += ReadSize)
+        out.push_back(s.bytes.mid(at, ReadSize));
+    return out;
+}
+
+// The control's data arrival and decoding pass, raising IncomingMessageFields
+// to a handler that reads the message code (messages only: no command waits
+// here).
 void BM_ControlPass(benchmark::State& state)
 {
     const Stream& s = messageStream();
-    std::vector<QByteArray> reads;
-    for (qsizetype at = 0; at < s.bytes.size(); at += ReadSize)
-        reads.push_back(s.bytes.mid(at, ReadSize));
+    const std::vector<QByteArray> chunks = reads(s);
+    for (auto _ : state) {
+        qzlLinkwell control;
+        control.setNotifyTrans(true);
+        qint64 codes = 0;
+        QObject::connect(&control, &qzlLinkwell::IncomingMessageFields,
+                         [&codes](const Linkwell::PipeFieldViews& m) { codes += m.front().size(); });
+        for (const QByteArray& r : chunks)
+            control.ProcessReceivedData(r);
+        benchmark::DoNotOptimize(codes);
+    }
+    setCounters(state, s);
+}
+
+// The same raising IncomingMessage with the fields as a string list.
+void BM_ControlPassStrings(benchmark::State& state)
+{
+    const Stream& s = messageStream();
+    const std::vector<QByteArray> chunks = reads(s);
     for (auto _ : state) {
         qzlLinkwell control;
         control.setNotifyTrans(true);
         qint64 codes = 0;
         QObject::connect(&control, &qzlLinkwell::IncomingMessage,
                          [&codes](const QStringList& m) { codes += m.front().size(); });
-        for (const QByteArray& r : reads)
+        for (const QByteArray& r : chunks)
             control.ProcessReceivedData(r);
         benchmark::DoNotOptimize(codes);
     }
@@ -227,7 +276,9 @@ void BM_SendMessageOverLoopback(benchmark::State& state)
 
 BENCHMARK(BM_RawLoopLimit)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameDecoder)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameDecoderStrings)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ControlPass)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ControlPassStrings)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildCommandFrames);
 BENCHMARK(BM_BuildMessageFrames);
 BENCHMARK(BM_SendMessageOverLoopback)->Unit(benchmark::kMicrosecond);
@@ -257,15 +308,15 @@ public:
         std::printf("\nStream: %lld frames, %lld fields, %lld bytes, reads of %lld bytes\n",
                     static_cast<long long>(s.frames), static_cast<long long>(s.fields),
                     static_cast<long long>(s.bytes.size()), static_cast<long long>(ReadSize));
-        for (const char* name : {"BM_FrameDecoder", "BM_ControlPass"}) {
+        for (const char* name : {"BM_FrameDecoder", "BM_FrameDecoderStrings", "BM_ControlPass", "BM_ControlPassStrings"}) {
             const auto it = m_seconds.find(name);
             if (it == m_seconds.end())
                 continue;
-            std::printf("%-16s %8.1f MB/s  %9.0f frames/s  = %.3f of the raw-loop limit (limit is %.1fx faster)\n",
+            std::printf("%-22s %8.1f MB/s  %9.0f frames/s  = %.3f of the raw-loop limit (limit is %.1fx faster)\n",
                         name, double(s.bytes.size()) / it->second / 1e6, double(s.frames) / it->second,
                         limit->second / it->second, it->second / limit->second);
         }
-        std::printf("%-16s %8.1f MB/s  %9.0f frames/s\n", "BM_RawLoopLimit",
+        std::printf("%-22s %8.1f MB/s  %9.0f frames/s\n", "BM_RawLoopLimit",
                     double(s.bytes.size()) / limit->second / 1e6, double(s.frames) / limit->second);
     }
 

@@ -4,13 +4,29 @@
 #include "LinkwellError.h"
 #include "PipeText.h"
 
+#include <QVarLengthArray>
+
+#include <algorithm>
+
 namespace Linkwell {
 
 namespace {
 
 const QString DecoderSource = QStringLiteral("[qzlLinkwell3][FrameDecoder]");
 
-qint32 fieldNumber(const QStringList& fields, qsizetype index, const char* what)
+QString shown(const QString& field)
+{
+    return field.left(40);
+}
+
+QString shown(QByteArrayView field)
+{
+    return QString::fromLatin1(field.first(std::min<qsizetype>(40, field.size())));
+}
+
+// The field at `index` read as a number, for a string list or for views.
+template <class List>
+qint32 fieldNumber(const List& fields, qsizetype index, const char* what)
 {
     if (index >= fields.size())
         throw LinkwellError(LinkwellError::SubscriptOutOfRange, DecoderSource,
@@ -21,7 +37,7 @@ qint32 fieldNumber(const QStringList& fields, qsizetype index, const char* what)
     if (!readNumber(fields[index], value))
         throw LinkwellError(LinkwellError::TypeMismatch, DecoderSource,
                             QStringLiteral("Type mismatch: the %1 \"%2\" is not a number.")
-                                .arg(QLatin1String(what), fields[index].left(40)));
+                                .arg(QLatin1String(what), shown(fields[index])));
     return value;
 }
 
@@ -106,6 +122,48 @@ bool readNumber(QStringView field, qint32& value)
     if (ok)
         value = v;
     return ok;
+}
+
+bool readNumber(QByteArrayView field, qint32& value)
+{
+    // Read through the text form so that blanks, signs and limits are exactly
+    // those of the text reader (Latin-1: one byte is one character).
+    QVarLengthArray<char16_t, 32> text(field.size());
+    for (qsizetype i = 0; i < field.size(); ++i)
+        text[i] = uchar(field[i]);
+    return readNumber(QStringView(text.data(), text.size()), value);
+}
+
+void interpretFrame(quint8 type, QByteArrayView body, IncomingFrameView& out)
+{
+    out.first = 0;
+    out.trackId = 0;
+    out.assignsNode = false;
+    out.nodeId = 0;
+    switch (type) {
+    case FrameCommand:
+        out.kind = IncomingFrame::Kind::Command;
+        splitPipe(body, out.fields);
+        break;
+    case FrameMessage:
+        out.kind = IncomingFrame::Kind::Message;
+        splitPipe(body, out.fields);
+        if (fieldNumber(out.fields, 0, "message code") == 22) {
+            out.nodeId = fieldNumber(out.fields, 1, "node number");
+            out.assignsNode = true;
+        }
+        break;
+    case FrameReply:
+        out.kind = IncomingFrame::Kind::Reply;
+        splitPipe(body, out.fields);
+        out.trackId = fieldNumber(out.fields, 0, "track id");
+        out.first = 1;
+        break;
+    default:
+        out.kind = IncomingFrame::Kind::Unknown;
+        out.fields.clear();
+        break;
+    }
 }
 
 IncomingFrame interpretFrame(quint8 type, QByteArrayView body)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "linkwell_global.h"
+#include "PipeText.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -55,6 +56,10 @@ public:
 
     // Bytes received and not yet taken.
     qsizetype bufferedSize() const { return m_buffer.size() - m_start; }
+    // The buffer as it stands, shared. Holding it keeps the views of frames
+    // taken so far valid through later appends: the decoder then writes to a
+    // copy of its own.
+    QByteArray sharedBuffer() const { return m_buffer; }
     QByteArray bufferedData() const { return m_buffer.mid(m_start); }
     void clear();
 
@@ -81,11 +86,33 @@ struct IncomingFrame {
     qint32 nodeId = 0;          // Message 22: the number assigned
 };
 
+// The same read in place: the fields are views of the frame's body, valid as
+// long as the body is. For a reply, fields[0] is the track id (the text form
+// drops it); `first` is the index of the first field a receiver is given.
+struct IncomingFrameView {
+    IncomingFrame::Kind kind = IncomingFrame::Kind::Unknown;
+    PipeFieldViews fields;
+    qsizetype first = 0;
+    qint32 trackId = 0;
+    bool assignsNode = false;
+    qint32 nodeId = 0;
+
+    // What the text form holds in `fields`.
+    QStringList strings() const { return toStringList(fields, first); }
+};
+
 // Reads a received server-to-console frame. Throws LinkwellError when the
 // frame cannot be acted on: a message or reply without a first field
 // (SubscriptOutOfRange), a first field (or the node number of message 22)
 // that is not a number (TypeMismatch).
 QZLINKWELL4_EXPORT IncomingFrame interpretFrame(quint8 type, QByteArrayView body);
+// The same without copying a field; `frame` is filled in (and may be reused
+// from frame to frame). On a failure `frame` is left partly filled.
+QZLINKWELL4_EXPORT void interpretFrame(quint8 type, QByteArrayView body, IncomingFrameView& frame);
+inline void interpretFrame(const FrameView& raw, IncomingFrameView& frame)
+{
+    interpretFrame(raw.type, raw.body, frame);
+}
 inline IncomingFrame interpretFrame(const RawFrame& frame)
 {
     return interpretFrame(frame.type, QByteArrayView(frame.body));
@@ -98,5 +125,7 @@ inline IncomingFrame interpretFrame(const FrameView& frame)
 // A field read as a 32-bit number: optional blanks around an optional sign
 // and decimal digits. Returns false when the text is not such a number.
 QZLINKWELL4_EXPORT bool readNumber(QStringView field, qint32& value);
+// The same for a field still in its Latin-1 bytes.
+QZLINKWELL4_EXPORT bool readNumber(QByteArrayView field, qint32& value);
 
 }  // namespace Linkwell

@@ -79,6 +79,31 @@ QByteArray ArrayToPipe(const QVariantList& list)
     return out;
 }
 
+void splitPipe(QByteArrayView text, PipeFieldViews& fields)
+{
+    fields.clear();
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    while (p < end) {
+        const auto* bar = static_cast<const char*>(std::memchr(p, '|', size_t(end - p)));
+        if (!bar)
+            break;
+        fields.append(QByteArrayView(p, bar - p));
+        p = bar + 1;
+    }
+}
+
+QStringList toStringList(const PipeFieldViews& fields, qsizetype first)
+{
+    QStringList out;
+    if (first >= fields.size())
+        return out;
+    out.reserve(fields.size() - first);
+    for (qsizetype i = first; i < fields.size(); ++i)
+        out.append(QString::fromLatin1(fields[i]));
+    return out;
+}
+
 QStringList PipeToArray(QByteArrayView text)
 {
     QStringList fields;

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QStringList>
+#include <QVarLengthArray>
 #include <QVariantList>
 
 // Pipe text: every field followed by "|", nothing before the first field,
@@ -38,5 +39,19 @@ inline QStringList PipeToArray(const QByteArray& text)
 {
     return PipeToArray(QByteArrayView(text));
 }
+
+// The fields of pipe text seen in place: each a view of the bytes between two
+// "|", valid as long as the text it was cut from. Room for the usual message
+// without a heap allocation; a list reused from frame to frame keeps its room.
+using PipeFieldViews = QVarLengthArray<QByteArrayView, 64>;
+
+// Splits pipe text as PipeToArray does, into views instead of copies: the
+// same fields in the same order, the text after the last "|" dropped.
+// `fields` is emptied first.
+QZLINKWELL4_EXPORT void splitPipe(QByteArrayView text, PipeFieldViews& fields);
+
+// The fields as text, decoded as Latin-1: what PipeToArray gives for the same
+// text, from `first` on.
+QZLINKWELL4_EXPORT QStringList toStringList(const PipeFieldViews& fields, qsizetype first = 0);
 
 }  // namespace Linkwell

@@ -7,6 +7,7 @@
 #include <QDeadlineTimer>
 #include <QHostAddress>
 #include <QHostInfo>
+#include <QMetaMethod>
 #include <QNetworkInterface>
 #include <QPointer>
 #include <QTcpSocket>
@@ -32,6 +33,18 @@ int sleepFor(const QDeadlineTimer& deadline)
     if (deadline.isForever())
         return WakeIntervalMs;
     return int(std::clamp<qint64>(deadline.remainingTime(), 1, WakeIntervalMs));
+}
+
+const QMetaMethod& incomingMessageSignal()
+{
+    static const QMetaMethod signal = QMetaMethod::fromSignal(&qzlLinkwell::IncomingMessage);
+    return signal;
+}
+
+const QMetaMethod& incomingFieldsSignal()
+{
+    static const QMetaMethod signal = QMetaMethod::fromSignal(&qzlLinkwell::IncomingMessageFields);
+    return signal;
 }
 
 LinkwellError releasedError(const QString& source)
@@ -264,19 +277,30 @@ void qzlLinkwell::decodingPass()
     }
     try {
         Linkwell::FrameView raw;
+        Linkwell::IncomingFrameView frame;
         // Each frame leaves the buffer before it is acted on, so a pass that
         // runs nested inside a handler continues with the next frame and
         // every frame is acted on exactly once, in arrival order.
         while (m_decoder.takeFrame(raw)) {
-            IncomingFrame frame = Linkwell::interpretFrame(raw);
+            // The frame's fields are views of the receive buffer: holding the
+            // buffer keeps them valid while a handler waits and more data
+            // arrives (the decoder then appends to a copy).
+            const QByteArray held = m_decoder.sharedBuffer();
+            Linkwell::interpretFrame(raw, frame);
             switch (frame.kind) {
             case IncomingFrame::Kind::Command:
-                emit IncomingCommand(frame.fields);
+                emit IncomingCommand(frame.strings());
                 break;
             case IncomingFrame::Kind::Message:
                 if (frame.assignsNode)
                     m_nodeId = frame.nodeId;
-                emit IncomingMessage(frame.fields);
+                if (isSignalConnected(incomingFieldsSignal())) {
+                    emit IncomingMessageFields(frame.fields);
+                    if (!self)
+                        return;
+                }
+                if (isSignalConnected(incomingMessageSignal()))
+                    emit IncomingMessage(frame.strings());
                 break;
             case IncomingFrame::Kind::Reply: {
                 const auto entry = m_tracking.find(frame.trackId);
@@ -285,7 +309,7 @@ void qzlLinkwell::decodingPass()
                                         QStringLiteral("A reply arrived for track id %1, and no command with that "
                                                        "track id is waiting.")
                                             .arg(frame.trackId));
-                entry->setInfo(std::move(frame.fields));
+                entry->setInfo(frame.strings());
                 entry->setComplete(true);
                 break;
             }

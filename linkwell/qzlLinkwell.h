@@ -160,7 +160,14 @@ signals:
     // A command frame (type 1) arrived.
     void IncomingCommand(const QStringList& Command);
     // A message frame (type 2) arrived; Message[0] is the message code.
+    // The list is built only while a receiver is connected to this signal.
     void IncomingMessage(const QStringList& Message);
+    // The same message with its fields seen in place (Latin-1 bytes), raised
+    // just before IncomingMessage: for receivers that read a few fields or
+    // convert them themselves. The views are valid until the receiver returns,
+    // even when it waits for a reply meanwhile; connect it directly (a queued
+    // connection would outlive them).
+    void IncomingMessageFields(const Linkwell::PipeFieldViews& Message);
     void BeginTrans();
     void EndTrans();
     // The peer closed the connection.

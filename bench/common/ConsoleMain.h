@@ -12,7 +12,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-inline int runConsoleBenchmarks(int argc, char** argv)
+// `after` runs once the benchmarks ran (a program's closing table); App is
+// QApplication for the benchmarks that show windows.
+template <class App = QCoreApplication>
+int runConsoleBenchmarks(int argc, char** argv, void (*after)() = nullptr)
 {
     QTemporaryDir folder;
     for (const char* sub : {"config", "data", "runtime"})
@@ -23,13 +26,15 @@ inline int runConsoleBenchmarks(int argc, char** argv)
     qputenv("XDG_DATA_HOME", (folder.path() + QStringLiteral("/data")).toLocal8Bit());
     qputenv("XDG_RUNTIME_DIR", (folder.path() + QStringLiteral("/runtime")).toLocal8Bit());
     Clock::pinLocalZone();
-    QCoreApplication app(argc, argv);
+    App app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("QZL"));
     QCoreApplication::setApplicationName(QStringLiteral("DIRudavideda"));
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     benchmark::RunSpecifiedBenchmarks();
+    if (after)
+        after();
     benchmark::Shutdown();
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "LinkwellError.h"
 #include "ModelError.h"
+#include "NumberText.h"
 #include "protocol/Field.h"
 
 #include <QStringList>
@@ -73,8 +74,33 @@ namespace {
 
 // A whole number from text: plain integers, and decimal texts rounded half to
 // even as a numeric conversion of the console does ("2.5" gives 2).
+// A plain whole number ("-12", "0042"): an optional "-" and up to 18 digits,
+// nothing else. Any other text returns false and takes the general reader,
+// which gives the same value for these.
+bool plainWhole(QStringView t, qint64& value)
+{
+    const qsizetype first = !t.isEmpty() && t[0] == u'-' ? 1 : 0;
+    if (t.size() == first || t.size() - first > 18)
+        return false;
+    qint64 v = 0;
+    for (qsizetype i = first; i < t.size(); ++i) {
+        const char16_t c = t[i].unicode();
+        if (c < u'0' || c > u'9')
+            return false;
+        v = v * 10 + (c - u'0');
+    }
+    value = first ? -v : v;
+    return true;
+}
+
 qint64 wholeNumber(const QString& text, qint64 lo, qint64 hi)
 {
+    qint64 plain = 0;
+    if (plainWhole(text, plain)) {
+        if (plain < lo || plain > hi)
+            overflow(text);
+        return plain;
+    }
     const QString t = text.trimmed();
     bool ok = false;
     const qint64 v = t.toLongLong(&ok);
@@ -112,7 +138,11 @@ quint8 toByte(const QString& text)
 float toSingle(const QString& text)
 {
     bool ok = false;
-    const double d = text.trimmed().toDouble(&ok);
+    double d = 0;
+    if (!Model::readPlainDecimal(text, d))
+        d = text.trimmed().toDouble(&ok);
+    else
+        ok = true;
     if (!ok)
         mismatch(text);
     if (std::isfinite(d) && std::fabs(d) > double(std::numeric_limits<float>::max()))

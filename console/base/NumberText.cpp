@@ -4,10 +4,51 @@
 
 #include <QLocale>
 
+#include <charconv>
+
 namespace Model {
+
+// Read by std::from_chars, which rounds to the nearest double as the
+// locale's reader does.
+bool readPlainDecimal(QStringView t, double& value)
+{
+    constexpr qsizetype Longest = 40;
+    const qsizetype n = t.size();
+    if (n == 0 || n > Longest)
+        return false;
+    char text[Longest];
+    qsizetype first = 0;
+    if (t[0] == u'-') {
+        text[0] = '-';
+        first = 1;
+    }
+    if (first == n || (t[first] == u'0' && first + 1 < n && t[first + 1] != u'.'))
+        return false;
+    bool point = false;
+    for (qsizetype i = first; i < n; ++i) {
+        const char16_t c = t[i].unicode();
+        if (c >= u'0' && c <= u'9') {
+            text[i] = char(c);
+        } else if (c == u'.' && !point && i > first && i + 1 < n) {
+            point = true;
+            text[i] = '.';
+        } else {
+            return false;
+        }
+    }
+    const auto [end, error] = std::from_chars(text, text + n, value);
+    return error == std::errc() && end == text + n;
+}
 
 double parseDecimal(const QString& text, const char* source)
 {
+    // Where the locale writes decimals as the server does, a plain decimal
+    // takes the short way.
+    const QLocale locale;
+    double plain = 0;
+    if (locale.decimalPoint() == QLatin1String(".") && locale.groupSeparator() != QLatin1String(".")
+        && locale.negativeSign() == QLatin1String("-") && readPlainDecimal(text, plain))
+        return plain;
     const QString trimmed = text.trimmed();
     bool ok = false;
     double value = QLocale().toDouble(trimmed, &ok);

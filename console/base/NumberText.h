@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 
 namespace Model {
 
@@ -10,5 +11,12 @@ namespace Model {
 // numbers that way whatever the console's locale. Blanks around the number are
 // ignored. Any other text throws ModelError::TypeMismatch naming `source`.
 double parseDecimal(const QString& text, const char* source);
+
+// A plain decimal as the server writes its figures ("12", "-3.75"): an
+// optional "-", digits, and at most one "." with digits on both sides; no
+// blanks, no leading zero before another digit. False for any other text
+// (which the general readers take); the value is the nearest double, as
+// theirs is.
+bool readPlainDecimal(QStringView text, double& value);
 
 }  // namespace Model

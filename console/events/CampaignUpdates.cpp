@@ -16,8 +16,10 @@ using namespace CampaignGrids;
 
 namespace {
 
-// Runs one step of a procedure that skips what fails.
-void step(const std::function<void()>& work)
+// Runs one step of a procedure that skips what fails. A template, not a
+// std::function: a statistics message runs some forty steps.
+template <class Work>
+void step(Work&& work)
 {
     try {
         work();
@@ -331,7 +333,7 @@ void CampaignUpdates::UpdateProjectStats(const QStringList& list)
 void CampaignUpdates::writeStatistics(const clsProject& c)
 {
     const QString key = id(c.ProjectID());
-    const auto cell = [](GridModel& grid, int row, int col, const std::function<QString()>& value) {
+    const auto cell = [](GridModel& grid, int row, int col, auto&& value) {
         step([&] { grid.setText(row, col, value()); });
     };
 

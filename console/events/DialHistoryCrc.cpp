@@ -39,9 +39,28 @@ int keyColumn(const GridModel& grid, int textNumber)
     return col;
 }
 
+// A cell of plain digits ("0", "125"; no sign, no leading zero), the usual
+// count, read without the locale's number reader: the same value.
+bool plainCount(const QString& cell, double& value)
+{
+    const qsizetype n = cell.size();
+    if (n == 0 || n > 15 || (n > 1 && cell[0] == u'0'))
+        return false;
+    qint64 v = 0;
+    for (const QChar c : cell) {
+        if (c < u'0' || c > u'9')
+            return false;
+        v = v * 10 + (c.unicode() - u'0');
+    }
+    value = double(v);
+    return true;
+}
+
 // A cell read as a number, as the grids' totals read them.
 bool cellNumber(const QString& cell, double& value)
 {
+    if (plainCount(cell, value))
+        return true;
     const QString t = cell.trimmed();
     if (t.isEmpty())
         return false;

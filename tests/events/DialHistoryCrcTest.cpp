@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QLocale>
+
+#include <cmath>
+
 namespace {
 
 class DialHistoryCrcTest : public ::testing::Test
@@ -348,4 +352,32 @@ TEST_F(DialHistoryCrcTest, DialStatisticsAreAskedOfCallControl)
     EXPECT_EQ(server.frames[0].route, 3);
     EXPECT_EQ(server.frames[0].body, "50|True|");
     EXPECT_EQ(server.frames[1].body, "50|False|");
+}
+
+// The totals read plain counts the short way; every other cell text still
+// counts as the general number reader (or the locale's) reads it.
+TEST_F(DialHistoryCrcTest, TotalsReadEveryFormOfCellAsBefore)
+{
+    GridModel& g = live.state.grdCRCs[0];
+    views.UpdateCRCGrid({"12", "Spring Sales", "Sale", "4"});
+    views.UpdateCRCGrid({"15", "Renewals", "Sale", "0"});
+    const QStringList cells{"0",   "7",    "125",  "007", " 12 ", "-3",  "2.5", "1,500",
+                            "1e3", "abc",  "",     "999999999999999", "9999999999999999", "+4"};
+    const auto general = [](const QString& cell) {
+        const QString t = cell.trimmed();
+        if (t.isEmpty())
+            return 0.0;
+        bool ok = false;
+        double v = t.toDouble(&ok);
+        if (!ok)
+            v = QLocale().toDouble(t, &ok);
+        return ok && std::isfinite(v) ? v : 0.0;
+    };
+    for (const QString& a : cells) {
+        g.setText(1, 3, a);
+        g.setText(2, 3, QStringLiteral("1"));
+        views.RefreshCRCGrid(0);
+        ASSERT_TRUE(DialHistoryCrc::isTotalRow(g, g.Rows() - 1));
+        EXPECT_EQ(g.text(g.Rows() - 1, 3), QString::number(std::llround(general(a) + 1))) << a.toStdString();
+    }
 }

@@ -128,6 +128,28 @@ TEST(DecodingPass, NestedPassesHandleEveryFrameOnceInOrder)
     EXPECT_EQ(order, (QStringList{"1", "2", "3", "4"}));
 }
 
+// The in-place fields come first, and stay readable while their receiver
+// feeds more data (as a receiver waiting for a reply does); the string list
+// follows with the same fields.
+TEST(DecodingPass, InPlaceFieldsOutliveANestedPass)
+{
+    qzlLinkwell control;
+    QStringList order;
+    QObject::connect(&control, &qzlLinkwell::IncomingMessageFields, [&](const Linkwell::PipeFieldViews& m) {
+        const QString before = toStringList(m).join(QLatin1Char(','));
+        if (m.value(0) == "1")
+            control.ProcessReceivedData(message({4, QString(5000, QLatin1Char('y'))}) + message({5}).left(3));
+        order << QStringLiteral("fields ") + before;
+        EXPECT_EQ(toStringList(m).join(QLatin1Char(',')), before);
+    });
+    QObject::connect(&control, &qzlLinkwell::IncomingMessage,
+                     [&](const QStringList& m) { order << QStringLiteral("list ") + m.value(0); });
+    control.ProcessReceivedData(message({1, QStringLiteral("one")}) + message({2, QStringLiteral("two")}));
+    // The nested pass takes the frames behind the first one: 2, then 4.
+    EXPECT_EQ(order, (QStringList{"fields 2,two", "list 2", "fields 4," + QString(5000, QLatin1Char('y')), "list 4",
+                                  "fields 1,one", "list 1"}));
+}
+
 TEST(DecodingPass, ReleasingTheControlInAHandlerStopsThePass)
 {
     auto* control = new qzlLinkwell;

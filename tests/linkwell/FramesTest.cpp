@@ -187,6 +187,22 @@ TEST(FrameDecoder, StreamSplitAnywhereGivesTheSameFrames)
     }
 }
 
+// A frame seen in place stays readable through later appends while the
+// buffer is held, however much the buffer grows or moves its bytes.
+TEST(FrameDecoder, HeldBufferKeepsTakenFramesReadable)
+{
+    FrameDecoder decoder;
+    const QByteArray first = BuildServerFrame(FrameMessage, QByteArrayView("29|first|"));
+    decoder.append(first + first.left(3));
+    FrameView view;
+    ASSERT_TRUE(decoder.takeFrame(view));
+    const QByteArray held = decoder.sharedBuffer();
+    for (int i = 0; i < 100; ++i)
+        decoder.append(QByteArray(1000, 'x'));
+    EXPECT_EQ(view.body, QByteArrayView("29|first|"));
+    EXPECT_EQ(decoder.bufferedSize(), 3 + 100 * 1000);
+}
+
 TEST(FrameDecoder, ConsoleFormCarriesTheRoute)
 {
     FrameDecoder d(FrameDecoder::Form::FromConsole);
@@ -238,6 +254,30 @@ TEST_P(Interpret, Frame)
     EXPECT_EQ(f.nodeId, c.nodeId);
 }
 
+// The in-place form reads every frame exactly as the text form does, into a
+// frame reused from the frame before (a reply, so that nothing carries over).
+TEST_P(Interpret, InPlaceFormAgrees)
+{
+    const InterpretCase& c = GetParam();
+    IncomingFrameView v;
+    interpretFrame(FrameReply, "5|9|8|", v);
+    if (c.error) {
+        EXPECT_EQ(errorNumber([&] { interpretFrame(c.type, c.body, v); }), c.error);
+        return;
+    }
+    interpretFrame(c.type, c.body, v);
+    EXPECT_EQ(int(v.kind), int(c.kind));
+    EXPECT_EQ(v.strings(), c.fields);
+    EXPECT_EQ(v.trackId, c.trackId);
+    EXPECT_EQ(v.assignsNode, c.assignsNode);
+    EXPECT_EQ(v.nodeId, c.nodeId);
+    for (const QByteArrayView field : v.fields) {
+        // Views of the body, not copies.
+        EXPECT_GE(field.data(), c.body.constData());
+        EXPECT_LE(field.data() + field.size(), c.body.constData() + c.body.size());
+    }
+}
+
 using K = IncomingFrame::Kind;
 INSTANTIATE_TEST_SUITE_P(
     Frames, Interpret,
@@ -247,6 +287,11 @@ INSTANTIATE_TEST_SUITE_P(
         InterpretCase{"Message", 2, "29|1001|", K::Message, {"29", "1001"}, 0, false, 0, 0},
         InterpretCase{"NodeNumber", 2, "22|15|", K::Message, {"22", "15"}, 0, true, 15, 0},
         InterpretCase{"NodeNumberBlanks", 2, " 22 | 15|", K::Message, {" 22 ", " 15"}, 0, true, 15, 0},
+        // Latin-1 blanks beyond ASCII (no-break space, next line) count as blanks.
+        InterpretCase{"NodeNumberLatin1Blanks", 2, "\xA0" "22\x85|15\xA0|", K::Message,
+                      {QStringLiteral(u"\u00A022\u0085"), QStringLiteral(u"15\u00A0")}, 0, true, 15, 0},
+        InterpretCase{"ManyFields", 2, QByteArray("29|") + QByteArray("x|").repeated(99), K::Message,
+                      QStringList{"29"} + QStringList(99, "x"), 0, false, 0, 0},
         InterpretCase{"NodeNumberMissing", 2, "22|", K::Message, {}, 0, false, 0, LinkwellError::SubscriptOutOfRange},
         InterpretCase{"NodeNumberText", 2, "22|abc|", K::Message, {}, 0, false, 0, LinkwellError::TypeMismatch},
         InterpretCase{"MessageCodeText", 2, "abc|1|", K::Message, {}, 0, false, 0, LinkwellError::TypeMismatch},

@@ -153,6 +153,39 @@ TEST(DecimalText, ReadsTheLocaleSeparatorAndFallsBackToAPoint)
     EXPECT_THROW(Model::parseDecimal("", "t"), ModelError);
 }
 
+// Plain decimals take a short way where the locale allows it; in every locale
+// every text must read as the locale's reader (then the point form) reads it.
+TEST(DecimalText, EveryLocaleReadsEveryTextAsItsOwnReaderDoes)
+{
+    const auto general = [](const QString& text, double& value) {
+        const QString t = text.trimmed();
+        bool ok = false;
+        value = QLocale().toDouble(t, &ok);
+        if (!ok)
+            value = QLocale::c().toDouble(t, &ok);
+        return ok;
+    };
+    const QStringList texts{"0",     "-0",    "12",    "-3.75", "0.5",      "007",  "1.234", "1.234.5", "1,5",
+                            "1,234", " 2.5 ", "2.675", ".5",    "5.",       "-",    "",      "1e3",     "+4",
+                            "123456789012345678901234567890", "0.30000000000000004", "abc"};
+    for (const QLocale& locale : {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::German, QLocale::Germany),
+                                  QLocale(QLocale::French, QLocale::France), QLocale(QLocale::German, QLocale::Switzerland),
+                                  QLocale(QLocale::Spanish, QLocale::Spain)}) {
+        LocaleScope scope(locale);
+        for (const QString& text : texts) {
+            double expected = 0;
+            const bool ok = general(text, expected);
+            const std::string where = locale.name().toStdString() + " \"" + text.toStdString() + "\"";
+            if (!ok) {
+                EXPECT_THROW(Model::parseDecimal(text, "t"), ModelError) << where;
+                continue;
+            }
+            const double value = Model::parseDecimal(text, "t");
+            EXPECT_TRUE(value == expected && std::signbit(value) == std::signbit(expected)) << where;
+        }
+    }
+}
+
 TEST(SerialDates, CountDaysFromTheZeroDateWithTimeAsFraction)
 {
     EXPECT_EQ(SerialDate::toSerial(SerialDate::zero()), 0.0);
