@@ -83,7 +83,7 @@ TEST_F(AgentGridRefresh, TellsTheRowsWhoseAgentOrSessionWasWrittenAndTheClockCol
     EXPECT_EQ(changed.count(), 2);
 }
 
-TEST_F(AgentGridRefresh, ARe_sortTellsTheMovedRowsAndTheCurrentRowFollowsItsAgent)
+TEST_F(AgentGridRefresh, AResortTellsTheMovedRowsAndTheCurrentRowFollowsItsAgent)
 {
     grid.setCurrentRow(AgentGridModel::FirstAgentRow + 6);  // Name6
     QSignalSpy changed(&grid, &QAbstractItemModel::dataChanged);
