@@ -22,6 +22,8 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <ctime>
+#include <map>
 #include <functional>
 #include <memory>
 #include <string>
@@ -49,6 +51,38 @@ inline void run(benchmark::State& bench, WindowCentre& centre)
     }
 }
 
+inline double threadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// Both centres tick by tick in turn, with the same changes, each timed on
+// its own: what the window adds, with the machine's load falling on both
+// alike.
+inline void share(benchmark::State& bench)
+{
+    std::mt19937 rngWindow(11u), rngBare(11u);
+    double window = 0, bare = 0;
+    for (auto _ : bench) {
+        g_window->changeAgents(rngWindow);
+        double t = threadCpuMs();
+        g_window->changeCalls(rngWindow);
+        g_window->tick();
+        window += threadCpuMs() - t;
+        g_bare->changeAgents(rngBare);
+        t = threadCpuMs();
+        g_bare->changeCalls(rngBare);
+        g_bare->tick();
+        bare += threadCpuMs() - t;
+    }
+    const double n = double(bench.iterations());
+    bench.counters["window_ms"] = window / n;
+    bench.counters["bare_ms"] = bare / n;
+    bench.counters["share_ms"] = (window - bare) / n;
+}
+
 inline int main(int argc, char** argv, const Setup& setup)
 {
     QTemporaryDir config;
@@ -67,6 +101,8 @@ inline int main(int argc, char** argv, const Setup& setup)
         ->Unit(benchmark::kMillisecond)->MinTime(2.0);
     benchmark::RegisterBenchmark(bare.c_str(), [](benchmark::State& s) { run(s, *g_bare); })
         ->Unit(benchmark::kMillisecond)->MinTime(2.0);
+    const std::string both = std::string(setup.name) + "/window-share";
+    benchmark::RegisterBenchmark(both.c_str(), share)->Unit(benchmark::kMillisecond)->Iterations(60);
     benchmark::RegisterBenchmark(full.c_str(), [&setup](benchmark::State& s) {
         QWidget* panel = setup.panel(*g_window->window);
         const QList<GridView*> grids = panel->findChildren<GridView*>();
@@ -82,6 +118,15 @@ inline int main(int argc, char** argv, const Setup& setup)
 
     // CPU time: the machine may be shared.
     const auto& c = reporter.cpu;
+    if (reporter.counters.count(both)) {
+        const auto& k = reporter.counters.at(both);
+        std::printf("\n%s view, ticks taken in turn with and without the window (CPU per tick):\n", setup.name);
+        std::printf("  with the window %8.2f ms, without %8.2f ms: the window's share %6.2f ms (target 10 ms", k.at("window_ms"),
+                    k.at("bare_ms"), k.at("share_ms"));
+        if (c.count(full))
+            std::printf("; the view painted whole %.2f ms", c.at(full) * 1e3);
+        std::printf(")\n");
+    }
     if (c.count(with) && c.count(bare)) {
         std::printf("\n%s view, %d agents in %d campaigns, %d calls, 1400x900 window (CPU per tick):\n", setup.name,
                     WindowCentre::Agents, WindowCentre::Campaigns, WindowCentre::Calls);
