@@ -20,7 +20,10 @@
 //                          500 lines) loaded, then FLOOD_MINUTES (default 1;
 //                          10 for the full run) of 20,000 messages a second:
 //                          rss_loaded_MB, rss_end_MB, rss_peak_MB and
-//                          growth_pct from the first minute's sample to the end
+//                          growth_pct from the first minute's sample to the end;
+//                          heap_end_MB and heap_growth_pct, the same for the
+//                          heap in use (mallinfo2), and a line a minute on
+//                          stderr with what the console holds
 //
 // Targets: 5 us a message or less, keeping up with 50,000 messages a second;
 // under 200 MB, no growth over the run.
@@ -30,7 +33,10 @@
 
 #include <QElapsedTimer>
 
+#include <malloc.h>
+
 #include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -60,7 +66,7 @@ void BM_ConsoleMemoryUnderFlood(benchmark::State& state)
 {
     const int minutes = std::max(1, qEnvironmentVariableIntValue("FLOOD_MINUTES"));
     FloodingSim sim(20000, 2000, 5000);
-    double loaded = 0, first = 0, end = 0, peak = 0;
+    double loaded = 0, first = 0, end = 0, peak = 0, heapFirst = 0, heapEnd = 0;
     for (auto _ : state) {
         LiveConsole console(sim.port());
         loaded = residentMegabytes();
@@ -70,8 +76,28 @@ void BM_ConsoleMemoryUnderFlood(benchmark::State& state)
             runEvents(int(minute * 60000 - clock.elapsed()));
             end = residentMegabytes();
             peak = std::max(peak, end);
-            if (minute == 1)
+            // What the console holds, beside the resident figure: a list or
+            // grid that keeps growing shows here; heap in use that stays flat
+            // while the resident figure moves is the allocator's, not ours.
+            ConsoleState& s = console.state();
+            const struct mallinfo2 heap = mallinfo2();
+            std::fprintf(stderr,
+                         "minute %d: %.1f MB resident, heap in use %.1f MB (held %.1f MB, large blocks %.1f MB), %llu messages; "
+                         "calls %d, call rows %d+%d, "
+                         "history rows %d, line grids %zu, CRC rows %d+%d, agents %d+%d, queue %lld, logs %lld/%lld/%lld\n",
+                         minute, end, double(heap.uordblks) / 1048576.0, double(heap.arena) / 1048576.0,
+                         double(heap.hblkhd) / 1048576.0, static_cast<unsigned long long>(console.received),
+                         s.calls.Count(), s.grdActiveCalls[0].Rows(), s.grdActiveCalls[1].Rows(), s.grdHistory.Rows(),
+                         s.grdLines.size(), s.grdCRCs[0].Rows(), s.grdCRCs[1].Rows(), s.mobjActiveAgents.Count(),
+                         s.mobjInactiveAgents.Count(), static_cast<long long>(s.mcolCmdMessages.size()),
+                         static_cast<long long>(s.logs.lstErrors()->lines().size()),
+                         static_cast<long long>(s.logs.lstKVRControl()->lines().size()),
+                         static_cast<long long>(s.logs.lstMessages()->lines().size()));
+            heapEnd = double(mallinfo2().uordblks) / 1048576.0;
+            if (minute == 1) {
                 first = end;
+                heapFirst = heapEnd;
+            }
         }
         state.SetIterationTime(double(clock.elapsed()) / 1000.0);
         state.counters["messages"] = double(console.received);
@@ -80,6 +106,10 @@ void BM_ConsoleMemoryUnderFlood(benchmark::State& state)
     state.counters["rss_end_MB"] = end;
     state.counters["rss_peak_MB"] = peak;
     state.counters["growth_pct"] = first > 0 ? 100.0 * (end - first) / first : 0;
+    // What the console's allocations hold, without what the allocator keeps
+    // for later: the figure that grows when something is never let go.
+    state.counters["heap_end_MB"] = heapEnd;
+    state.counters["heap_growth_pct"] = heapFirst > 0 ? 100.0 * (heapEnd - heapFirst) / heapFirst : 0;
 }
 BENCHMARK(BM_ConsoleMemoryUnderFlood)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 

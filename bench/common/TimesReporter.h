@@ -2,7 +2,7 @@
 
 // The console reporter of Google Benchmark that also keeps each benchmark's
 // mean CPU and real time per iteration (seconds), by function name, so that
-// a program can print its own comparison after the run.
+// a program can print its own comparison after the run, and the counters.
 #include <benchmark/benchmark.h>
 
 #include <map>
@@ -20,9 +20,12 @@ public:
                 continue;
             cpu[run.run_name.function_name] = run.cpu_accumulated_time / double(run.iterations);
             real[run.run_name.function_name] = run.real_accumulated_time / double(run.iterations);
+            for (const auto& [name, counter] : run.counters)
+                counters[run.run_name.function_name][name] = counter.value;
         }
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, double> cpu;
     std::map<std::string, double> real;
+    std::map<std::string, std::map<std::string, double>> counters;  // as the run left them
 };

@@ -9,6 +9,7 @@
 #include "views/GridModel.h"
 
 #include <exception>
+#include <limits>
 
 namespace Warnings {
 
@@ -59,20 +60,50 @@ void InitializeWarnings(clsWarnings& warnings, bool halberd)
     }
 }
 
+namespace {
+
+// A cell's text as the number the items compare, NaN when it is none. The
+// cells hold plain numbers (whole ones most of the time); the locale's own
+// forms are read as well.
+double cellNumber(const QString& value)
+{
+    bool plain = false;
+    const qlonglong whole = value.toLongLong(&plain);
+    if (plain)
+        return double(whole);
+    double v = value.toDouble(&plain);
+    if (plain)
+        return v;
+    // An empty cell is no number in any form (and reading it the long way
+    // costs an exception).
+    if (value.trimmed().isEmpty())
+        return std::numeric_limits<double>::quiet_NaN();
+    try {
+        v = Model::parseDecimal(value, "GetWarningColor");
+    } catch (const std::exception&) {
+        return std::numeric_limits<double>::quiet_NaN();
+    }
+    return v;
+}
+
+quint32 colorOfLevel(const clsWarning& item, int level)
+{
+    return level == 1 ? item.FirstColor() : level == 2 ? item.SecondColor() : 0;
+}
+
+}  // namespace
+
 int WarningLevel(const clsWarning& item, const QString& value, bool high)
 {
     if (item.FirstWarning() == 0)
         return 0;
-    // The cells hold plain numbers; the locale's own forms are read as well.
-    bool plain = false;
-    double v = value.toDouble(&plain);
-    if (!plain) {
-        try {
-            v = Model::parseDecimal(value, "GetWarningColor");
-        } catch (const std::exception&) {
-            return 0;
-        }
-    }
+    return WarningLevel(item, cellNumber(value), high);
+}
+
+int WarningLevel(const clsWarning& item, double v, bool high)
+{
+    if (item.FirstWarning() == 0)
+        return 0;
     if (v == 0 || v != v)
         return 0;
     if (high) {
@@ -91,11 +122,7 @@ int WarningLevel(const clsWarning& item, const QString& value, bool high)
 
 quint32 GetWarningColor(const clsWarning& item, const QString& value, bool high)
 {
-    switch (WarningLevel(item, value, high)) {
-    case 1: return item.FirstColor();
-    case 2: return item.SecondColor();
-    default: return 0;
-    }
+    return colorOfLevel(item, WarningLevel(item, value, high));
 }
 
 bool SecondLevelWatch::update(QSet<QString> cells)
@@ -123,39 +150,46 @@ bool listed(const QString& list, const QString& item)
 
 namespace {
 
-QString secondsText(const QString& timeText)
+// A duration cell ("h:mm:ss") as its whole seconds.
+double seconds(const QString& timeText)
 {
-    return QString::number(TimeTextToSeconds(timeText));
+    return double(TimeTextToSeconds(timeText));
 }
 
 struct Rule
 {
-    const char* item;
+    Rule(const char* itemName, bool high, const char* action)
+        : item(QLatin1String(itemName)), high(high), action(QStringLiteral("Coloring Cell for ") + QLatin1String(action))
+    {
+    }
+    QString item;
     bool high;
-    const char* action;
+    QString action;  // the tick's action text while the cell is coloured
 };
 
 // Colours one cell by one or two items. A missing item leaves the colour to
 // the other one (or the cell's own); the second item's colour wins only when
 // it is not 0. A cell coloured at the second level is noted under `key`.
-void colorCell(const clsWarnings& warnings, GridModel& grid, int row, int col, const QString& value,
+// `value` is the cell read as a number (NaN: none).
+void colorCell(const clsWarnings& warnings, GridModel& grid, int row, int col, double value,
                const Rule& first, const Rule* second, QString& action, QSet<QString>* secondLevel,
                const QString& key)
 {
     std::optional<quint32> color;
     int level = 0;
-    action = QStringLiteral("Coloring Cell for ") + QLatin1String(first.action);
-    if (const clsWarning* item = warnings.Item(QLatin1String(first.item))) {
+    action = first.action;
+    if (const clsWarning* item = warnings.Item(first.item)) {
         level = WarningLevel(*item, value, first.high);
-        color = GetWarningColor(*item, value, first.high);
+        color = colorOfLevel(*item, level);
     }
     if (second) {
-        action = QStringLiteral("Coloring Cell for ") + QLatin1String(second->action);
-        if (const clsWarning* item = warnings.Item(QLatin1String(second->item))) {
-            const quint32 c = GetWarningColor(*item, value, second->high);
+        action = second->action;
+        if (const clsWarning* item = warnings.Item(second->item)) {
+            const int secondLevelOf = WarningLevel(*item, value, second->high);
+            const quint32 c = colorOfLevel(*item, secondLevelOf);
             if (c != 0 || !color) {
                 color = c;
-                level = WarningLevel(*item, value, second->high);
+                level = secondLevelOf;
             }
         }
     }
@@ -206,8 +240,9 @@ void ColorCampaignGrids(ConsoleState& state, QString& action, QSet<QString>* sec
             if (!campaignRow(g, row))
                 continue;
             const QString key = cellKey(0, g, row);
-            colorCell(w, g, row, 4, g.text(row, 4), obOver, &obUnder, action, secondLevel, key);
-            colorCell(w, g, row, 12, QString(g.text(row, 12)).remove(QLatin1Char('%')), drop, nullptr, action, secondLevel, key);
+            colorCell(w, g, row, 4, cellNumber(g.text(row, 4)), obOver, &obUnder, action, secondLevel, key);
+            colorCell(w, g, row, 12, cellNumber(QString(g.text(row, 12)).remove(QLatin1Char('%'))), drop, nullptr,
+                      action, secondLevel, key);
         }
     }
     {
@@ -217,7 +252,7 @@ void ColorCampaignGrids(ConsoleState& state, QString& action, QSet<QString>* sec
             if (!campaignRow(g, row))
                 continue;
             const QString key = cellKey(1, g, row);
-            colorCell(w, g, row, 4, g.text(row, 4), ibOver, &ibUnder, action, secondLevel, key);
+            colorCell(w, g, row, 4, cellNumber(g.text(row, 4)), ibOver, &ibUnder, action, secondLevel, key);
         }
     }
     {
@@ -227,10 +262,10 @@ void ColorCampaignGrids(ConsoleState& state, QString& action, QSet<QString>* sec
             if (!campaignRow(g, row))
                 continue;
             const QString key = cellKey(2, g, row);
-            colorCell(w, g, row, 3, g.text(row, 3), sumQueue, nullptr, action, secondLevel, key);
-            colorCell(w, g, row, 9, secondsText(g.text(row, 9)), sumTalk, nullptr, action, secondLevel, key);
-            colorCell(w, g, row, 10, secondsText(g.text(row, 10)), sumWait, nullptr, action, secondLevel, key);
-            colorCell(w, g, row, 11, secondsText(g.text(row, 11)), sumMaxWait, nullptr, action, secondLevel, key);
+            colorCell(w, g, row, 3, cellNumber(g.text(row, 3)), sumQueue, nullptr, action, secondLevel, key);
+            colorCell(w, g, row, 9, seconds(g.text(row, 9)), sumTalk, nullptr, action, secondLevel, key);
+            colorCell(w, g, row, 10, seconds(g.text(row, 10)), sumWait, nullptr, action, secondLevel, key);
+            colorCell(w, g, row, 11, seconds(g.text(row, 11)), sumMaxWait, nullptr, action, secondLevel, key);
         }
     }
     {
@@ -240,10 +275,10 @@ void ColorCampaignGrids(ConsoleState& state, QString& action, QSet<QString>* sec
             if (!campaignRow(g, row))
                 continue;
             const QString key = cellKey(3, g, row);
-            colorCell(w, g, row, 6, g.text(row, 6), inQueue, nullptr, action, secondLevel, key);
-            colorCell(w, g, row, 7, secondsText(queueTimeValue(g.text(row, 7))), avgQueue, nullptr, action, secondLevel, key);
-            colorCell(w, g, row, 8, secondsText(queueTimeValue(g.text(row, 8))), maxQueue, nullptr, action, secondLevel, key);
-            colorCell(w, g, row, 19, g.text(row, 19), abandoned, nullptr, action, secondLevel, key);
+            colorCell(w, g, row, 6, cellNumber(g.text(row, 6)), inQueue, nullptr, action, secondLevel, key);
+            colorCell(w, g, row, 7, seconds(queueTimeValue(g.text(row, 7))), avgQueue, nullptr, action, secondLevel, key);
+            colorCell(w, g, row, 8, seconds(queueTimeValue(g.text(row, 8))), maxQueue, nullptr, action, secondLevel, key);
+            colorCell(w, g, row, 19, cellNumber(g.text(row, 19)), abandoned, nullptr, action, secondLevel, key);
         }
     }
 }
@@ -282,8 +317,18 @@ void FilterAndColorAgents(ConsoleState& state, QString& action, QSet<QString>* s
         {column(6440), w.Item(QStringLiteral("Agent_Avg_Wait")), "Coloring Cell for Agent_Avg_Wait"},
         {column(6442), w.Item(QStringLiteral("Agent_Avg_NotReady")), "Coloring Cell for Agent_Avg_NotReady"},
     };
-    // Status items by status text, looked up once per tick.
+    // Status items by status text, looked up once per tick; likewise whether
+    // a campaign or a room is one the supervisor hides (a few hundred names
+    // for thousands of agents).
     QHash<QString, const clsWarning*> statusItems;
+    QHash<QString, bool> hiddenCampaigns;
+    QHash<QString, bool> hiddenRooms;
+    auto hiddenBy = [](QHash<QString, bool>& known, const QString& list, const QString& item) {
+        auto it = known.constFind(item);
+        if (it == known.cend())
+            it = known.insert(item, listed(list, item));
+        return it.value();
+    };
 
     grid.suspendRedraw();
     struct Resume
@@ -293,8 +338,9 @@ void FilterAndColorAgents(ConsoleState& state, QString& action, QSet<QString>* s
     } resume{grid};
 
     for (int row = AgentGridModel::FirstAgentRow; row < grid.Rows(); ++row) {
-        const bool hide = listed(hideProjects, grid.text(row, campaignCol))
-                       || listed(hideRooms, grid.text(row, roomCol));
+        const QString campaign = grid.text(row, campaignCol);
+        const bool hide = hiddenBy(hiddenCampaigns, hideProjects, campaign)
+                       || hiddenBy(hiddenRooms, hideRooms, grid.text(row, roomCol));
         grid.setRowHidden(row, hide);
         if (hide || grid.text(row, sessionCol) != QLatin1String("X"))
             continue;
@@ -305,26 +351,34 @@ void FilterAndColorAgents(ConsoleState& state, QString& action, QSet<QString>* s
         if (found == statusItems.cend())
             found = statusItems.insert(status, w.Item(StatusPrefix + status));
         // The agent's own row in its campaign, for SecondLevelWatch (with the
-        // item's name: agent columns move).
-        const QString key = QStringLiteral("A|") + (agentIdCol >= 0 ? grid.text(row, agentIdCol) : QString::number(row))
-                            + QLatin1Char('|') + grid.text(row, campaignCol) + QLatin1Char('|');
+        // item's name: agent columns move); only made for a cell that needs it.
+        QString rowKey;
+        auto noteSecondLevel = [&](const clsWarning& item) {
+            if (!secondLevel)
+                return;
+            if (rowKey.isNull())
+                rowKey = QStringLiteral("A|") + (agentIdCol >= 0 ? grid.text(row, agentIdCol) : QString::number(row))
+                       + QLatin1Char('|') + campaign + QLatin1Char('|');
+            secondLevel->insert(rowKey + item.WarningName());
+        };
         // An item that is off colours black without reading its cell.
         if (const clsWarning* item = found.value()) {
             const int level = item->FirstWarning() == 0 ? 0 : WarningLevel(*item, grid.text(row, hiddenTisCol), true);
-            grid.setForeColor(row, tisCol, level == 1 ? item->FirstColor() : level == 2 ? item->SecondColor() : 0);
-            if (level == 2 && secondLevel)
-                secondLevel->insert(key + item->WarningName());
+            grid.setForeColor(row, tisCol, colorOfLevel(*item, level));
+            if (level == 2)
+                noteSecondLevel(*item);
         }
         for (const Average& a : averages) {
             if (!a.item)
                 continue;
             action = QLatin1String(a.action);
+            // The cell's duration in whole seconds, as a number.
             const int level = a.item->FirstWarning() == 0
                                   ? 0
-                                  : WarningLevel(*a.item, QString::number(TimeTextToSeconds(grid.text(row, a.col))), true);
-            grid.setForeColor(row, a.col, level == 1 ? a.item->FirstColor() : level == 2 ? a.item->SecondColor() : 0);
-            if (level == 2 && secondLevel)
-                secondLevel->insert(key + a.item->WarningName());
+                                  : WarningLevel(*a.item, double(TimeTextToSeconds(grid.text(row, a.col))), true);
+            grid.setForeColor(row, a.col, colorOfLevel(*a.item, level));
+            if (level == 2)
+                noteSecondLevel(*a.item);
         }
     }
 }

@@ -35,6 +35,8 @@ quint32 GetWarningColor(const clsWarning& item, const QString& value, bool high)
 // The level a value reaches by the same rules: 0 none, 1 the first (its
 // colour is FirstColor), 2 the second (SecondColor).
 int WarningLevel(const clsWarning& item, const QString& value, bool high);
+// The same for a value already read as a number.
+int WarningLevel(const clsWarning& item, double value, bool high);
 
 // The cell value of the dial-in and queue time cells: "mm:ss" texts read as a
 // time after "00:" is put in front (an empty cell stays empty).

@@ -16,7 +16,8 @@ QDateTime Clock::localNow() const
 
 QDateTime Clock::serverNow() const
 {
-    return localNow().addSecs(m_serverOffset);
+    // Adding seconds to a local time consults the zone: not for nothing.
+    return m_serverOffset == 0 ? localNow() : localNow().addSecs(m_serverOffset);
 }
 
 void Clock::advanceSeconds(qint64 seconds)

@@ -58,6 +58,20 @@ double roundHalfEven(double x);
 // Rounds a quotient as a 16-bit result: halves to even, Overflow outside 16 bits.
 qint16 roundToInt16(double x, const char* cls, const char* member);
 
+// Write stamps. A record that keeps one (a `markWritten()` member: the agent,
+// its sessions and their goals) takes a new stamp whenever a property is
+// written, from one counter, so that no two writes anywhere share a stamp.
+// The agent grids compare stamps to tell only the rows that changed.
+inline quint64 lastRevision = 0;
+inline quint64 nextRevision() { return ++lastRevision; }
+
+template <class Record>
+inline void written(Record* record)
+{
+    if constexpr (requires { record->markWritten(); })
+        record->markWritten();
+}
+
 }  // namespace Model
 
 // Property macros. Each declares the stored member, a reader and a writer.
@@ -67,7 +81,11 @@ qint16 roundToInt16(double x, const char* cls, const char* member);
 #define MODEL_PROPERTY_(Type, Name, Init, Arg, Store)             \
 public:                                                           \
     Type Name() const { return m_##Name; }                        \
-    void set##Name(Arg v) { m_##Name = Store; }                   \
+    void set##Name(Arg v)                                         \
+    {                                                             \
+        m_##Name = Store;                                         \
+        Model::written(this);                                     \
+    }                                                             \
                                                                   \
 private:                                                          \
     Type m_##Name = Init;                                         \

@@ -5,11 +5,6 @@
 
 namespace {
 
-QString twoDigits(quint64 n)
-{
-    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
-}
-
 // The size of a duration, unsigned: the most negative qint64 has no
 // positive counterpart.
 quint64 magnitude(qint64 seconds)
@@ -17,30 +12,50 @@ quint64 magnitude(qint64 seconds)
     return seconds < 0 ? 0 - quint64(seconds) : quint64(seconds);
 }
 
-QString minSec(quint64 seconds)
+// "[-]a:bb" or "[-]a:bb:cc": the first part as many digits as it needs (at
+// least two), the others always two. Built in a buffer: the grids call this
+// for every duration cell they show.
+QString durationText(qint64 seconds, bool withHours)
 {
-    return twoDigits(seconds / 60) + u':' + twoDigits(seconds % 60);
-}
-
-QString hrsMinSec(quint64 seconds)
-{
-    // Below a day the hours are those of a time of day (two digits); from a
-    // day on they are the whole hours, which already have two digits or more.
-    return twoDigits(seconds / 3600) + u':' + twoDigits(seconds / 60 % 60) + u':' + twoDigits(seconds % 60);
+    const quint64 size = magnitude(seconds);
+    char16_t buffer[40];
+    char16_t* const end = buffer + 40;
+    char16_t* p = end;
+    auto put = [&p](quint64 n, bool pad) {
+        char16_t* const before = p;
+        do {
+            *--p = char16_t(u'0' + n % 10);
+            n /= 10;
+        } while (n != 0);
+        if (pad && before - p < 2)
+            *--p = u'0';
+    };
+    put(size % 60, true);
+    *--p = u':';
+    if (withHours) {
+        put(size / 60 % 60, true);
+        *--p = u':';
+        // Below a day the hours are those of a time of day (two digits); from
+        // a day on they are the whole hours, which already have two or more.
+        put(size / 3600, true);
+    } else {
+        put(size / 60, true);
+    }
+    if (seconds < 0)
+        *--p = u'-';
+    return QString(reinterpret_cast<const QChar*>(p), end - p);
 }
 
 }  // namespace
 
 QString FormatMinSec(qint64 seconds)
 {
-    const QString text = minSec(magnitude(seconds));
-    return seconds < 0 ? u'-' + text : text;
+    return durationText(seconds, false);
 }
 
 QString ConvSecsToHrsMinSec(qint64 seconds)
 {
-    const QString text = hrsMinSec(magnitude(seconds));
-    return seconds < 0 ? u'-' + text : text;
+    return durationText(seconds, true);
 }
 
 QString ScientificText(double value)

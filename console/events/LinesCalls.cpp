@@ -219,14 +219,13 @@ void LinesCalls::AddToCallGrid(qint32 callID, const QString& callText, qint16 li
                                     Fields::text(parts.PhoneNumber), Fields::text(parts.Status)}
                             .join(QLatin1Char('\t'));
 
+    // The new row is told as inserted, then filled and coloured (a row and a
+    // range of cells): a grid of thousands of calls is not reset for one.
     GridModel& grid = m_state.grdActiveCalls[size_t(callGridIndex(callID))];
-    {
-        RedrawGuard guard(grid);
-        grid.addItem(row);
-        const int added = grid.findRowUp(num(callID), 0);
-        if (added > 0)
-            colorCallRow(grid, added);
-    }
+    grid.addItem(row);
+    const int added = grid.findRowUp(num(callID), 0);
+    if (added > 0)
+        colorCallRow(grid, added);
 
     if (line > 0) {
         if (GridModel* lines = lineGrid(line); lines && !lines->text(rowOf(line), kStateCol).isEmpty())

@@ -120,6 +120,8 @@ void Refresh::tick()
     runStep(&Refresh::writeAgentSummary);
     runStep(&Refresh::writeStaffing);
     m_secondLevel.clear();
+    // About as many cells as at the last tick reach the second level.
+    m_secondLevel.reserve(m_secondLevelWatch.cells().size());
     bool coloured = true;
     if (!m_state.settings.skipCampaignWarnings)
         coloured = runStep(&Refresh::campaignWarnings);
@@ -181,7 +183,8 @@ void Refresh::sortAgentGrid()
         m_state.mobjActiveAgents.ResortCollectionByInsertion();
     else
         m_state.mobjActiveAgents.ResortCollection();
-    grid.rebind();
+    // Only the rows that moved or changed are told to the views.
+    grid.refreshRows();
 }
 
 // Step 3: each active agent counts in its primary and its secondary campaign.

@@ -7,6 +7,7 @@ void clsAgent::setStatus(qint64 status)
         return;
     m_Status = code;
     m_StatusStart = m_clock->serverNow();
+    markWritten();
 }
 
 void clsAgent::setSecurityLevel(qint64 level)
@@ -18,6 +19,7 @@ void clsAgent::setSecurityLevel(qint64 level)
         throw ModelError(ModelError::SecurityLevelAbove, QStringLiteral("clsAgent"),
                          QStringLiteral("[clsAgent:SecurtiyLevel] Security Level above allowable limit."));
     m_SecurityLevel = qint32(level);
+    markWritten();
 }
 
 qint32 clsAgent::TimeInStatusAt(const QDateTime& serverNow) const

@@ -68,8 +68,14 @@ public:
     // The clock the agent reads.
     const Clock& clock() const { return *m_clock; }
 
+    // Changes whenever a property of the agent is written (Model::written);
+    // its sessions keep their own.
+    quint64 Revision() const { return m_revision; }
+    void markWritten() { m_revision = Model::nextRevision(); }
+
 private:
     const Clock* m_clock;
+    quint64 m_revision = 0;
     qint32 m_Status = 0;
     qint32 m_SecurityLevel = 0;
     clsParentSessions m_ParentSessions;

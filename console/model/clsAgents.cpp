@@ -15,6 +15,14 @@ std::vector<qsizetype> sortedOrder(const std::vector<K>& keys, bool descending)
 {
     std::vector<qsizetype> order(keys.size());
     std::iota(order.begin(), order.end(), qsizetype(0));
+    // A list already in order stays as it is (the sort is stable): most ticks
+    // find it so, as few keys change between them.
+    const bool sorted = descending ? std::is_sorted(keys.begin(), keys.end(),
+                                                    [](const K& a, const K& b) { return AgentSort::less(b, a); })
+                                   : std::is_sorted(keys.begin(), keys.end(),
+                                                    [](const K& a, const K& b) { return AgentSort::less(a, b); });
+    if (sorted)
+        return order;
     if (descending)
         std::stable_sort(order.begin(), order.end(),
                          [&](qsizetype a, qsizetype b) { return AgentSort::less(keys[size_t(b)], keys[size_t(a)]); });

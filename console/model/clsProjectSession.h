@@ -16,6 +16,14 @@ public:
     MODEL_CURRENCY(AvgRevenue)      // average revenue goal; 0 when the record does not carry it
     MODEL_I16(AvgTalkTime)          // average talk time goal, seconds
     MODEL_I16(AvgWrapTime)          // average wrap time goal, seconds
+
+public:
+    // Changes whenever a goal is written (Model::written).
+    quint64 Revision() const { return m_revision; }
+    void markWritten() { m_revision = Model::nextRevision(); }
+
+private:
+    quint64 m_revision = 0;
 };
 
 // One campaign session of an agent as the server reports it: the agent's
@@ -80,8 +88,18 @@ public:
     clsGoal& Goal() { return m_Goal; }
     const clsGoal& Goal() const { return m_Goal; }
     // Replaces the goals.
-    void setGoal(const clsGoal& goal) { m_Goal = goal; }
+    void setGoal(const clsGoal& goal)
+    {
+        m_Goal = goal;
+        m_Goal.markWritten();
+    }
+
+    // Changes whenever a property of the session is written (Model::written);
+    // the goals keep their own.
+    quint64 Revision() const { return m_revision; }
+    void markWritten() { m_revision = Model::nextRevision(); }
 
 private:
     clsGoal m_Goal;
+    quint64 m_revision = 0;
 };

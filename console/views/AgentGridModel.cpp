@@ -4,9 +4,35 @@
 #include "GridModel.h"
 #include "model/clsAgents.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 AgentGridModel::AgentGridModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+std::vector<int> AgentGridModel::fieldsOf(const clsAgents& source)
+{
+    const QStringList& format = source.FormatString();
+    std::vector<int> fields;
+    fields.reserve(AgentFields::ListFieldCount);
+    for (int col = 0; col < AgentFields::ListFieldCount; ++col) {
+        if (format.isEmpty()) {
+            fields.push_back(col);
+            continue;
+        }
+        bool ok = false;
+        const int field = col < format.size() ? format[col].trimmed().toInt(&ok) : -1;
+        fields.push_back(ok && field >= 0 && field < AgentFields::ListFieldCount ? field : -1);
+    }
+    return fields;
+}
+
+AgentGridModel::RowStamp AgentGridModel::stampOf(const clsAgent* agent)
+{
+    if (!agent)
+        return {};
+    const clsProjectSession& session = agent->ParentSessions().MasterParentSession();
+    return {agent, &session, agent->Revision(), session.Revision(), session.Goal().Revision()};
+}
 
 void AgentGridModel::bind(const clsAgents* source)
 {
@@ -15,37 +41,102 @@ void AgentGridModel::bind(const clsAgents* source)
     m_fields.clear();
     m_records = 0;
     if (source) {
-        const QStringList& format = source->FormatString();
-        m_fields.reserve(AgentFields::ListFieldCount);
-        for (int col = 0; col < AgentFields::ListFieldCount; ++col) {
-            if (format.isEmpty()) {
-                m_fields.push_back(col);
-                continue;
-            }
-            bool ok = false;
-            const int field = col < format.size() ? format[col].trimmed().toInt(&ok) : -1;
-            m_fields.push_back(ok && field >= 0 && field < AgentFields::ListFieldCount ? field : -1);
-        }
+        m_fields = fieldsOf(*source);
         m_records = int(source->Count());
     }
+    m_stamps.resize(size_t(m_records));
+    for (int i = 0; i < m_records; ++i)
+        m_stamps[size_t(i)] = stampOf(source->At(i));
+    // The reset tells every row.
+    m_changedRows.assign(size_t(m_records), 0);
+    m_anyChangedRow = m_clockChanged = false;
     m_quickMatchesValid = false;
-    // The current row and the selection stay with their agents.
     const int oldCurrent = m_currentRow;
-    if (m_currentAgent)
-        m_currentRow = rowOfAgent(*m_currentAgent);
-    else if (m_currentRow >= Rows())
-        m_currentRow = -1;
-    if (m_currentRow < 0)
-        m_currentAgent.reset();
     const qsizetype selected = m_selectedAgents.size();
-    m_selectedAgents.removeIf([this](qint32 id) { return !m_source || !m_source->Find(id); });
+    followAgents(oldCurrent, -1);
     endResetModel();
     emit columnsChanged();
     emit rowAttributesChanged();
+    followAgents(oldCurrent, selected);
+}
+
+void AgentGridModel::followAgents(int oldCurrent, qsizetype oldSelected)
+{
+    // Called twice by a binding: first to move the current row and drop the
+    // agents that left (oldSelected -1), then to tell the views.
+    if (oldSelected < 0) {
+        if (m_currentAgent)
+            m_currentRow = rowOfAgent(*m_currentAgent);
+        else if (m_currentRow >= Rows())
+            m_currentRow = -1;
+        if (m_currentRow < 0)
+            m_currentAgent.reset();
+        m_selectedAgents.removeIf([this](qint32 id) { return !m_source || !m_source->Find(id); });
+        return;
+    }
     if (m_currentRow != oldCurrent)
         emit currentRowChanged(m_currentRow);
-    if (m_selectedAgents.size() != selected)
+    if (m_selectedAgents.size() != oldSelected)
         emit selectionChanged();
+}
+
+void AgentGridModel::refreshRows()
+{
+    if (!m_source || m_source->Count() != m_records || fieldsOf(*m_source) != m_fields) {
+        bind(m_source);
+        return;
+    }
+    bool moved = false;
+    m_changedRows.resize(size_t(m_records), 0);
+    for (int i = 0; i < m_records; ++i) {
+        const RowStamp now = stampOf(m_source->At(i));
+        RowStamp& was = m_stamps[size_t(i)];
+        if (now == was)
+            continue;
+        moved = moved || now.agent != was.agent;
+        was = now;
+        m_changedRows[size_t(i)] = 1;
+        m_anyChangedRow = true;
+    }
+    m_clockChanged = m_records > 0;
+    // The quick filter matches the agents as they are now.
+    m_quickMatchesValid = false;
+    const int oldCurrent = m_currentRow;
+    const qsizetype selected = m_selectedAgents.size();
+    followAgents(oldCurrent, -1);
+    // Hidden rows belong to their agents: they move when the agents do.
+    if (moved || !m_quick.isEmpty())
+        attributesChanged(false);
+    if (m_suspend == 0)
+        sendChangedRows();
+    followAgents(oldCurrent, selected);
+}
+
+void AgentGridModel::sendChangedRows()
+{
+    const int last = Cols() - 1;
+    if (m_anyChangedRow && last >= 0) {
+        for (int i = 0; i < m_records;) {
+            if (!m_changedRows[size_t(i)]) {
+                ++i;
+                continue;
+            }
+            int j = i;
+            while (j + 1 < m_records && m_changedRows[size_t(j + 1)])
+                ++j;
+            emit dataChanged(index(i, 0), index(j, last));
+            i = j + 1;
+        }
+    }
+    if (m_clockChanged && m_records > 0) {
+        for (int field : {int(AgentFields::TimeInStatus), int(AgentFields::HiddenTIS)}) {
+            const int col = colOfField(field);
+            if (col >= 0)
+                emit dataChanged(index(0, col), index(m_records - 1, col));
+        }
+    }
+    std::fill(m_changedRows.begin(), m_changedRows.end(), 0);
+    m_anyChangedRow = m_clockChanged = false;
 }
 
 int AgentGridModel::rowOfAgent(qint32 agentID) const
@@ -216,10 +307,16 @@ void AgentGridModel::setForeColor(int row, int col, std::optional<quint32> rgb)
     if (!agent || field < 0)
         return;
     const quint64 key = colorKey(agent->AgentID(), field);
-    if (rgb)
+    const auto found = m_fore.find(key);
+    if (rgb) {
+        if (found != m_fore.end() && *found == *rgb)
+            return;
         m_fore.insert(key, *rgb);
-    else
-        m_fore.remove(key);
+    } else {
+        if (found == m_fore.end())
+            return;
+        m_fore.erase(found);
+    }
     cellsChanged(row, col, row, col);
 }
 
@@ -377,12 +474,18 @@ void AgentGridModel::setSelectedAgents(const QList<qint32>& agentIDs)
 
 void AgentGridModel::cellsChanged(int row1, int col1, int row2, int col2)
 {
-    if (m_suspend > 0) {
-        m_dirtyCells = true;
-        return;
-    }
     if (row2 < FirstAgentRow)
         return;
+    if (m_suspend > 0) {
+        const int first = std::max(row1, FirstAgentRow) - FirstAgentRow;
+        const int end = std::min(row2 - FirstAgentRow + 1, m_records);
+        if (first < end) {
+            m_changedRows.resize(size_t(m_records), 0);
+            std::fill(m_changedRows.begin() + first, m_changedRows.begin() + end, 1);
+            m_anyChangedRow = true;
+        }
+        return;
+    }
     emit dataChanged(indexOf(std::max(row1, FirstAgentRow), col1), indexOf(row2, col2));
 }
 
@@ -402,13 +505,12 @@ void AgentGridModel::resumeRedraw()
 {
     if (m_suspend == 0 || --m_suspend > 0)
         return;
-    if (m_dirtyCells && Rows() > FixedRows && Cols() > 0)
-        emit dataChanged(indexOf(FirstAgentRow, 0), indexOf(Rows() - 1, Cols() - 1));
+    sendChangedRows();
     if (m_dirtyRows)
         emit rowAttributesChanged();
     if (m_dirtyColumns)
         emit columnsChanged();
-    m_dirtyCells = m_dirtyRows = m_dirtyColumns = false;
+    m_dirtyRows = m_dirtyColumns = false;
 }
 
 int AgentGridModel::rowCount(const QModelIndex& parent) const

@@ -50,6 +50,13 @@ public:
     void bind(const clsAgents* source);
     // Binds again to the current source.
     void rebind() { bind(m_source); }
+    // Catches up with the list after it changed in place (values written,
+    // agents re-sorted), as the refresh tick does every 3 s, without a reset:
+    // tells only the rows whose agent or values changed (one dataChanged per
+    // run of such rows) and the time-in-status columns, which follow the
+    // clock, of every row. The current row and the selection stay with their
+    // agents. A list of another length or column order is bound again.
+    void refreshRows();
     const clsAgents* dataSource() const { return m_source; }
 
     // --- Shape ---------------------------------------------------------------------
@@ -165,6 +172,13 @@ private:
     static quint64 colorKey(qint32 agentID, int field) { return (quint64(quint32(agentID)) << 8) | quint8(field); }
     void checkCell(int row, int col) const;
     void cellsChanged(int row1, int col1, int row2, int col2);
+    // The columns of the list's FormatString (the identity order when empty).
+    static std::vector<int> fieldsOf(const clsAgents& source);
+    // After a binding or a refresh: the current row and the selection follow
+    // their agents.
+    void followAgents(int oldCurrent, qsizetype oldSelected);
+    // Sends the row and clock-column changes noted so far.
+    void sendChangedRows();
     void attributesChanged(bool columns);
     // The grid row of an agent, or -1.
     int rowOfAgent(qint32 agentID) const;
@@ -175,9 +189,8 @@ private:
     QSet<qint32> m_hiddenAgents;
     AgentQuickFilter m_quick;
     // Whether each record passes the quick filter, worked out once per filter
-    // and binding: an agent whose status changes is matched again at the
-    // next binding, which the refresh tick makes every 3 s, as the grid
-    // re-reads its cells then.
+    // and binding or refresh: an agent whose status changes is matched again
+    // at the next refreshRows(), which the refresh tick makes every 3 s.
     const std::vector<char>& quickMatches() const;
     mutable std::vector<char> m_quickMatches;
     mutable bool m_quickMatchesValid = false;
@@ -189,8 +202,24 @@ private:
     std::optional<qint32> m_currentAgent;  // the agent of the current row
     QList<qint32> m_selectedAgents;
 
+    // What each row showed when it was last told: its agent and the write
+    // stamps of the agent, its master session and that session's goals.
+    struct RowStamp
+    {
+        const clsAgent* agent = nullptr;
+        const void* session = nullptr;
+        quint64 agentRevision = 0;
+        quint64 sessionRevision = 0;
+        quint64 goalRevision = 0;
+        bool operator==(const RowStamp&) const = default;
+    };
+    static RowStamp stampOf(const clsAgent* agent);
+    std::vector<RowStamp> m_stamps;  // per agent row
+
     int m_suspend = 0;
-    bool m_dirtyCells = false;
+    std::vector<char> m_changedRows;  // per agent row: to be told
+    bool m_anyChangedRow = false;
+    bool m_clockChanged = false;      // the time-in-status columns of every row
     bool m_dirtyRows = false;
     bool m_dirtyColumns = false;
 };

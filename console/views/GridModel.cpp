@@ -207,10 +207,10 @@ int GridModel::insertRow(int row)
     for (int& s : m_selected)
         if (s >= row)
             ++s;
-    if (modelRow) {
+    // Views apply the rows' attributes on rowsInserted: no second signal.
+    if (modelRow)
         endInsertRows();
-        emit rowAttributesChanged();
-    } else {
+    else {
         structureChanged();
     }
     return row;
@@ -240,10 +240,10 @@ void GridModel::removeRow(int row)
     for (int& s : m_selected)
         if (s > row)
             --s;
-    if (modelRow) {
+    // Views apply the rows' attributes on rowsRemoved: no second signal.
+    if (modelRow)
         endRemoveRows();
-        emit rowAttributesChanged();
-    } else {
+    else {
         structureChanged();
     }
 }
@@ -325,6 +325,8 @@ std::optional<quint32> GridModel::backColor(int row, int col) const
 void GridModel::setForeColor(int row, int col, std::optional<quint32> rgb)
 {
     Cell& c = cellRef(row, col);
+    if (c.hasFore == rgb.has_value() && c.fore == rgb.value_or(0))
+        return;
     c.hasFore = rgb.has_value();
     c.fore = rgb.value_or(0);
     touched(row, col);

@@ -1,0 +1,160 @@
+// The agent grid catching up with its list tick by tick: only the rows that
+// changed are told, one dataChanged per run of such rows, and the clock
+// columns; a re-sort moves the current row with its agent; a list of another
+// length is bound again. Colours set to what they are tell nothing.
+#include "base/Clock.h"
+#include "base/Texts.h"
+#include "model/clsAgents.h"
+#include "views/AgentFields.h"
+#include "views/AgentGridModel.h"
+
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace {
+
+class AgentGridRefresh : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Texts::setLanguageBase(Texts::EnglishBase);
+        for (int i = 0; i < 8; ++i) {
+            auto a = std::make_unique<clsAgent>(clock);
+            a->setAgentID(100 + i);
+            a->setLastName(QStringLiteral("Name%1").arg(i));
+            a->setStatusString(QStringLiteral("Ready"));
+            agents.Add(std::move(a));
+        }
+        agents.setSortField(AgentFields::caption(AgentFields::Name));
+        grid.bind(&agents);
+    }
+
+    // The agent rows (model rows) of each dataChanged over whole rows, in order.
+    static std::vector<std::pair<int, int>> rowRanges(const QSignalSpy& spy, int cols)
+    {
+        std::vector<std::pair<int, int>> ranges;
+        for (const auto& args : spy) {
+            const auto from = args[0].value<QModelIndex>(), to = args[1].value<QModelIndex>();
+            if (from.column() == 0 && to.column() == cols - 1)
+                ranges.emplace_back(from.row(), to.row());
+        }
+        return ranges;
+    }
+    // The columns of each dataChanged that spans every row.
+    static std::vector<int> clockColumns(const QSignalSpy& spy, int rows)
+    {
+        std::vector<int> cols;
+        for (const auto& args : spy) {
+            const auto from = args[0].value<QModelIndex>(), to = args[1].value<QModelIndex>();
+            if (from.row() == 0 && to.row() == rows - 1 && from.column() == to.column())
+                cols.push_back(from.column());
+        }
+        return cols;
+    }
+
+    Clock clock;
+    clsAgents agents{clock};
+    AgentGridModel grid;
+};
+
+TEST_F(AgentGridRefresh, TellsTheRowsWhoseAgentOrSessionWasWrittenAndTheClockColumns)
+{
+    QSignalSpy changed(&grid, &QAbstractItemModel::dataChanged);
+    QSignalSpy reset(&grid, &QAbstractItemModel::modelReset);
+    agents.At(1)->setStatusString(QStringLiteral("Talking"));
+    agents.At(2)->ParentSessions().MasterParentSession().setAvgTalk(12.0f);
+    agents.At(5)->ParentSessions().MasterParentSession().Goal().setAvgTalkTime(30);
+    grid.refreshRows();
+    EXPECT_EQ(reset.count(), 0);
+    EXPECT_EQ(rowRanges(changed, grid.Cols()), (std::vector<std::pair<int, int>>{{1, 2}, {5, 5}}));
+    EXPECT_EQ(clockColumns(changed, grid.rowCount()),
+              (std::vector<int>{grid.colOfField(AgentFields::TimeInStatus), grid.colOfField(AgentFields::HiddenTIS)}));
+
+    // Nothing written since: only the clock columns.
+    changed.clear();
+    grid.refreshRows();
+    EXPECT_TRUE(rowRanges(changed, grid.Cols()).empty());
+    EXPECT_EQ(changed.count(), 2);
+}
+
+TEST_F(AgentGridRefresh, AResortTellsTheMovedRowsAndTheCurrentRowFollowsItsAgent)
+{
+    grid.setCurrentRow(AgentGridModel::FirstAgentRow + 6);  // Name6
+    QSignalSpy changed(&grid, &QAbstractItemModel::dataChanged);
+    QSignalSpy rows(&grid, &AgentGridModel::rowAttributesChanged);
+    QSignalSpy current(&grid, &AgentGridModel::currentRowChanged);
+    agents.At(1)->setLastName(QStringLiteral("Name5x"));  // Name1 moves behind Name5
+    agents.ResortCollection();
+    grid.refreshRows();
+    // Rows 1 to 5 hold other agents now; rows 0, 6 and 7 kept theirs.
+    EXPECT_EQ(rowRanges(changed, grid.Cols()), (std::vector<std::pair<int, int>>{{1, 5}}));
+    EXPECT_EQ(rows.count(), 1);
+    EXPECT_EQ(current.count(), 0);
+    EXPECT_EQ(grid.agentAt(grid.currentRow())->AgentID(), 106);
+
+    agents.At(6)->setLastName(QStringLiteral("A"));
+    agents.ResortCollection();
+    grid.refreshRows();
+    ASSERT_EQ(current.count(), 1);
+    EXPECT_EQ(current.at(0).at(0).toInt(), AgentGridModel::FirstAgentRow);
+}
+
+TEST_F(AgentGridRefresh, AListOfAnotherLengthIsBoundAgain)
+{
+    QSignalSpy reset(&grid, &QAbstractItemModel::modelReset);
+    auto a = std::make_unique<clsAgent>(clock);
+    a->setAgentID(200);
+    agents.Add(std::move(a));
+    grid.refreshRows();
+    EXPECT_EQ(reset.count(), 1);
+    EXPECT_EQ(grid.rowCount(), 9);
+}
+
+TEST_F(AgentGridRefresh, ColoursAreToldOnePerRunOfRowsAndOnlyWhenTheyChange)
+{
+    const int col = grid.colOfField(AgentFields::TimeInStatus);
+    QSignalSpy changed(&grid, &QAbstractItemModel::dataChanged);
+    {
+        AgentRedrawGuard guard(grid);
+        for (int row : {3, 5, 6})
+            grid.setForeColor(AgentGridModel::FirstAgentRow + row, col, 0x0000FFu);
+        EXPECT_EQ(changed.count(), 0);
+    }
+    EXPECT_EQ(rowRanges(changed, grid.Cols()), (std::vector<std::pair<int, int>>{{3, 3}, {5, 6}}));
+
+    changed.clear();
+    grid.setForeColor(AgentGridModel::FirstAgentRow + 3, col, 0x0000FFu);
+    grid.setForeColor(AgentGridModel::FirstAgentRow + 4, col, std::nullopt);
+    EXPECT_EQ(changed.count(), 0);
+    grid.setForeColor(AgentGridModel::FirstAgentRow + 3, col, std::nullopt);
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_FALSE(grid.foreColor(AgentGridModel::FirstAgentRow + 3, col));
+}
+
+TEST(ModelRevisions, EveryWriteOfAnAgentItsSessionOrItsGoalsChangesTheirStamp)
+{
+    clsAgent agent;
+    clsProjectSession& session = agent.ParentSessions().MasterParentSession();
+    const quint64 a0 = agent.Revision(), s0 = session.Revision(), g0 = session.Goal().Revision();
+    agent.setTeam(QStringLiteral("Blue"));
+    agent.setStatus(3);
+    EXPECT_GT(agent.Revision(), a0);
+    EXPECT_EQ(session.Revision(), s0);
+    session.setNumCalls(4);
+    EXPECT_GT(session.Revision(), s0);
+    // A goal copied in from elsewhere is a write of its own, never the
+    // other's stamp.
+    clsGoal other;
+    other.setAvgTalkTime(20);
+    session.setGoal(other);
+    EXPECT_GT(session.Goal().Revision(), other.Revision());
+    EXPECT_GT(session.Goal().Revision(), g0);
+}
+
+}  // namespace
