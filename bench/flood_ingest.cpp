@@ -21,11 +21,8 @@
 // Targets: 5 us a message or less, keeping up with 50,000 messages a second;
 // under 200 MB, no growth over the run.
 #include "common/ConsoleMain.h"
+#include "common/LiveConsole.h"
 #include "common/ResidentMemory.h"
-#include "app/Console.h"
-#include "app/HeadlessUserInterface.h"
-#include "base/Clock.h"
-#include "state/ConsoleState.h"
 
 #include "FrameBuilder.h"
 #include "qzlLinkwell.h"
@@ -41,21 +38,12 @@
 #include <QTemporaryDir>
 #include <QtCore/qtestsupport_core.h>
 
-#include <sys/resource.h>
-
 #include <algorithm>
 
 namespace {
 
 constexpr int WindowMs = 5000;
 constexpr int WarmUpMs = 1000;
-
-double cpuSeconds()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
 
 // broadcaster-sim as a program, flooding at `rate`, stopped at the end.
 class FloodingSim
@@ -85,35 +73,6 @@ public:
 private:
     QProcess m_process;
     quint16 m_port = 0;
-};
-
-// A console without windows, loaded from the simulator and live.
-class LiveConsole
-{
-public:
-    explicit LiveConsole(quint16 port) : m_console(m_ui, timings())
-    {
-        ConsoleState& s = m_console.state();
-        s.currentSystem = QStringLiteral("127.0.0.1:%1").arg(port);
-        s.settings.wallboardPort = 0;
-        if (m_console.load() != Session::LoadResult::Live)
-            qFatal("the load did not go live");
-        QObject::connect(s.link(), &qzlLinkwell::IncomingMessage, [this] { ++received; });
-    }
-    ~LiveConsole() { m_console.close(); }
-    quint64 received = 0;
-
-private:
-    static SessionTimings timings()
-    {
-        SessionTimings t;
-        t.pauseOneSecondMs = 0;
-        t.pauseTwoSecondsMs = 0;
-        t.loadTimeOut = t.logOnTimeOut = 120;
-        return t;
-    }
-    HeadlessUserInterface m_ui;
-    Console m_console;
 };
 
 struct Window
