@@ -1,5 +1,6 @@
 #include "CentreCompare.h"
 
+#include "events/CampaignUpdates.h"
 #include "model/clsAgents.h"
 #include "model/clsLines.h"
 #include "model/clsProjects.h"
@@ -148,8 +149,9 @@ std::optional<CentreDump> CentreDump::fromJson(const QByteArray& json, QString* 
     return d;
 }
 
-QList<CentreDifference> compareWithCentre(const ConsoleState& state, const CentreDump& centre)
+QList<CentreDifference> compareWithCentre(ConsoleState& state, const CentreDump& centre)
 {
+    const CampaignUpdates campaigns(state);
     QList<CentreDifference> out;
     const int ssid = state.subSystemId;
 
@@ -163,7 +165,9 @@ QList<CentreDifference> compareWithCentre(const ConsoleState& state, const Centr
     }
 
     for (const CentreDump::Agent& a : centre.agents) {
-        if (a.ssid != ssid)
+        // The console shows no agent of a campaign it does not display (an
+        // inactive one, or one the supervisor may not see).
+        if (a.ssid != ssid || (a.campaign != 0 && !campaigns.CanDisplayCampaign(a.campaign)))
             continue;
         const clsAgent* mine = state.mobjActiveAgents.Find(a.id);
         if (!mine)

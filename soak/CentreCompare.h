@@ -60,6 +60,8 @@ struct CentreDifference
 
 // Every difference between the console and the centre, for the console's
 // sub-system: figures of each campaign that reports them, status, campaign
-// and line of each agent, state and campaign of each line. Empty when the
-// two agree.
-QList<CentreDifference> compareWithCentre(const ConsoleState& state, const CentreDump& centre);
+// and line of each agent of a campaign the console displays (and of each
+// logged-off agent), state and campaign of each line. Empty when the two
+// agree. The state is only read (the display rule of the updaters takes it
+// as it is).
+QList<CentreDifference> compareWithCentre(ConsoleState& state, const CentreDump& centre);

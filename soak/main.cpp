@@ -67,6 +67,7 @@ int main(int argc, char** argv)
         {QStringLiteral("agents"), QStringLiteral("Agents of the simulated centre (default 400)."), QStringLiteral("N"), QStringLiteral("400")},
         {QStringLiteral("campaigns"), QStringLiteral("Campaigns of the simulated centre (default 60)."), QStringLiteral("N"), QStringLiteral("60")},
         {QStringLiteral("lines"), QStringLiteral("Lines of the simulated centre (default 300)."), QStringLiteral("N"), QStringLiteral("300")},
+        {QStringLiteral("out"), QStringLiteral("Folder for the simulator's dumps (default: a temporary folder)."), QStringLiteral("DIR")},
         {QStringLiteral("sim"), QStringLiteral("The broadcaster-sim program."), QStringLiteral("PATH"), QStringLiteral(BROADCASTER_SIM_PATH)},
     });
     p.process(app);
@@ -168,7 +169,16 @@ int main(int argc, char** argv)
             if (!run(c))
                 return 1;
         const double until = std::min(faults, now() + phaseSeconds);
-        runEventsUntil([&] { return now() >= until || !alive(); }, qint64((until - now()) * 1000) + 1000);
+        double nextNote = now() + 60;
+        runEventsUntil(
+            [&] {
+                if (now() >= nextNote) {
+                    progress(QStringLiteral("  in %1").arg(QLatin1String(phase.name)));
+                    nextNote += 60;
+                }
+                return now() >= until || !alive();
+            },
+            qint64((until - now()) * 1000) + 1000);
     }
 
     // Settling: every fault off; the console's last reconnection (the
@@ -192,7 +202,8 @@ int main(int argc, char** argv)
     const auto quiet = [&] {
         return runEventsUntil([&] { return lastMessage.elapsed() > 2000 && state.mcolCmdMessages.isEmpty(); }, 60000);
     };
-    const QString folder = sandbox.path();
+    const QString folder = p.isSet(QStringLiteral("out")) ? p.value(QStringLiteral("out")) : sandbox.path();
+    QDir().mkpath(folder);
     QList<CentreDifference> before, after;
     QString failure;
     const auto compare = [&](const QString& name, QList<CentreDifference>& out) {

@@ -34,6 +34,7 @@ protected:
         state.subSystemId = 1;
         auto c = std::make_unique<clsProject>();
         c->setProjectID(7);
+        c->setActive(true);
         c->setConnects(12);
         c->setOPM(3.5f);
         c->setManHours(1.25f);
@@ -95,8 +96,9 @@ TEST_F(CentreCompareTest, EachKindOfDifferenceIsReported)
          Kind::Campaign, 7, "not in the console"},
         {"an agent's status", [](ConsoleState& s, CentreDump&) { s.mobjActiveAgents.Find(101)->setStatus(3); },
          Kind::Agent, 101, "status: console 3, centre 2"},
-        {"an agent's campaign", [](ConsoleState&, CentreDump& d) { d.agents[0].campaign = 8; },
-         Kind::Agent, 101, "campaign: console 7, centre 8"},
+        {"an agent's campaign",
+         [](ConsoleState& s, CentreDump&) { s.mobjActiveAgents.Find(101)->ParentSessions().MasterParentSession().setProjectID(0); },
+         Kind::Agent, 101, "campaign: console 0, centre 7"},
         {"an agent's line", [](ConsoleState&, CentreDump& d) { d.agents[0].line = 10; },
          Kind::Agent, 101, "line: console 9, centre 10"},
         {"a logged-off agent now on", [](ConsoleState&, CentreDump& d) { d.agents[1].status = 1; },
@@ -122,6 +124,21 @@ TEST_F(CentreCompareTest, EachKindOfDifferenceIsReported)
         EXPECT_EQ(diffs.first().id, c.id) << c.name;
         EXPECT_EQ(diffs.first().what.toStdString(), c.what) << c.name;
     }
+}
+
+// The console shows no agent of a campaign it does not display.
+TEST_F(CentreCompareTest, AgentsOfCampaignsTheConsoleDoesNotDisplayAreLeftOut)
+{
+    auto inactive = std::make_unique<clsProject>();
+    inactive->setProjectID(8);
+    state.mobjProjects.Add(std::move(inactive));
+    centre.agents.append({103, 1, 2, 8, 0});
+    EXPECT_TRUE(compareWithCentre(state, centre).isEmpty());
+
+    state.mobjProjects.Find(8)->setActive(true);
+    const QList<CentreDifference> diffs = compareWithCentre(state, centre);
+    ASSERT_EQ(diffs.size(), 1);
+    EXPECT_EQ(diffs.first().id, 103);
 }
 
 TEST_F(CentreCompareTest, TheSimulatorsDumpReadsBack)
