@@ -327,7 +327,8 @@ QVariantList World::floodMessage(int ssid, QRandomGenerator& rng)
         // A call event: the flood keeps its own short-lived calls (apart from the
         // simulation's), so that every status change and end names a call it added.
         QList<int>& calls = w.floodCalls[ssid];
-        const int kind = calls.size() < 20 ? 0 : int(rng.bounded(3));
+        // Between 20 and 40 calls: a long flood does not grow the centre's calls without end.
+        const int kind = calls.size() < 20 ? 0 : calls.size() >= 40 ? 2 : int(rng.bounded(3));
         if (kind == 0) {
             const int id = w.nextFloodCall++;
             calls.append(id);

@@ -147,12 +147,23 @@ int main(int argc, char** argv)
         return true;
     };
     const auto alive = [&] { return !ended && !console.ui().programEnded() && sim.running(); };
+    // What the console holds that could grow: rows of the call grids, the
+    // calls, the log lists' lines.
+    const auto holdings = [&] {
+        return QStringLiteral("calls %1+%2 rows (%3 in the model), log lines %4/%5/%6")
+            .arg(state.grdActiveCalls[0].Rows())
+            .arg(state.grdActiveCalls[1].Rows())
+            .arg(state.calls.Count())
+            .arg(state.logs.lstErrors()->rowCount())
+            .arg(state.logs.lstKVRControl()->rowCount())
+            .arg(state.logs.lstMessages()->rowCount());
+    };
     const auto progress = [&](const QString& what) {
-        say(QStringLiteral("[%1 s] %2: %3 messages, %4 reconnections, RSS %5 MB")
+        say(QStringLiteral("[%1 s] %2: %3 messages, %4 reconnections, RSS %5 MB (heap in use %6 MB); %7")
                 .arg(figure(now(), 0), what)
                 .arg(console.received)
                 .arg(state.health.reconnections())
-                .arg(figure(residentMegabytes())));
+                .arg(figure(residentMegabytes()), figure(heapInUseMegabytes()), holdings()));
     };
 
     say(QStringLiteral("soak: %1 minutes, phases of %2 s (flood %3/s; flood with 5 % garbage; drop-after %4 s; no replies), "
@@ -162,19 +173,22 @@ int main(int argc, char** argv)
             .arg(floodRate)
             .arg(dropAfter));
     int phaseRuns = 0;
+    double firstCycleEnd = 0;  // when every phase has run once
     while (now() + 1 < faults && alive()) {
+        if (phaseRuns == phases.size())
+            firstCycleEnd = now();
         const Phase& phase = phases.at(phaseRuns++ % phases.size());
         progress(QStringLiteral("phase %1").arg(QLatin1String(phase.name)));
         for (const QString& c : phase.commands)
             if (!run(c))
                 return 1;
         const double until = std::min(faults, now() + phaseSeconds);
-        double nextNote = now() + 60;
+        double nextNote = now() + 30;
         runEventsUntil(
             [&] {
-                if (now() >= nextNote) {
+                if (now() >= nextNote && now() < until) {
                     progress(QStringLiteral("  in %1").arg(QLatin1String(phase.name)));
-                    nextNote += 60;
+                    nextNote += 30;
                 }
                 return now() >= until || !alive();
             },
@@ -220,6 +234,10 @@ int main(int argc, char** argv)
         out = compareWithCentre(state, *dump);
         return true;
     };
+    // The console's own figures end here: what follows is the harness's
+    // comparison (reading the dumps) and the restatement's burst.
+    sampler.stop();
+    sample();
     if (!settled) {
         failure = QStringLiteral("the console did not settle within 180 s (no statistics on a logged-on connection)");
     } else {
@@ -229,29 +247,41 @@ int main(int argc, char** argv)
             run(QStringLiteral("restate")) && quiet())
             compare(QStringLiteral("after.json"), after);
     }
-    sampler.stop();
-    sample();
 
     // Figures.
-    const Sample first = [&] {
+    // Growth is measured from the first sample after the warm-up: the first
+    // full cycle of phases (every list the faults fill, such as the System
+    // Error Log, has reached its limit), and at least the first minute. The
+    // growth from the first minute is given beside it.
+    const auto firstAfter = [&](double at) {
         for (const Sample& s : samples)
-            if (s.at >= WarmUp)
+            if (s.at >= at)
                 return s;
         return samples.first();
-    }();
+    };
+    const Sample minute = firstAfter(WarmUp);
+    const Sample first = firstAfter(std::max(WarmUp, firstCycleEnd));
     const Sample last = samples.last();
-    const double growth = first.rssMb > 0 ? 100.0 * (last.rssMb - first.rssMb) / first.rssMb : 0;
+    const auto growthFrom = [&](const Sample& s) { return s.rssMb > 0 ? 100.0 * (last.rssMb - s.rssMb) / s.rssMb : 0; };
+    const double growth = growthFrom(first);
     double peakRss = 0, peakCpu = 0;
     for (const Sample& s : samples) {
         peakRss = std::max(peakRss, s.rssMb);
         peakCpu = std::max(peakCpu, s.cpuPct);
     }
     const double meanCpu = 100.0 * (cpuSeconds() - cpuAtStart) / std::max(1.0, now());
+    // The count, and by kind and what differs ("agent status 12").
     const auto kinds = [](const QList<CentreDifference>& list) {
-        int c = 0, a = 0, l = 0;
-        for (const CentreDifference& d : list)
-            (d.kind == CentreDifference::Kind::Campaign ? c : d.kind == CentreDifference::Kind::Agent ? a : l)++;
-        return QStringLiteral("%1 (campaigns %2, agents %3, lines %4)").arg(list.size()).arg(c).arg(a).arg(l);
+        QMap<QString, int> by;
+        for (const CentreDifference& d : list) {
+            const QString text = d.text();
+            by[text.section(QLatin1Char(' '), 0, 0) + QLatin1Char(' ') +
+               text.section(QLatin1String(": "), 1, 1).section(QLatin1Char(':'), 0, 0)]++;
+        }
+        QStringList parts;
+        for (auto it = by.begin(); it != by.end(); ++it)
+            parts.append(QStringLiteral("%1 %2").arg(it.key()).arg(it.value()));
+        return parts.isEmpty() ? QStringLiteral("0") : QStringLiteral("%1 (%2)").arg(list.size()).arg(parts.join(QStringLiteral(", ")));
     };
 
     const bool crashed = !alive();
@@ -267,10 +297,15 @@ int main(int argc, char** argv)
     say(QStringLiteral("  reconnections     %1 (%2 during settling)")
             .arg(state.health.reconnections())
             .arg(state.health.reconnections() - reconnectionsBefore));
-    say(QStringLiteral("  RSS               %1 MB at %2 s (first sample after the %3 s warm-up), %4 MB at the end, "
-                       "growth %5 %, peak %6 MB")
-            .arg(figure(first.rssMb), figure(first.at, 0), figure(WarmUp, 0), figure(last.rssMb), figure(growth, 2),
-                 figure(peakRss)));
+    say(QStringLiteral("  RSS               %1 MB at %2 s (first sample after the warm-up: %3), %4 MB at the end of settling: "
+                       "growth %5 %; peak %6 MB")
+            .arg(figure(first.rssMb), figure(first.at, 0),
+                 firstCycleEnd > WarmUp ? QStringLiteral("the first cycle of phases") : QStringLiteral("the first minute"),
+                 figure(last.rssMb), figure(growth, 2), figure(peakRss)));
+    say(QStringLiteral("                    from the first minute (%1 MB at %2 s): growth %3 %")
+            .arg(figure(minute.rssMb), figure(minute.at, 0), figure(growthFrom(minute), 2)));
+    say(QStringLiteral("  heap in use       %1 MB at the end").arg(figure(heapInUseMegabytes())));
+    say(QStringLiteral("  held at the end    %1").arg(holdings()));
     say(QStringLiteral("  CPU               %1 % of one core on average, %2 % the busiest 5 s")
             .arg(figure(meanCpu), figure(peakCpu)));
     say(QStringLiteral("  before restating  %1 differences").arg(kinds(before)));
