@@ -167,6 +167,28 @@ TEST_F(RuntimeControlTest, DumpHoldsWhatTheConsolesAreTold)
                     .startsWith(QLatin1String("error:")));
 }
 
+// A long flood keeps between 20 and 40 calls of its own open: every end names
+// a call it added, and the open calls do not drift upwards.
+TEST(FloodCallsTest, ALongFloodKeepsItsOwnCallsBetweenTwentyAndForty)
+{
+    sim::World world(scenarioFrom(smallScenarioJson()));
+    QRandomGenerator rng(5);
+    QSet<QString> open;
+    qsizetype most = 0;
+    for (int i = 0; i < 100000; ++i) {
+        const QStringList m = wire(world.floodMessage(1, rng));
+        if (m.value(0) != QLatin1String("7"))
+            continue;
+        if (m.value(1) == QLatin1String("0"))
+            open.insert(m.value(2));
+        else if (m.value(1) == QLatin1String("2"))
+            ASSERT_TRUE(open.remove(m.value(2))) << "an end of a call the flood never added";
+        most = std::max(most, open.size());
+    }
+    EXPECT_LE(most, 40);
+    EXPECT_GE(open.size(), 20);
+}
+
 // The program reads its control commands from stdin when asked to.
 TEST(RuntimeControlProgramTest, ControlCommandsOnStdinAreAnsweredOnStdout)
 {
