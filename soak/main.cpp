@@ -17,7 +17,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QTextStream>
+#include <QSet>
 
 #include <algorithm>
 #include <cstdio>
@@ -281,7 +281,14 @@ int main(int argc, char** argv)
         QStringList parts;
         for (auto it = by.begin(); it != by.end(); ++it)
             parts.append(QStringLiteral("%1 %2").arg(it.key()).arg(it.value()));
-        return parts.isEmpty() ? QStringLiteral("0") : QStringLiteral("%1 (%2)").arg(list.size()).arg(parts.join(QStringLiteral(", ")));
+        QSet<QPair<int, qint32>> entities;
+        for (const CentreDifference& d : list)
+            entities.insert({int(d.kind), d.id});
+        return parts.isEmpty() ? QStringLiteral("0")
+                               : QStringLiteral("%1 in %2 campaigns, agents and lines (%3)")
+                                     .arg(list.size())
+                                     .arg(entities.size())
+                                     .arg(parts.join(QStringLiteral(", ")));
     };
 
     const bool crashed = !alive();
