@@ -25,6 +25,7 @@ struct Options {
     std::optional<QString> pin;      // the first sub-system's PIN (--pin)
     bool hashPassword = false;       // read a password on stdin, print its hash, exit
     bool quiet = false;              // no log lines
+    bool control = false;            // control commands on stdin (Server::control)
     bool help = false;
     QString helpText;
     bool version = false;            // print the program's name and version, exit

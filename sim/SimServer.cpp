@@ -6,6 +6,8 @@
 #include "LinkwellError.h"
 #include "PipeText.h"
 
+#include <QJsonDocument>
+#include <QSaveFile>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -98,7 +100,8 @@ void Server::tick()
     const qint64 elapsed = m_clock.elapsed();
     const qint64 wall = elapsed - m_lastTick;
     m_lastTick = elapsed;
-    m_world.advance(qint64(double(wall) * m_opt.speed));
+    if (!m_paused)
+        m_world.advance(qint64(double(wall) * m_opt.speed));
 }
 
 // The first connection that validates a PIN starts the wait of --new-pin-after.
@@ -138,7 +141,8 @@ void Server::onNewConnection()
         const QPointer<QTcpSocket> guard(socket);
         if (m_opt.dropAfter > 0)
             QTimer::singleShot(qint64(m_opt.dropAfter * 1000), socket, [this, guard] {
-                if (!guard)
+                // The control command "drop-after 0" calls off the drops still due.
+                if (!guard || m_opt.dropAfter <= 0)
                     return;
                 log(QStringLiteral("dropping the connection of %1 (--drop-after)").arg(guard->peerAddress().toString()));
                 guard->disconnectFromHost();
@@ -317,7 +321,7 @@ void Server::floodTick()
         return;
     QMap<int, QList<Connection*>> live;
     for (auto& [socket, c] : m_connections)
-        if (c->session.live && c->session.ssid != 0)
+        if ((c->session.live || m_floodValidated) && c->session.ssid != 0)
             live[c->session.ssid].append(c.get());
     if (!m_floodStarted) {
         if (live.isEmpty())
@@ -349,6 +353,96 @@ void Server::floodTick()
         log(QStringLiteral("flood finished: %1 messages").arg(m_floodSent));
         emit floodFinished(m_floodSent);
     }
+}
+
+void Server::setFlood(double rate)
+{
+    m_opt.flood = rate;
+    m_opt.floodDuration = 0;
+    // A console that reconnected does not send message 52 again: at run time
+    // the flood goes to every console that validated a PIN.
+    m_floodValidated = true;
+    m_floodStarted = false;
+    m_floodDone = false;
+    m_floodSent = 0;
+    if (!m_floodTimer) {
+        m_floodTimer = new QTimer(this);
+        m_floodTimer->setInterval(10);
+        connect(m_floodTimer, &QTimer::timeout, this, &Server::floodTick);
+    }
+    if (rate > 0)
+        m_floodTimer->start();
+    else
+        m_floodTimer->stop();
+}
+
+bool Server::writeDump(const QString& path, QString* error) const
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        *error = file.errorString();
+        return false;
+    }
+    file.write(QJsonDocument(m_world.dump()).toJson(QJsonDocument::Indented));
+    if (!file.commit()) {
+        *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+QString Server::control(const QString& line)
+{
+    const QStringList words = line.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (words.isEmpty())
+        return QStringLiteral("error: empty command");
+    const QString& command = words.first();
+    const QString argument = words.value(1);
+    const auto number = [&](double min, double max, double& out) {
+        bool ok = false;
+        out = argument.toDouble(&ok);
+        return words.size() == 2 && ok && out >= min && out <= max;
+    };
+    const QString done = QStringLiteral("ok ") + words.join(QLatin1Char(' '));
+    double v = 0;
+    if (command == QLatin1String("flood")) {
+        if (!number(0, 1e7, v))
+            return QStringLiteral("error: flood takes a rate of 0 (off) to 10000000 messages a second");
+        setFlood(v);
+    } else if (command == QLatin1String("garbage")) {
+        if (!number(0, 1, v))
+            return QStringLiteral("error: garbage takes a share from 0 to 1");
+        m_opt.garbage = v;
+    } else if (command == QLatin1String("drop-after")) {
+        if (!number(0, 1e6, v))
+            return QStringLiteral("error: drop-after takes seconds (0: never)");
+        m_opt.dropAfter = v;
+    } else if (command == QLatin1String("drop") && words.size() == 1) {
+        for (auto& [socket, c] : m_connections)
+            if (c->socket)
+                c->socket->disconnectFromHost();
+    } else if (command == QLatin1String("replies") && words.size() == 2 &&
+               (argument == QLatin1String("on") || argument == QLatin1String("off"))) {
+        m_opt.noReplies = argument == QLatin1String("off");
+    } else if ((command == QLatin1String("pause") || command == QLatin1String("resume")) && words.size() == 1) {
+        m_paused = command == QLatin1String("pause");
+    } else if (command == QLatin1String("restate") && words.size() == 1) {
+        m_world.restate();
+    } else if (command == QLatin1String("dump") && words.size() == 2) {
+        QString error;
+        if (!writeDump(argument, &error))
+            return QStringLiteral("error: cannot write %1: %2").arg(argument, error);
+    } else if (command == QLatin1String("status") && words.size() == 1) {
+        return QStringLiteral("ok status connections %1 flood-sent %2 frames-in %3 paused %4")
+            .arg(m_connections.size())
+            .arg(m_floodSent)
+            .arg(m_framesIn)
+            .arg(m_paused ? 1 : 0);
+    } else {
+        return QStringLiteral("error: unknown command '%1'").arg(line.simplified());
+    }
+    log(QStringLiteral("control: %1").arg(words.join(QLatin1Char(' '))));
+    return done;
 }
 
 }  // namespace sim

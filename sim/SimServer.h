@@ -60,6 +60,12 @@ public:
     quint64 floodSent() const { return m_floodSent; }
     quint64 framesReceived() const { return m_framesIn; }
 
+    // One line of the control channel (--control; the commands are listed in
+    // the README): switches a test mode or the flood at run time, pauses the
+    // simulated clock, restates the centre or dumps it. Returns the answer:
+    // a line starting "ok" or "error:".
+    QString control(const QString& line);
+
     // Outbox.
     void broadcast(int ssid, const QVariantList& fields, int excludeNode) override;
     void log(const QString& line) override;
@@ -85,6 +91,8 @@ private:
     QByteArray garbageFrame();
     void tick();
     void floodTick();
+    void setFlood(double rate);
+    bool writeDump(const QString& path, QString* error) const;
 
     World& m_world;
     ServerOptions m_opt;
@@ -100,6 +108,8 @@ private:
     QElapsedTimer m_floodClock;
     bool m_floodStarted = false;
     bool m_floodDone = false;
+    bool m_floodValidated = false;  // the flood goes to every console that validated a PIN, not only live ones
+    bool m_paused = false;          // simulated time stands still
     bool m_pinChangeArmed = false;  // --new-pin-after: the first PIN validation has been seen
     quint64 m_floodSent = 0;
     quint64 m_framesIn = 0;

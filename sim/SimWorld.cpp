@@ -10,8 +10,11 @@
 #include "SimLinesCalls.h"
 #include "SimRecords.h"
 
+#include "protocol/CampaignRecords.h"
 #include "protocol/LineCallRecords.h"
 #include "protocol/NoticeRecords.h"
+
+#include <QJsonArray>
 
 #include <algorithm>
 #include <iterator>
@@ -324,7 +327,8 @@ QVariantList World::floodMessage(int ssid, QRandomGenerator& rng)
         // A call event: the flood keeps its own short-lived calls (apart from the
         // simulation's), so that every status change and end names a call it added.
         QList<int>& calls = w.floodCalls[ssid];
-        const int kind = calls.size() < 20 ? 0 : int(rng.bounded(3));
+        // Between 20 and 40 calls: a long flood does not grow the centre's calls without end.
+        const int kind = calls.size() < 20 ? 0 : calls.size() >= 40 ? 2 : int(rng.bounded(3));
         if (kind == 0) {
             const int id = w.nextFloodCall++;
             calls.append(id);
@@ -365,6 +369,74 @@ QVariantList World::floodMessage(int ssid, QRandomGenerator& rng)
     if (roll < 98)
         return toWire(protocol::AgentStatus{.Text = agentStatusText(a)});
     return toWire(protocol::AgentRecordMessage{.Text = agentRecordText(w, a)});
+}
+
+namespace {
+
+// A campaign reports figures (message 11) once it is loaded.
+bool reportsFigures(const Campaign& c)
+{
+    return c.state != 0;
+}
+
+}  // namespace
+
+void World::restate(int ssid)
+{
+    WorldState& w = m_w;
+    for (const Campaign& c : w.campaigns)
+        if ((ssid == 0 || c.ssid == ssid) && reportsFigures(c))
+            emitOut(w, c.ssid, campaignStatsMessage(w, c));
+    for (const Agent& a : w.agents)
+        if (ssid == 0 || a.ssid == ssid)
+            sendAgentRecord(w, a);
+    for (const auto& [number, l] : w.lines)
+        if (ssid == 0 || l.ssid == ssid)
+            emitOut(w, l.ssid, lineStateMessage(l));
+}
+
+QJsonObject World::dump() const
+{
+    const WorldState& w = m_w;
+    QJsonArray campaigns;
+    for (const Campaign& c : w.campaigns) {
+        QJsonObject o{{QStringLiteral("id"), c.id}, {QStringLiteral("ssid"), c.ssid}, {QStringLiteral("state"), c.state}};
+        if (reportsFigures(c)) {
+            QStringList wire;
+            for (const QVariant& v : campaignStatsMessage(w, c))
+                wire.append(v.toString());
+            const auto m = protocol::decode<protocol::CampaignStats>(wire);
+            const QPair<const char*, const protocol::Field*> figures[] = {
+                {"Connects", &m.Connects},   {"OPM", &m.OPM},         {"InIVR", &m.InIVR},
+                {"WithAgent", &m.WithAgent}, {"Drops", &m.Drops},     {"Inbounds", &m.Inbounds},
+                {"IPM", &m.IPM},             {"ManHours", &m.ManHours}, {"Contacts", &m.Contacts},
+                {"Successes", &m.Successes}, {"Quota", &m.Quota},     {"QuotaAchieved", &m.QuotaAchieved},
+                {"QuotaGoalPct", &m.QuotaGoalPct}, {"Revenue", &m.Revenue}, {"Outbounds", &m.Outbounds},
+                {"Bridged", &m.Bridged},     {"OnHold", &m.OnHold},   {"Calling", &m.Calling}};
+            QJsonObject f;
+            for (const auto& [name, field] : figures)
+                f.insert(QLatin1String(name), field->text());
+            o.insert(QStringLiteral("figures"), f);
+        }
+        campaigns.append(o);
+    }
+    QJsonArray agents;
+    for (const Agent& a : w.agents)
+        agents.append(QJsonObject{{QStringLiteral("id"), a.id},
+                                  {QStringLiteral("ssid"), a.ssid},
+                                  {QStringLiteral("status"), a.status},
+                                  {QStringLiteral("campaign"), a.campaign},
+                                  {QStringLiteral("line"), a.line}});
+    QJsonArray lines;
+    for (const auto& [number, l] : w.lines)
+        lines.append(QJsonObject{{QStringLiteral("line"), l.number},
+                                 {QStringLiteral("ssid"), l.ssid},
+                                 {QStringLiteral("state"), l.state},
+                                 {QStringLiteral("campaign"), l.campaign}});
+    return QJsonObject{{QStringLiteral("time"), dateText(now())},
+                       {QStringLiteral("campaigns"), campaigns},
+                       {QStringLiteral("agents"), agents},
+                       {QStringLiteral("lines"), lines}};
 }
 
 }  // namespace sim

@@ -11,6 +11,8 @@
 
 #include "SimState.h"
 
+#include <QJsonObject>
+
 namespace sim {
 
 class World
@@ -57,6 +59,16 @@ public:
     // One realistic message for sub-system ssid, for the flood mode. It uses
     // the real campaigns, agents and lines but changes none of them.
     QVariantList floodMessage(int ssid, QRandomGenerator& rng);
+
+    // Tells the consoles of sub-system ssid (0: every sub-system) every
+    // campaign, agent and line once more through the messages that announce
+    // a change: 11 for each campaign that reports figures, 150 for each
+    // agent, 54 for each line. Nothing changes.
+    void restate(int ssid = 0);
+    // What the consoles are told about, as JSON: each campaign's state and
+    // the figures of message 11 (for the campaigns that report them), each
+    // agent's status, campaign and line, each line's state and campaign.
+    QJsonObject dump() const;
 
     // Read access, for the tests and the benchmarks.
     const Scenario& scenario() const { return m_w.scn; }

@@ -4,9 +4,12 @@
 #include "SimWorld.h"
 
 #include <QCoreApplication>
+#include <QSocketNotifier>
 #include <QTextStream>
 
 #include <cstdio>
+
+#include <unistd.h>
 
 int main(int argc, char** argv)
 {
@@ -62,5 +65,27 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "scenario '%s': %lld campaigns, %lld agents, %lld lines, seed %llu, speed %g\n",
                      qPrintable(scenario->name), qint64(scenario->campaigns.size()), qint64(scenario->agents.size()),
                      qint64(scenario->lines.size()), static_cast<unsigned long long>(scenario->seed), scenario->speed);
+    // --control: commands line by line on stdin, each answered on stdout.
+    // At the end of the input the server goes on as it is.
+    QByteArray pending;
+    QSocketNotifier controlInput(STDIN_FILENO, QSocketNotifier::Read);
+    controlInput.setEnabled(options.control);
+    QObject::connect(&controlInput, &QSocketNotifier::activated, &server, [&] {
+        char buffer[4096];
+        const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (n <= 0) {
+            controlInput.setEnabled(false);
+            return;
+        }
+        pending.append(buffer, n);
+        for (qsizetype end = pending.indexOf('\n'); end >= 0; end = pending.indexOf('\n')) {
+            const QString line = QString::fromUtf8(pending.left(end)).trimmed();
+            pending.remove(0, end + 1);
+            if (line.isEmpty())
+                continue;
+            std::fprintf(stdout, "%s\n", qPrintable(server.control(line)));
+            std::fflush(stdout);
+        }
+    });
     return app.exec();
 }

@@ -7,8 +7,8 @@
 //
 // The window runs the event loop as the program does (no sleeping between
 // rounds), for WindowMs after WarmUpMs, and counts this process's CPU time.
-#include "app/Console.h"
-#include "app/HeadlessUserInterface.h"
+#include "LiveConsole.h"
+#include "ResidentMemory.h"
 #include "state/ConsoleState.h"
 
 #include "FrameBuilder.h"
@@ -23,8 +23,6 @@
 #include <QTimer>
 #include <QtCore/qtestsupport_core.h>
 
-#include <sys/resource.h>
-
 #include <cstdio>
 #include <map>
 #include <string>
@@ -34,12 +32,7 @@ namespace flood {
 constexpr int WindowMs = 5000;
 constexpr int WarmUpMs = 1000;
 
-inline double cpuSeconds()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
+using ::cpuSeconds;
 
 // Runs the thread's event loop for `ms`, as the program's own loop runs it.
 inline void runEvents(int ms)
@@ -80,34 +73,7 @@ private:
 };
 
 // A console without windows, loaded from the simulator and live.
-class LiveConsole
-{
-public:
-    explicit LiveConsole(quint16 port) : m_console(m_ui, timings())
-    {
-        ConsoleState& s = m_console.state();
-        s.currentSystem = QStringLiteral("127.0.0.1:%1").arg(port);
-        s.settings.wallboardPort = 0;
-        if (m_console.load() != Session::LoadResult::Live)
-            qFatal("the load did not go live");
-        QObject::connect(s.link(), &qzlLinkwell::IncomingMessage, [this] { ++received; });
-    }
-    ~LiveConsole() { m_console.close(); }
-    ConsoleState& state() { return m_console.state(); }
-    quint64 received = 0;
-
-private:
-    static SessionTimings timings()
-    {
-        SessionTimings t;
-        t.pauseOneSecondMs = 0;
-        t.pauseTwoSecondsMs = 0;
-        t.loadTimeOut = t.logOnTimeOut = 120;
-        return t;
-    }
-    HeadlessUserInterface m_ui;
-    Console m_console;
-};
+using ::LiveConsole;
 
 // A bare socket that takes the node number, sends the PIN and the end of a
 // load (the flood starts), then only cuts frames by their length.
