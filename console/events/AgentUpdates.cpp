@@ -194,7 +194,10 @@ void AgentUpdates::UpdateAgent3(const QString& text)
             AgentGridModel& otherGrid = loggedOn ? m_state.grdInactiveAgents : m_state.grdActiveAgents;
             if (other.Count() != otherCount)
                 otherGrid.bind(&other);
-            listGrid.bind(&list);
+            if (listGrid.dataSource() == &list)
+                listGrid.agentAppended();
+            else
+                listGrid.bind(&list);
         }
     } catch (...) {
         const ErrorInfo error = errorInfo(std::current_exception());

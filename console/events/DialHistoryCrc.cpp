@@ -550,15 +550,34 @@ void DialHistoryCrc::UpdateAgentCRCGrid(const QStringList& fields)
             const bool added = row < 0;
             if (added)
                 row = insertCrcRow(grid, {QStringLiteral("1"), id, agentName, campaignName}, kAgentCrcFirst);
+            // The total row, when there is one, already holds the sums of every
+            // other row: a new row and a new column start at zero, so only the
+            // counts written here move it, each by its change.
+            const int total = grid.Rows() - 1;
+            const bool keepsTotals = isTotalRow(grid, total);
+            const int columnsBefore = grid.Cols();
             for (const protocol::CrcCount& pair : record.Counts) {
                 const QString crc = Fields::text(pair.Name);
                 const qint32 count = Fields::toLong(pair.Count);
                 const int col = crcColumn(grid, kAgentCrcFirst, crc, m_state.agentCrcNames);
+                if (keepsTotals) {
+                    double before = 0, sum = 0;
+                    if (!cellNumber(grid.text(row, col), before))
+                        before = 0;
+                    if (!cellNumber(grid.text(total, col), sum))
+                        sum = 0;
+                    grid.setText(total, col, wholeText(sum - before + double(count)));
+                }
                 grid.setText(row, col, num(count));
             }
             if (added && agentHidden(agentID))
                 grid.setRowHidden(row, true);
-            buildTotalRow(grid, kAgentCrcFirst);
+            if (keepsTotals) {
+                grid.setText(total, 2, text(6275));
+                if (grid.Cols() != columnsBefore)
+                    grid.setRowBold(total, true);  // the new columns' cells too
+            } else
+                buildTotalRow(grid, kAgentCrcFirst);
         }
     } catch (...) {
         m_state.AddSysMsg(QStringLiteral("Error: UpdateAgentCRCGrid"));

@@ -478,6 +478,7 @@ void frmControl::buildGridExtras()
         for (auto signal : {&AgentGridModel::quickFilterChanged, &AgentGridModel::rowAttributesChanged})
             connect(&grid, signal, this, &frmControl::updateAgentTitles);
         connect(&grid, &QAbstractItemModel::modelReset, this, &frmControl::updateAgentTitles);
+        connect(&grid, &QAbstractItemModel::rowsInserted, this, &frmControl::updateAgentTitles);
         return box;
     };
     m_activeFilter = filterBox("txtActiveAgentsFilter", m_agents, s.grdActiveAgents);

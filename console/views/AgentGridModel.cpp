@@ -60,6 +60,21 @@ void AgentGridModel::bind(const clsAgents* source)
     followAgents(oldCurrent, selected);
 }
 
+void AgentGridModel::agentAppended()
+{
+    if (!m_source || m_source->Count() != m_records + 1 || m_stamps.size() != size_t(m_records)
+        || fieldsOf(*m_source) != m_fields) {
+        bind(m_source);
+        return;
+    }
+    beginInsertRows({}, m_records, m_records);
+    m_stamps.push_back(stampOf(m_source->At(m_records)));
+    m_changedRows.push_back(0);
+    ++m_records;
+    m_quickMatchesValid = false;
+    endInsertRows();
+}
+
 void AgentGridModel::followAgents(int oldCurrent, qsizetype oldSelected)
 {
     // Called twice by a binding: first to move the current row and drop the

@@ -50,6 +50,9 @@ public:
     void bind(const clsAgents* source);
     // Binds again to the current source.
     void rebind() { bind(m_source); }
+    // The bound list took one agent at its end: told as one inserted row, not
+    // a reset. Anything else about the list that changed binds again.
+    void agentAppended();
     // Catches up with the list after it changed in place (values written,
     // agents re-sorted), as the refresh tick does every 3 s, without a reset:
     // tells only the rows whose agent or values changed (one dataChanged per

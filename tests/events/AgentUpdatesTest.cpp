@@ -25,7 +25,7 @@ protected:
 
 TEST_F(AgentUpdatesTest, NewLoggedOnAgentJoinsTheActiveList)
 {
-    QSignalSpy resets(&state->grdActiveAgents, &QAbstractItemModel::modelReset);
+    QSignalSpy inserts(&state->grdActiveAgents, &QAbstractItemModel::rowsInserted);
     AgentRecord r;
     r.master = [](protocol::SessionStats& s) {
         s.NumCalls = 12;
@@ -57,7 +57,7 @@ TEST_F(AgentUpdatesTest, NewLoggedOnAgentJoinsTheActiveList)
     EXPECT_EQ(master.Goal().ContactsPerHour(), 9);
     EXPECT_EQ(a->ParentSessions().Count(), 0) << "an empty block leaves only the master session";
     EXPECT_EQ(state->grdActiveAgents.Rows(), 3);
-    EXPECT_GE(resets.count(), 1);
+    EXPECT_EQ(inserts.count(), 1) << "the grid is told of its new row";
 }
 
 TEST_F(AgentUpdatesTest, CampaignBlockBuildsTheSessionTree)
@@ -108,6 +108,7 @@ TEST_F(AgentUpdatesTest, AgentMovesBetweenTheListsAsANewObject)
     ASSERT_NE(before, nullptr);
     QSignalSpy activeResets(&state->grdActiveAgents, &QAbstractItemModel::modelReset);
     QSignalSpy inactiveResets(&state->grdInactiveAgents, &QAbstractItemModel::modelReset);
+    QSignalSpy activeInserts(&state->grdActiveAgents, &QAbstractItemModel::rowsInserted);
 
     r.status = 3;
     r.statusText = QStringLiteral("Talking");
@@ -116,13 +117,18 @@ TEST_F(AgentUpdatesTest, AgentMovesBetweenTheListsAsANewObject)
     EXPECT_EQ(state->mobjInactiveAgents.Count(), 0);
     ASSERT_NE(state->mobjActiveAgents.Find(7), nullptr);
     EXPECT_EQ(state->mobjActiveAgents.Find(7)->StatusString(), "Talking");
-    EXPECT_EQ(activeResets.count(), 1);
+    // The list it joins takes it as one new row at its end; the one it left
+    // is bound again.
+    EXPECT_EQ(activeResets.count(), 0);
+    EXPECT_EQ(activeInserts.count(), 1);
+    EXPECT_EQ(state->grdActiveAgents.rowCount(), 1);
     EXPECT_EQ(inactiveResets.count(), 1);
     EXPECT_EQ(state->grdInactiveAgents.Rows(), 2);
 
-    // An agent already in its list stays where it is; no grid is bound again.
+    // An agent already in its list stays where it is; no grid changes rows.
     updates().UpdateAgent3(r.text());
-    EXPECT_EQ(activeResets.count(), 1);
+    EXPECT_EQ(activeResets.count(), 0);
+    EXPECT_EQ(activeInserts.count(), 1);
 }
 
 struct IgnoredCase

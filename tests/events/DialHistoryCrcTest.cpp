@@ -284,6 +284,42 @@ TEST_F(DialHistoryCrcTest, AgentCrcsNeedADisplayableCampaignAndKeepTheirTotals)
     EXPECT_EQ(g.rowText(5), "\t\tTotal:\t\t9\t1");
 }
 
+// The total row follows each record by the counts it changed: after any run
+// of records (new agents, new result codes, counts going up and down, a column
+// moved by the supervisor) it holds what summing every row gives.
+TEST_F(DialHistoryCrcTest, AgentCrcTotalsAlwaysSumTheRows)
+{
+    GridModel& g = live.state.grdCRCs[1];
+    const QStringList codes{"Sale", "Busy", "NoAnswer", "Fax", "Callback"};
+    quint32 seed = 20261214u;
+    auto next = [&](quint32 n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % n;
+    };
+    for (int step = 0; step < 300; ++step) {
+        if (step == 150 && g.Cols() > 6)
+            g.moveColumn(g.Cols() - 1, 4);
+        const int agent = 500 + int(next(25));
+        QStringList fields{QString::number(agent), QStringLiteral("Agent %1").arg(agent), "Spring Sales"};
+        for (quint32 k = 0, n = 1 + next(3); k < n; ++k)
+            fields << codes[int(next(quint32(codes.size())))] << QString::number(next(40));
+        views.UpdateAgentCRCGrid(fields);
+
+        const int total = g.Rows() - 1;
+        ASSERT_GE(total, 2);
+        ASSERT_NE(g.text(total, 0), "1") << "the total row stays last";
+        EXPECT_EQ(g.text(total, 2), "Total:");
+        EXPECT_TRUE(g.rowBold(total));
+        for (int col = 4; col < g.Cols(); ++col) {
+            qint64 sum = 0;
+            for (int row = 1; row < total; ++row)
+                sum += g.text(row, col).toLongLong();
+            ASSERT_EQ(g.text(total, col), QString::number(sum)) << "step " << step << ", column " << col;
+        }
+    }
+    EXPECT_EQ(g.Rows(), 27);
+}
+
 TEST_F(DialHistoryCrcTest, CrcColumnsComeBackInTheirStoredOrder)
 {
     views.UpdateCRCGrid({"12", "Spring Sales", "Sale", "4", "Busy", "1", "Fax", "0"});

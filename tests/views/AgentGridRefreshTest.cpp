@@ -116,6 +116,43 @@ TEST_F(AgentGridRefresh, AListOfAnotherLengthIsBoundAgain)
     EXPECT_EQ(grid.rowCount(), 9);
 }
 
+TEST_F(AgentGridRefresh, AnAppendedAgentIsOneInsertedRowAndKeepsItsFilter)
+{
+    QSignalSpy reset(&grid, &QAbstractItemModel::modelReset);
+    QSignalSpy inserted(&grid, &QAbstractItemModel::rowsInserted);
+    QSignalSpy changed(&grid, &QAbstractItemModel::dataChanged);
+    grid.setAgentHidden(201, true);
+    for (qint32 id : {200, 201}) {
+        auto a = std::make_unique<clsAgent>(clock);
+        a->setAgentID(id);
+        a->setLastName(QStringLiteral("Late%1").arg(id));
+        agents.Add(std::move(a));
+        grid.agentAppended();
+    }
+    EXPECT_EQ(reset.count(), 0);
+    ASSERT_EQ(inserted.count(), 2);
+    EXPECT_EQ(inserted[1][1].toInt(), 9);
+    EXPECT_EQ(grid.rowCount(), 10);
+    EXPECT_EQ(grid.data(grid.index(9, grid.colOfField(AgentFields::Name))).toString(), "Late201, ");
+    EXPECT_FALSE(grid.rowHidden(AgentGridModel::FirstAgentRow + 8));
+    EXPECT_TRUE(grid.rowHidden(AgentGridModel::FirstAgentRow + 9));
+
+    // The new rows are caught up with like the others: only a written one is told.
+    changed.clear();
+    agents.At(9)->setStatusString(QStringLiteral("Talking"));
+    grid.refreshRows();
+    EXPECT_EQ(rowRanges(changed, grid.Cols()), (std::vector<std::pair<int, int>>{{9, 9}}));
+
+    // A list that changed otherwise (an agent taken out too) is bound again.
+    agents.Remove(QStringLiteral("100"));
+    auto a = std::make_unique<clsAgent>(clock);
+    a->setAgentID(202);
+    agents.Add(std::move(a));
+    grid.agentAppended();
+    EXPECT_EQ(reset.count(), 1);
+    EXPECT_EQ(grid.rowCount(), 10);
+}
+
 TEST_F(AgentGridRefresh, ColoursAreToldOnePerRunOfRowsAndOnlyWhenTheyChange)
 {
     const int col = grid.colOfField(AgentFields::TimeInStatus);
