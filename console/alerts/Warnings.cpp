@@ -162,25 +162,33 @@ struct Rule
     QString action;  // the tick's action text while the cell is coloured
 };
 
+// A rule with its item looked up once for a whole colouring (nullptr: the
+// item is missing).
+struct Applied
+{
+    Applied(const clsWarnings& warnings, const Rule& rule) : rule(rule), item(warnings.Item(rule.item)) {}
+    const Rule& rule;
+    const clsWarning* item;
+};
+
 // Colours one cell by one or two items. A missing item leaves the colour to
 // the other one (or the cell's own); the second item's colour wins only when
 // it is not 0. A cell coloured at the second level is noted under `key`.
 // `value` is the cell read as a number (NaN: none).
-void colorCell(const clsWarnings& warnings, GridModel& grid, int row, int col, double value,
-               const Rule& first, const Rule* second, QString& action, SecondLevelCells* secondLevel,
-               SecondLevelCell& key, size_t rowHash)
+void colorCell(GridModel& grid, int row, int col, double value, const Applied& first, const Applied* second,
+               QString& action, SecondLevelCells* secondLevel, SecondLevelCell& key, size_t rowHash)
 {
     std::optional<quint32> color;
     int level = 0;
-    action = first.action;
-    if (const clsWarning* item = warnings.Item(first.item)) {
-        level = WarningLevel(*item, value, first.high);
+    action = first.rule.action;
+    if (const clsWarning* item = first.item) {
+        level = WarningLevel(*item, value, first.rule.high);
         color = colorOfLevel(*item, level);
     }
     if (second) {
-        action = second->action;
-        if (const clsWarning* item = warnings.Item(second->item)) {
-            const int secondLevelOf = WarningLevel(*item, value, second->high);
+        action = second->rule.action;
+        if (const clsWarning* item = second->item) {
+            const int secondLevelOf = WarningLevel(*item, value, second->rule.high);
             const quint32 c = colorOfLevel(*item, secondLevelOf);
             if (c != 0 || !color) {
                 color = c;
@@ -248,19 +256,32 @@ void FilterAndColorAgents(ConsoleState& state, QString& action, QSet<QString>* s
 void ColorCampaignGrids(ConsoleState& state, QString& action, SecondLevelCells* secondLevel)
 {
     const clsWarnings& w = state.mcolWarnings;
-    static const Rule obOver{"OB_PerMinute_Over", true, "OB_PERMIN_OVER"};
-    static const Rule obUnder{"OB_PerMinute_Under", false, "OB_PERMIN_UNDER"};
-    static const Rule drop{"Percent_Drop", true, "Percent_Drop"};
-    static const Rule ibOver{"IB_PerMinute_Over", true, "IB_PERMIN_OVER"};
-    static const Rule ibUnder{"IB_PerMinute_Under", false, "IB_PerMinute_Under"};
-    static const Rule sumQueue{"In_Queue", true, "Summary In_Queue."};
-    static const Rule sumTalk{"Agent_Avg_Talk", true, "Summary Agent_Avg_Talk"};
-    static const Rule sumWait{"Agent_Avg_Wait", true, "Summary Agent_Avg_Wait"};
-    static const Rule sumMaxWait{"Agent_Avg_Wait", true, "Summary Max_Wait"};
-    static const Rule inQueue{"In_Queue", true, "In_Queue"};
-    static const Rule avgQueue{"Avg_Queue", true, "Avg_Queue"};
-    static const Rule maxQueue{"Max_Queue", true, "Max_Queue"};
-    static const Rule abandoned{"Abandoned", true, "Abandoned"};
+    static const Rule obOverRule{"OB_PerMinute_Over", true, "OB_PERMIN_OVER"};
+    static const Rule obUnderRule{"OB_PerMinute_Under", false, "OB_PERMIN_UNDER"};
+    static const Rule dropRule{"Percent_Drop", true, "Percent_Drop"};
+    static const Rule ibOverRule{"IB_PerMinute_Over", true, "IB_PERMIN_OVER"};
+    static const Rule ibUnderRule{"IB_PerMinute_Under", false, "IB_PerMinute_Under"};
+    static const Rule sumQueueRule{"In_Queue", true, "Summary In_Queue."};
+    static const Rule sumTalkRule{"Agent_Avg_Talk", true, "Summary Agent_Avg_Talk"};
+    static const Rule sumWaitRule{"Agent_Avg_Wait", true, "Summary Agent_Avg_Wait"};
+    static const Rule sumMaxWaitRule{"Agent_Avg_Wait", true, "Summary Max_Wait"};
+    static const Rule inQueueRule{"In_Queue", true, "In_Queue"};
+    static const Rule avgQueueRule{"Avg_Queue", true, "Avg_Queue"};
+    static const Rule maxQueueRule{"Max_Queue", true, "Max_Queue"};
+    static const Rule abandonedRule{"Abandoned", true, "Abandoned"};
+    const Applied obOver(w, obOverRule);
+    const Applied obUnder(w, obUnderRule);
+    const Applied drop(w, dropRule);
+    const Applied ibOver(w, ibOverRule);
+    const Applied ibUnder(w, ibUnderRule);
+    const Applied sumQueue(w, sumQueueRule);
+    const Applied sumTalk(w, sumTalkRule);
+    const Applied sumWait(w, sumWaitRule);
+    const Applied sumMaxWait(w, sumMaxWaitRule);
+    const Applied inQueue(w, inQueueRule);
+    const Applied avgQueue(w, avgQueueRule);
+    const Applied maxQueue(w, maxQueueRule);
+    const Applied abandoned(w, abandonedRule);
 
     {
         GridModel& g = state.grdProjects[0];
@@ -270,8 +291,8 @@ void ColorCampaignGrids(ConsoleState& state, QString& action, SecondLevelCells* 
                 continue;
             size_t rowHash = 0;
             SecondLevelCell key = cellKey(0, g, row, rowHash);
-            colorCell(w, g, row, 4, cellNumber(g.text(row, 4)), obOver, &obUnder, action, secondLevel, key, rowHash);
-            colorCell(w, g, row, 12, cellNumber(QString(g.text(row, 12)).remove(QLatin1Char('%'))), drop, nullptr,
+            colorCell(g, row, 4, cellNumber(g.text(row, 4)), obOver, &obUnder, action, secondLevel, key, rowHash);
+            colorCell(g, row, 12, cellNumber(QString(g.text(row, 12)).remove(QLatin1Char('%'))), drop, nullptr,
                       action, secondLevel, key, rowHash);
         }
     }
@@ -283,7 +304,7 @@ void ColorCampaignGrids(ConsoleState& state, QString& action, SecondLevelCells* 
                 continue;
             size_t rowHash = 0;
             SecondLevelCell key = cellKey(1, g, row, rowHash);
-            colorCell(w, g, row, 4, cellNumber(g.text(row, 4)), ibOver, &ibUnder, action, secondLevel, key, rowHash);
+            colorCell(g, row, 4, cellNumber(g.text(row, 4)), ibOver, &ibUnder, action, secondLevel, key, rowHash);
         }
     }
     {
@@ -294,10 +315,10 @@ void ColorCampaignGrids(ConsoleState& state, QString& action, SecondLevelCells* 
                 continue;
             size_t rowHash = 0;
             SecondLevelCell key = cellKey(2, g, row, rowHash);
-            colorCell(w, g, row, 3, cellNumber(g.text(row, 3)), sumQueue, nullptr, action, secondLevel, key, rowHash);
-            colorCell(w, g, row, 9, seconds(g.text(row, 9)), sumTalk, nullptr, action, secondLevel, key, rowHash);
-            colorCell(w, g, row, 10, seconds(g.text(row, 10)), sumWait, nullptr, action, secondLevel, key, rowHash);
-            colorCell(w, g, row, 11, seconds(g.text(row, 11)), sumMaxWait, nullptr, action, secondLevel, key, rowHash);
+            colorCell(g, row, 3, cellNumber(g.text(row, 3)), sumQueue, nullptr, action, secondLevel, key, rowHash);
+            colorCell(g, row, 9, seconds(g.text(row, 9)), sumTalk, nullptr, action, secondLevel, key, rowHash);
+            colorCell(g, row, 10, seconds(g.text(row, 10)), sumWait, nullptr, action, secondLevel, key, rowHash);
+            colorCell(g, row, 11, seconds(g.text(row, 11)), sumMaxWait, nullptr, action, secondLevel, key, rowHash);
         }
     }
     {
@@ -308,10 +329,10 @@ void ColorCampaignGrids(ConsoleState& state, QString& action, SecondLevelCells* 
                 continue;
             size_t rowHash = 0;
             SecondLevelCell key = cellKey(3, g, row, rowHash);
-            colorCell(w, g, row, 6, cellNumber(g.text(row, 6)), inQueue, nullptr, action, secondLevel, key, rowHash);
-            colorCell(w, g, row, 7, seconds(queueTimeValue(g.text(row, 7))), avgQueue, nullptr, action, secondLevel, key, rowHash);
-            colorCell(w, g, row, 8, seconds(queueTimeValue(g.text(row, 8))), maxQueue, nullptr, action, secondLevel, key, rowHash);
-            colorCell(w, g, row, 19, cellNumber(g.text(row, 19)), abandoned, nullptr, action, secondLevel, key, rowHash);
+            colorCell(g, row, 6, cellNumber(g.text(row, 6)), inQueue, nullptr, action, secondLevel, key, rowHash);
+            colorCell(g, row, 7, seconds(queueTimeValue(g.text(row, 7))), avgQueue, nullptr, action, secondLevel, key, rowHash);
+            colorCell(g, row, 8, seconds(queueTimeValue(g.text(row, 8))), maxQueue, nullptr, action, secondLevel, key, rowHash);
+            colorCell(g, row, 19, cellNumber(g.text(row, 19)), abandoned, nullptr, action, secondLevel, key, rowHash);
         }
     }
 }
