@@ -125,17 +125,12 @@ quint32 GetWarningColor(const clsWarning& item, const QString& value, bool high)
     return colorOfLevel(item, WarningLevel(item, value, high));
 }
 
-bool SecondLevelWatch::update(QSet<QString> cells)
+QString SecondLevelCell::text() const
 {
-    bool reached = false;
-    for (const QString& cell : std::as_const(cells)) {
-        if (!m_cells.contains(cell)) {
-            reached = true;
-            break;
-        }
-    }
-    m_cells = std::move(cells);
-    return reached;
+    if (grid == AgentGrid)
+        return QStringLiteral("A|") + QString::number(agent) + QLatin1Char('|') + name + QLatin1Char('|') + item;
+    return QStringLiteral("P%1|").arg(grid) + id + QLatin1Char('|') + name + QLatin1Char('|')
+         + QString::number(column);
 }
 
 QString queueTimeValue(const QString& cell)
@@ -167,25 +162,33 @@ struct Rule
     QString action;  // the tick's action text while the cell is coloured
 };
 
+// A rule with its item looked up once for a whole colouring (nullptr: the
+// item is missing).
+struct Applied
+{
+    Applied(const clsWarnings& warnings, const Rule& rule) : rule(rule), item(warnings.Item(rule.item)) {}
+    const Rule& rule;
+    const clsWarning* item;
+};
+
 // Colours one cell by one or two items. A missing item leaves the colour to
 // the other one (or the cell's own); the second item's colour wins only when
 // it is not 0. A cell coloured at the second level is noted under `key`.
 // `value` is the cell read as a number (NaN: none).
-void colorCell(const clsWarnings& warnings, GridModel& grid, int row, int col, double value,
-               const Rule& first, const Rule* second, QString& action, QSet<QString>* secondLevel,
-               const QString& key)
+void colorCell(GridModel& grid, int row, int col, double value, const Applied& first, const Applied* second,
+               QString& action, SecondLevelCells* secondLevel, SecondLevelCell& key, size_t rowHash)
 {
     std::optional<quint32> color;
     int level = 0;
-    action = first.action;
-    if (const clsWarning* item = warnings.Item(first.item)) {
-        level = WarningLevel(*item, value, first.high);
+    action = first.rule.action;
+    if (const clsWarning* item = first.item) {
+        level = WarningLevel(*item, value, first.rule.high);
         color = colorOfLevel(*item, level);
     }
     if (second) {
-        action = second->action;
-        if (const clsWarning* item = warnings.Item(second->item)) {
-            const int secondLevelOf = WarningLevel(*item, value, second->high);
+        action = second->rule.action;
+        if (const clsWarning* item = second->item) {
+            const int secondLevelOf = WarningLevel(*item, value, second->rule.high);
             const quint32 c = colorOfLevel(*item, secondLevelOf);
             if (c != 0 || !color) {
                 color = c;
@@ -195,8 +198,10 @@ void colorCell(const clsWarnings& warnings, GridModel& grid, int row, int col, d
     }
     if (color)
         grid.setForeColor(row, col, *color);
-    if (level == 2 && secondLevel)
-        secondLevel->insert(key + QLatin1Char('|') + QString::number(col));
+    if (level == 2 && secondLevel) {
+        key.place(rowHash, col);
+        secondLevel->insert(key);
+    }
 }
 
 // The campaign rows of a grid: column 1 holds a number other than 0.
@@ -208,30 +213,75 @@ bool campaignRow(const GridModel& grid, int row)
 }
 
 // A campaign grid's cell as SecondLevelWatch knows it: the grid and the
-// row's ID and name (columns 1 and 0); colorCell adds the column.
-QString cellKey(int grid, const GridModel& g, int row)
+// row's ID and name (columns 1 and 0); colorCell adds the column. The cells'
+// own texts are shared, not copied.
+SecondLevelCell cellKey(int grid, const GridModel& g, int row, size_t& rowHash)
 {
-    return QStringLiteral("P%1|").arg(grid) + g.text(row, 1) + QLatin1Char('|') + g.text(row, 0);
+    SecondLevelCell key;
+    key.grid = grid;
+    key.id = g.text(row, 1);
+    key.name = g.text(row, 0);
+    rowHash = SecondLevelCell::rowHash(grid, 0, key.id, key.name);
+    return key;
+}
+
+// The cells of one colouring as their texts.
+void addTexts(const SecondLevelCells& cells, QSet<QString>& texts)
+{
+    texts.reserve(texts.size() + cells.size());
+    for (const SecondLevelCell& cell : cells)
+        texts.insert(cell.text());
 }
 
 }  // namespace
 
 void ColorCampaignGrids(ConsoleState& state, QString& action, QSet<QString>* secondLevel)
 {
+    if (!secondLevel)
+        return ColorCampaignGrids(state, action, static_cast<SecondLevelCells*>(nullptr));
+    SecondLevelCells cells;
+    ColorCampaignGrids(state, action, &cells);
+    addTexts(cells, *secondLevel);
+}
+
+void FilterAndColorAgents(ConsoleState& state, QString& action, QSet<QString>* secondLevel)
+{
+    if (!secondLevel)
+        return FilterAndColorAgents(state, action, static_cast<SecondLevelCells*>(nullptr));
+    SecondLevelCells cells;
+    FilterAndColorAgents(state, action, &cells);
+    addTexts(cells, *secondLevel);
+}
+
+void ColorCampaignGrids(ConsoleState& state, QString& action, SecondLevelCells* secondLevel)
+{
     const clsWarnings& w = state.mcolWarnings;
-    static const Rule obOver{"OB_PerMinute_Over", true, "OB_PERMIN_OVER"};
-    static const Rule obUnder{"OB_PerMinute_Under", false, "OB_PERMIN_UNDER"};
-    static const Rule drop{"Percent_Drop", true, "Percent_Drop"};
-    static const Rule ibOver{"IB_PerMinute_Over", true, "IB_PERMIN_OVER"};
-    static const Rule ibUnder{"IB_PerMinute_Under", false, "IB_PerMinute_Under"};
-    static const Rule sumQueue{"In_Queue", true, "Summary In_Queue."};
-    static const Rule sumTalk{"Agent_Avg_Talk", true, "Summary Agent_Avg_Talk"};
-    static const Rule sumWait{"Agent_Avg_Wait", true, "Summary Agent_Avg_Wait"};
-    static const Rule sumMaxWait{"Agent_Avg_Wait", true, "Summary Max_Wait"};
-    static const Rule inQueue{"In_Queue", true, "In_Queue"};
-    static const Rule avgQueue{"Avg_Queue", true, "Avg_Queue"};
-    static const Rule maxQueue{"Max_Queue", true, "Max_Queue"};
-    static const Rule abandoned{"Abandoned", true, "Abandoned"};
+    static const Rule obOverRule{"OB_PerMinute_Over", true, "OB_PERMIN_OVER"};
+    static const Rule obUnderRule{"OB_PerMinute_Under", false, "OB_PERMIN_UNDER"};
+    static const Rule dropRule{"Percent_Drop", true, "Percent_Drop"};
+    static const Rule ibOverRule{"IB_PerMinute_Over", true, "IB_PERMIN_OVER"};
+    static const Rule ibUnderRule{"IB_PerMinute_Under", false, "IB_PerMinute_Under"};
+    static const Rule sumQueueRule{"In_Queue", true, "Summary In_Queue."};
+    static const Rule sumTalkRule{"Agent_Avg_Talk", true, "Summary Agent_Avg_Talk"};
+    static const Rule sumWaitRule{"Agent_Avg_Wait", true, "Summary Agent_Avg_Wait"};
+    static const Rule sumMaxWaitRule{"Agent_Avg_Wait", true, "Summary Max_Wait"};
+    static const Rule inQueueRule{"In_Queue", true, "In_Queue"};
+    static const Rule avgQueueRule{"Avg_Queue", true, "Avg_Queue"};
+    static const Rule maxQueueRule{"Max_Queue", true, "Max_Queue"};
+    static const Rule abandonedRule{"Abandoned", true, "Abandoned"};
+    const Applied obOver(w, obOverRule);
+    const Applied obUnder(w, obUnderRule);
+    const Applied drop(w, dropRule);
+    const Applied ibOver(w, ibOverRule);
+    const Applied ibUnder(w, ibUnderRule);
+    const Applied sumQueue(w, sumQueueRule);
+    const Applied sumTalk(w, sumTalkRule);
+    const Applied sumWait(w, sumWaitRule);
+    const Applied sumMaxWait(w, sumMaxWaitRule);
+    const Applied inQueue(w, inQueueRule);
+    const Applied avgQueue(w, avgQueueRule);
+    const Applied maxQueue(w, maxQueueRule);
+    const Applied abandoned(w, abandonedRule);
 
     {
         GridModel& g = state.grdProjects[0];
@@ -239,10 +289,11 @@ void ColorCampaignGrids(ConsoleState& state, QString& action, QSet<QString>* sec
         for (int row = 1; row < g.Rows(); ++row) {
             if (!campaignRow(g, row))
                 continue;
-            const QString key = cellKey(0, g, row);
-            colorCell(w, g, row, 4, cellNumber(g.text(row, 4)), obOver, &obUnder, action, secondLevel, key);
-            colorCell(w, g, row, 12, cellNumber(QString(g.text(row, 12)).remove(QLatin1Char('%'))), drop, nullptr,
-                      action, secondLevel, key);
+            size_t rowHash = 0;
+            SecondLevelCell key = cellKey(0, g, row, rowHash);
+            colorCell(g, row, 4, cellNumber(g.text(row, 4)), obOver, &obUnder, action, secondLevel, key, rowHash);
+            colorCell(g, row, 12, cellNumber(QString(g.text(row, 12)).remove(QLatin1Char('%'))), drop, nullptr,
+                      action, secondLevel, key, rowHash);
         }
     }
     {
@@ -251,8 +302,9 @@ void ColorCampaignGrids(ConsoleState& state, QString& action, QSet<QString>* sec
         for (int row = 1; row < g.Rows(); ++row) {
             if (!campaignRow(g, row))
                 continue;
-            const QString key = cellKey(1, g, row);
-            colorCell(w, g, row, 4, cellNumber(g.text(row, 4)), ibOver, &ibUnder, action, secondLevel, key);
+            size_t rowHash = 0;
+            SecondLevelCell key = cellKey(1, g, row, rowHash);
+            colorCell(g, row, 4, cellNumber(g.text(row, 4)), ibOver, &ibUnder, action, secondLevel, key, rowHash);
         }
     }
     {
@@ -261,11 +313,12 @@ void ColorCampaignGrids(ConsoleState& state, QString& action, QSet<QString>* sec
         for (int row = 1; row < g.Rows(); ++row) {
             if (!campaignRow(g, row))
                 continue;
-            const QString key = cellKey(2, g, row);
-            colorCell(w, g, row, 3, cellNumber(g.text(row, 3)), sumQueue, nullptr, action, secondLevel, key);
-            colorCell(w, g, row, 9, seconds(g.text(row, 9)), sumTalk, nullptr, action, secondLevel, key);
-            colorCell(w, g, row, 10, seconds(g.text(row, 10)), sumWait, nullptr, action, secondLevel, key);
-            colorCell(w, g, row, 11, seconds(g.text(row, 11)), sumMaxWait, nullptr, action, secondLevel, key);
+            size_t rowHash = 0;
+            SecondLevelCell key = cellKey(2, g, row, rowHash);
+            colorCell(g, row, 3, cellNumber(g.text(row, 3)), sumQueue, nullptr, action, secondLevel, key, rowHash);
+            colorCell(g, row, 9, seconds(g.text(row, 9)), sumTalk, nullptr, action, secondLevel, key, rowHash);
+            colorCell(g, row, 10, seconds(g.text(row, 10)), sumWait, nullptr, action, secondLevel, key, rowHash);
+            colorCell(g, row, 11, seconds(g.text(row, 11)), sumMaxWait, nullptr, action, secondLevel, key, rowHash);
         }
     }
     {
@@ -274,16 +327,17 @@ void ColorCampaignGrids(ConsoleState& state, QString& action, QSet<QString>* sec
         for (int row = 1; row < g.Rows(); ++row) {
             if (!campaignRow(g, row))
                 continue;
-            const QString key = cellKey(3, g, row);
-            colorCell(w, g, row, 6, cellNumber(g.text(row, 6)), inQueue, nullptr, action, secondLevel, key);
-            colorCell(w, g, row, 7, seconds(queueTimeValue(g.text(row, 7))), avgQueue, nullptr, action, secondLevel, key);
-            colorCell(w, g, row, 8, seconds(queueTimeValue(g.text(row, 8))), maxQueue, nullptr, action, secondLevel, key);
-            colorCell(w, g, row, 19, cellNumber(g.text(row, 19)), abandoned, nullptr, action, secondLevel, key);
+            size_t rowHash = 0;
+            SecondLevelCell key = cellKey(3, g, row, rowHash);
+            colorCell(g, row, 6, cellNumber(g.text(row, 6)), inQueue, nullptr, action, secondLevel, key, rowHash);
+            colorCell(g, row, 7, seconds(queueTimeValue(g.text(row, 7))), avgQueue, nullptr, action, secondLevel, key, rowHash);
+            colorCell(g, row, 8, seconds(queueTimeValue(g.text(row, 8))), maxQueue, nullptr, action, secondLevel, key, rowHash);
+            colorCell(g, row, 19, cellNumber(g.text(row, 19)), abandoned, nullptr, action, secondLevel, key, rowHash);
         }
     }
 }
 
-void FilterAndColorAgents(ConsoleState& state, QString& action, QSet<QString>* secondLevel)
+void FilterAndColorAgents(ConsoleState& state, QString& action, SecondLevelCells* secondLevel)
 {
     AgentGridModel& grid = state.grdActiveAgents;
     if (grid.Rows() <= AgentGridModel::FirstAgentRow)
@@ -323,6 +377,7 @@ void FilterAndColorAgents(ConsoleState& state, QString& action, QSet<QString>* s
     QHash<QString, const clsWarning*> statusItems;
     QHash<QString, bool> hiddenCampaigns;
     QHash<QString, bool> hiddenRooms;
+    QHash<const clsWarning*, size_t> itemHashes;  // for SecondLevelCell
     auto hiddenBy = [](QHash<QString, bool>& known, const QString& list, const QString& item) {
         auto it = known.constFind(item);
         if (it == known.cend())
@@ -352,14 +407,26 @@ void FilterAndColorAgents(ConsoleState& state, QString& action, QSet<QString>* s
             found = statusItems.insert(status, w.Item(StatusPrefix + status));
         // The agent's own row in its campaign, for SecondLevelWatch (with the
         // item's name: agent columns move); only made for a cell that needs it.
-        QString rowKey;
+        // The row's part of the cell is filled in at its first cell (grid
+        // AgentGrid from then on).
+        SecondLevelCell cell;
+        size_t rowHash = 0;
         auto noteSecondLevel = [&](const clsWarning& item) {
             if (!secondLevel)
                 return;
-            if (rowKey.isNull())
-                rowKey = QStringLiteral("A|") + (agentIdCol >= 0 ? grid.text(row, agentIdCol) : QString::number(row))
-                       + QLatin1Char('|') + campaign + QLatin1Char('|');
-            secondLevel->insert(rowKey + item.WarningName());
+            if (cell.grid != SecondLevelCell::AgentGrid) {
+                cell.grid = SecondLevelCell::AgentGrid;
+                const clsAgent* agent = agentIdCol >= 0 ? grid.agentAt(row) : nullptr;
+                cell.agent = agent ? qint64(agent->AgentID()) : qint64(row);
+                cell.name = campaign;
+                rowHash = SecondLevelCell::rowHash(cell.grid, cell.agent, cell.id, cell.name);
+            }
+            auto known = itemHashes.constFind(&item);
+            if (known == itemHashes.cend())
+                known = itemHashes.insert(&item, qHash(item.WarningName()));
+            cell.item = item.WarningName();
+            cell.place(rowHash, -1, known.value());
+            secondLevel->insert(cell);
         };
         // An item that is off colours black without reading its cell.
         if (const clsWarning* item = found.value()) {

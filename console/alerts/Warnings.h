@@ -3,6 +3,7 @@
 #include "state/clsWarnings.h"
 
 #include <QSet>
+#include <QHashFunctions>
 #include <QString>
 #include <QStringList>
 
@@ -42,18 +43,61 @@ int WarningLevel(const clsWarning& item, double value, bool high);
 // time after "00:" is put in front (an empty cell stays empty).
 QString queueTimeValue(const QString& cell);
 
+// A cell coloured at the second level, as SecondLevelWatch tells the cells
+// apart: by its grid, its row's campaign or agent and its column (an agent
+// cell by its warning item: agent columns move). Made from the texts the
+// grids already hold, without building a text per cell.
+struct SecondLevelCell
+{
+    static constexpr int AgentGrid = -1;
+    int grid = 0;       // the campaign grid (0 to 3), or AgentGrid
+    int column = -1;    // the campaign grid's column; -1 in the agent grid
+    qint64 agent = 0;   // the agent grid: the agent ID (the row without an ID column)
+    QString id;         // the campaign grids: the row's ID (column 1)
+    QString name;       // the campaign grids: the row's name (column 0); the agent grid: the campaign
+    QString item;       // the agent grid: the warning item's name
+
+    // The set's hash: of the row's part (rowHash(), worked out once a row)
+    // and of the column or the item (once a tick), so that the texts are not
+    // hashed again for every cell of a row.
+    size_t hash = 0;
+
+    static size_t rowHash(int grid, qint64 agent, const QString& id, const QString& name) noexcept
+    {
+        return qHashMulti(0, grid, agent, id, name);
+    }
+    // Sets `column` and `hash` (`itemHash`: qHash of `item`, in the agent grid).
+    void place(size_t rowHash, int col, size_t itemHash = 0) noexcept
+    {
+        column = col;
+        hash = qHashMulti(rowHash, col, itemHash);
+    }
+
+    // The cell as one text: "P<grid>|<id>|<name>|<column>" or
+    // "A|<agent>|<campaign>|<item>".
+    QString text() const;
+    friend bool operator==(const SecondLevelCell&, const SecondLevelCell&) = default;
+};
+inline size_t qHash(const SecondLevelCell& cell, size_t seed = 0) noexcept
+{
+    return cell.hash ^ seed;
+}
+using SecondLevelCells = QSet<SecondLevelCell>;
+
 // The campaign warnings of the refresh tick: colours the cells of the four
 // campaign grids (rows whose column 1 holds a number other than 0) against the
 // items. `action` receives the text of the cell being coloured for the tick's
 // error lines. Throws what a failing grid or item throws.
-// `secondLevel`, when given, receives a key for every cell coloured at the
-// second level (SecondLevelWatch).
+// `secondLevel`, when given, receives every cell coloured at the second level
+// (SecondLevelWatch); the second form receives them as their texts.
+void ColorCampaignGrids(ConsoleState& state, QString& action, SecondLevelCells* secondLevel);
 void ColorCampaignGrids(ConsoleState& state, QString& action, QSet<QString>* secondLevel = nullptr);
 
 // The agent filter and agent warnings of the refresh tick, for the agent rows
 // of the active agents grid: hides the rows of agents whose campaign or room the
 // HideAgentProjects / HideAgentRooms settings name, shows the others again, and
 // colours the time-in-status and average-time cells of the visible agent rows.
+void FilterAndColorAgents(ConsoleState& state, QString& action, SecondLevelCells* secondLevel);
 void FilterAndColorAgents(ConsoleState& state, QString& action, QSet<QString>* secondLevel = nullptr);
 
 // The sound of a figure reaching its second warning level (a Qt resource).
@@ -62,20 +106,36 @@ inline const QString SecondLevelSound = QStringLiteral(":/sounds/SecondWarning.w
 // Which figures stand at their second warning level, tick by tick, so that
 // the sound is heard when a figure first gets there and not again on every
 // tick while it stays: a figure that falls back and returns is heard again.
-// A cell is known by its grid, its row's campaign or agent and its column.
-class SecondLevelWatch
+// A cell is known by its grid, its row's campaign or agent and its column
+// (SecondLevelCell, or its text).
+template <typename Cell>
+class BasicSecondLevelWatch
 {
 public:
     // The cells at the second level after this tick's colouring; true when
     // one of them was not at the previous tick.
-    bool update(QSet<QString> cells);
+    bool update(QSet<Cell> cells)
+    {
+        bool reached = false;
+        for (const Cell& cell : std::as_const(cells)) {
+            if (!m_cells.contains(cell)) {
+                reached = true;
+                break;
+            }
+        }
+        m_cells.swap(cells);
+        return reached;
+    }
     // Forgets every cell (a new session: the figures start again).
     void clear() { m_cells.clear(); }
-    const QSet<QString>& cells() const { return m_cells; }
+    const QSet<Cell>& cells() const { return m_cells; }
 
 private:
-    QSet<QString> m_cells;
+    QSet<Cell> m_cells;
 };
+// The refresh tick's watch, and one of cells told by their texts.
+using SecondLevelCellWatch = BasicSecondLevelWatch<SecondLevelCell>;
+using SecondLevelWatch = BasicSecondLevelWatch<QString>;
 
 // Whether ";" + item + ";" occurs in a membership text (HideAgentProjects,
 // HideAgentRooms) without regard to case.

@@ -94,12 +94,12 @@ private:
 
     // Kept between ticks.
     qint16 m_seconds = 0;
-    Warnings::SecondLevelWatch m_secondLevelWatch;
+    Warnings::SecondLevelCellWatch m_secondLevelWatch;
     // Per tick.
     bool m_running = false;       // a campaign is in State 4
     bool m_agentRedrawSuspended = false;
     bool m_inTick = false;
     QString m_action;             // the step being worked on, for the error lines
     QString m_lastAgent;          // FirstName of the agent last handled
-    QSet<QString> m_secondLevel;  // the cells coloured at the second level
+    Warnings::SecondLevelCells m_secondLevel;  // the cells coloured at the second level
 };

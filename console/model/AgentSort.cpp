@@ -22,7 +22,7 @@ namespace {
     Column{number, KeyType::Real, false, nullptr, nullptr, [](const clsAgent& a) -> double { return expr; }}
 
 const Column kColumns[] = {
-    TEXT_KEY(6403, a.LastName() + QStringLiteral(", ") + a.FirstName()),
+    TEXT_KEY(6403, a.SortName()),
     TEXT_KEY(6406, a.StatusString()),
     CLOCK_KEY(6405, a.TimeInStatusAt(now)),
     TEXT_KEY(6408, SESSION(a).ProjectName()),

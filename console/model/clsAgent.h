@@ -73,9 +73,22 @@ public:
     quint64 Revision() const { return m_revision; }
     void markWritten() { m_revision = Model::nextRevision(); }
 
+    // "LastName, FirstName", the agent lists' name key: made again only after
+    // a write, not on every sort.
+    const QString& SortName() const
+    {
+        if (m_sortNameRevision != m_revision) {
+            m_sortName = LastName() + QStringLiteral(", ") + FirstName();
+            m_sortNameRevision = m_revision;
+        }
+        return m_sortName;
+    }
+
 private:
     const Clock* m_clock;
     quint64 m_revision = 0;
+    mutable QString m_sortName;
+    mutable quint64 m_sortNameRevision = ~quint64(0);  // never a revision: none made yet
     qint32 m_Status = 0;
     qint32 m_SecurityLevel = 0;
     clsParentSessions m_ParentSessions;

@@ -309,6 +309,43 @@ TEST_F(RefreshTest, ACutShortColouringDoesNotSoundAgain)
     EXPECT_FALSE(errorTexts(live.state).isEmpty());
 }
 
+// An agent's figure at the second level is known by its agent and item, not
+// by its row or the item's record: a re-sort that moves the agents, or the
+// items read again, is not heard as a new figure.
+TEST_F(RefreshTest, AnAgentsSecondLevelFollowsTheAgentAcrossSortsAndReadItems)
+{
+    campaign(12, "Sales");
+    closeGrids();
+    auto setTalk = [this](int first, int second) {
+        clsWarning* talk = live.state.mcolWarnings.Item(QStringLiteral("Agent_Avg_Talk"));
+        talk->setFirstWarning(first);
+        talk->setSecondWarning(second);
+    };
+    setTalk(100, 200);
+    live.addAgent(1, "Amy", 2, 12).ParentSessions().MasterParentSession().setAvgTalk(300);
+    clsAgent& zed = live.addAgent(2, "Zed", 2, 12);
+    live.state.mobjActiveAgents.setSortField(text(6403));  // Name
+    live.state.grdActiveAgents.rebind();
+    FakePlayer player;
+    live.state.soundPlayer = &player;
+    live.state.settings.secondWarningSound = true;
+    refresh.tick();
+    ASSERT_EQ(player.played.size(), 1);
+
+    live.state.mobjActiveAgents.Find(1)->setFirstName(QStringLiteral("Zoe"));  // now after Zed
+    refresh.tick();
+    ASSERT_EQ(live.state.mobjActiveAgents.At(0)->AgentID(), 2);
+    Warnings::InitializeWarnings(live.state.mcolWarnings, false);
+    setTalk(100, 200);
+    refresh.tick();
+    EXPECT_EQ(player.played.size(), 1);
+
+    zed.ParentSessions().MasterParentSession().setAvgTalk(300);
+    refresh.tick();
+    EXPECT_EQ(player.played.size(), 2);
+    live.state.soundPlayer = nullptr;
+}
+
 TEST_F(RefreshTest, CampaignsThatLeftTheModelAreSkipped)
 {
     campaign(12, "Sales");

@@ -175,6 +175,24 @@ TEST_F(AgentList, SortsByNameAscendingAndKeepsEqualNamesInOrder)
     EXPECT_EQ(ids(agents), (std::vector<qint32>{4, 1, 3, 2}));
 }
 
+// The name key is kept on the agent between sorts: a renamed agent (last or
+// first name) moves at the next sort.
+TEST_F(AgentList, ARenamedAgentMovesAtTheNextSort)
+{
+    add(1, QStringLiteral("Adams"), QStringLiteral("Amy"));
+    add(2, QStringLiteral("Baker"), QStringLiteral("Ben"));
+    agents.setSortField(Name());
+    EXPECT_EQ(ids(agents), (std::vector<qint32>{1, 2}));
+    agents.Find(1)->setLastName(QStringLiteral("Clark"));
+    agents.ResortCollection();
+    EXPECT_EQ(ids(agents), (std::vector<qint32>{2, 1}));
+    agents.Find(1)->setLastName(QStringLiteral("Baker"));
+    agents.Find(1)->setFirstName(QStringLiteral("Al"));
+    agents.ResortCollection();
+    EXPECT_EQ(ids(agents), (std::vector<qint32>{1, 2}));
+    EXPECT_EQ(agents.Find(1)->SortName(), "Baker, Al");
+}
+
 TEST_F(AgentList, SortOrderResortsOnlyOnAChange)
 {
     add(1, {}, {}, 5);
