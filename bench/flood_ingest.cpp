@@ -53,14 +53,7 @@ void BM_ConsoleIngest(benchmark::State& state)
         report(state, "console", w, rate);
     }
 }
-BENCHMARK(BM_ConsoleIngest)
-    ->Arg(10000)
-    ->Arg(20000)
-    ->Arg(50000)
-    ->Arg(100000)
-    ->Iterations(1)
-    ->UseManualTime()
-    ->Unit(benchmark::kSecond);
+BENCHMARK(BM_ConsoleIngest)->Apply(atRates);
 
 void BM_ConsoleMemoryUnderFlood(benchmark::State& state)
 {
@@ -113,18 +106,7 @@ void BM_ConsoleMemoryUnderFlood(benchmark::State& state)
 }
 BENCHMARK(BM_ConsoleMemoryUnderFlood)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
-void BM_RawSink(benchmark::State& state)
-{
-    rawSinkAt(state);
-}
-BENCHMARK(BM_RawSink)
-    ->Arg(10000)
-    ->Arg(20000)
-    ->Arg(50000)
-    ->Arg(100000)
-    ->Iterations(1)
-    ->UseManualTime()
-    ->Unit(benchmark::kSecond);
+BENCHMARK(BM_RawSink)->Apply(atRates);
 
 }  // namespace
 

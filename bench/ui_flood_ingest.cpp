@@ -35,27 +35,9 @@ void BM_WindowIngest(benchmark::State& state)
         report(state, "window", w, rate);
     }
 }
-BENCHMARK(BM_WindowIngest)
-    ->Arg(10000)
-    ->Arg(20000)
-    ->Arg(50000)
-    ->Arg(100000)
-    ->Iterations(1)
-    ->UseManualTime()
-    ->Unit(benchmark::kSecond);
+BENCHMARK(BM_WindowIngest)->Apply(atRates);
 
-void BM_RawSink(benchmark::State& state)
-{
-    rawSinkAt(state);
-}
-BENCHMARK(BM_RawSink)
-    ->Arg(10000)
-    ->Arg(20000)
-    ->Arg(50000)
-    ->Arg(100000)
-    ->Iterations(1)
-    ->UseManualTime()
-    ->Unit(benchmark::kSecond);
+BENCHMARK(BM_RawSink)->Apply(atRates);
 
 }  // namespace
 

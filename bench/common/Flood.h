@@ -210,5 +210,18 @@ inline void rawSinkAt(benchmark::State& state)
         report(state, "raw sink", w, rate);
     }
 }
+inline void BM_RawSink(benchmark::State& state)
+{
+    rawSinkAt(state);
+}
+
+// The rising rates of a flood benchmark, one five-second window each:
+// BENCHMARK(...)->Apply(flood::atRates).
+inline void atRates(benchmark::internal::Benchmark* b)
+{
+    for (int rate : {10000, 20000, 50000, 100000})
+        b->Arg(rate);
+    b->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+}
 
 }  // namespace flood
