@@ -212,7 +212,7 @@ bool campaignRow(const GridModel& grid, int row)
     return ok && id != 0;
 }
 
-// A campaign grid's cell as SecondLevelWatch knows it: the grid and the
+// A campaign grid's cell as SecondLevelCellWatch knows it: the grid and the
 // row's ID and name (columns 1 and 0); colorCell adds the column. The cells'
 // own texts are shared, not copied.
 SecondLevelCell cellKey(int grid, const GridModel& g, int row, size_t& rowHash)
@@ -225,33 +225,7 @@ SecondLevelCell cellKey(int grid, const GridModel& g, int row, size_t& rowHash)
     return key;
 }
 
-// The cells of one colouring as their texts.
-void addTexts(const SecondLevelCells& cells, QSet<QString>& texts)
-{
-    texts.reserve(texts.size() + cells.size());
-    for (const SecondLevelCell& cell : cells)
-        texts.insert(cell.text());
-}
-
 }  // namespace
-
-void ColorCampaignGrids(ConsoleState& state, QString& action, QSet<QString>* secondLevel)
-{
-    if (!secondLevel)
-        return ColorCampaignGrids(state, action, static_cast<SecondLevelCells*>(nullptr));
-    SecondLevelCells cells;
-    ColorCampaignGrids(state, action, &cells);
-    addTexts(cells, *secondLevel);
-}
-
-void FilterAndColorAgents(ConsoleState& state, QString& action, QSet<QString>* secondLevel)
-{
-    if (!secondLevel)
-        return FilterAndColorAgents(state, action, static_cast<SecondLevelCells*>(nullptr));
-    SecondLevelCells cells;
-    FilterAndColorAgents(state, action, &cells);
-    addTexts(cells, *secondLevel);
-}
 
 void ColorCampaignGrids(ConsoleState& state, QString& action, SecondLevelCells* secondLevel)
 {
@@ -405,7 +379,7 @@ void FilterAndColorAgents(ConsoleState& state, QString& action, SecondLevelCells
         auto found = statusItems.constFind(status);
         if (found == statusItems.cend())
             found = statusItems.insert(status, w.Item(StatusPrefix + status));
-        // The agent's own row in its campaign, for SecondLevelWatch (with the
+        // The agent's own row in its campaign, for SecondLevelCellWatch (with the
         // item's name: agent columns move); only made for a cell that needs it.
         // The row's part of the cell is filled in at its first cell (grid
         // AgentGrid from then on).

@@ -43,7 +43,7 @@ int WarningLevel(const clsWarning& item, double value, bool high);
 // time after "00:" is put in front (an empty cell stays empty).
 QString queueTimeValue(const QString& cell);
 
-// A cell coloured at the second level, as SecondLevelWatch tells the cells
+// A cell coloured at the second level, as SecondLevelCellWatch tells the cells
 // apart: by its grid, its row's campaign or agent and its column (an agent
 // cell by its warning item: agent columns move). Made from the texts the
 // grids already hold, without building a text per cell.
@@ -89,16 +89,14 @@ using SecondLevelCells = QSet<SecondLevelCell>;
 // items. `action` receives the text of the cell being coloured for the tick's
 // error lines. Throws what a failing grid or item throws.
 // `secondLevel`, when given, receives every cell coloured at the second level
-// (SecondLevelWatch); the second form receives them as their texts.
-void ColorCampaignGrids(ConsoleState& state, QString& action, SecondLevelCells* secondLevel);
-void ColorCampaignGrids(ConsoleState& state, QString& action, QSet<QString>* secondLevel = nullptr);
+// (SecondLevelCellWatch).
+void ColorCampaignGrids(ConsoleState& state, QString& action, SecondLevelCells* secondLevel = nullptr);
 
 // The agent filter and agent warnings of the refresh tick, for the agent rows
 // of the active agents grid: hides the rows of agents whose campaign or room the
 // HideAgentProjects / HideAgentRooms settings name, shows the others again, and
 // colours the time-in-status and average-time cells of the visible agent rows.
-void FilterAndColorAgents(ConsoleState& state, QString& action, SecondLevelCells* secondLevel);
-void FilterAndColorAgents(ConsoleState& state, QString& action, QSet<QString>* secondLevel = nullptr);
+void FilterAndColorAgents(ConsoleState& state, QString& action, SecondLevelCells* secondLevel = nullptr);
 
 // The sound of a figure reaching its second warning level (a Qt resource).
 inline const QString SecondLevelSound = QStringLiteral(":/sounds/SecondWarning.wav");
@@ -133,9 +131,8 @@ public:
 private:
     QSet<Cell> m_cells;
 };
-// The refresh tick's watch, and one of cells told by their texts.
+// The refresh tick's watch.
 using SecondLevelCellWatch = BasicSecondLevelWatch<SecondLevelCell>;
-using SecondLevelWatch = BasicSecondLevelWatch<QString>;
 
 // Whether ";" + item + ";" occurs in a membership text (HideAgentProjects,
 // HideAgentRooms) without regard to case.

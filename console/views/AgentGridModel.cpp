@@ -62,8 +62,7 @@ void AgentGridModel::bind(const clsAgents* source)
 
 void AgentGridModel::agentAppended()
 {
-    if (!m_source || m_source->Count() != m_records + 1 || m_stamps.size() != size_t(m_records)
-        || fieldsOf(*m_source) != m_fields) {
+    if (!m_source || m_source->Count() != m_records + 1 || fieldsOf(*m_source) != m_fields) {
         bind(m_source);
         return;
     }

@@ -29,6 +29,15 @@ struct ColorCase
     quint32 expected;  // 0 none, 128 first colour, 255 second colour
 };
 
+// The cells of one colouring as their texts, to compare.
+QSet<QString> cellTexts(const Warnings::SecondLevelCells& cells)
+{
+    QSet<QString> texts;
+    for (const Warnings::SecondLevelCell& cell : cells)
+        texts.insert(cell.text());
+    return texts;
+}
+
 }  // namespace
 
 class WarningColor : public ::testing::TestWithParam<ColorCase>
@@ -96,7 +105,7 @@ TEST(SecondLevelWatch, SoundsWhenACellFirstGetsThere)
         {{"c", "d"}, true},    // two at once: one sound
         {{}, false},
     };
-    Warnings::SecondLevelWatch watch;
+    Warnings::BasicSecondLevelWatch<QString> watch;
     int tick = 0;
     for (const auto& t : ticks) {
         EXPECT_EQ(watch.update(QSet<QString>(t.cells.begin(), t.cells.end())), t.reached) << "tick " << tick;
@@ -243,10 +252,10 @@ TEST_F(CampaignWarnings, CellsAtTheSecondLevelAreNoted)
     row(0, "0", 4, "99.0");   // a child row: not coloured
     row(2, "1", 3, "5");      // queue, second level
     row(3, "1", 6, "5");      // the same figure in the queues grid
-    QSet<QString> cells;
+    Warnings::SecondLevelCells cells;
     QString action;
     Warnings::ColorCampaignGrids(live.state, action, &cells);
-    EXPECT_EQ(cells, (QSet<QString>{"P0|1|Row|4", "P0|3|Row|4", "P2|1|Row|3", "P3|1|Row|6"}));
+    EXPECT_EQ(cellTexts(cells), (QSet<QString>{"P0|1|Row|4", "P0|3|Row|4", "P2|1|Row|3", "P3|1|Row|6"}));
 }
 
 TEST_F(CampaignWarnings, ItemsMissingInHalberdModeKeepTheCellColour)
@@ -348,10 +357,10 @@ TEST_F(AgentWarnings, TimeInStatusAndAveragesOfVisibleAgentsAreColoured)
     EXPECT_EQ(fore(2, 6434), 0u);
 
     // Only agent 1's time in status is at the second level; agent 5 is hidden.
-    QSet<QString> cells;
+    Warnings::SecondLevelCells cells;
     QString action;
     Warnings::FilterAndColorAgents(live.state, action, &cells);
-    EXPECT_EQ(cells, (QSet<QString>{"A|1|Sales|Agent_Status_Ready"}));
+    EXPECT_EQ(cellTexts(cells), (QSet<QString>{"A|1|Sales|Agent_Status_Ready"}));
 
     // Halberd mode has no agent items: nothing is coloured.
     Warnings::InitializeWarnings(w, true);
