@@ -32,10 +32,44 @@ QTime usTime(const QString& t)
     return {};
 }
 
+// The form the server writes nearly every date in, "yyyy-MM-ddTHH:mm:ss" (or
+// with a blank for the "T"), read without the general parser: an invalid
+// result sends the text on to the general parser, which reads it the same
+// way (and knows "24:00:00" and the rest).
+QDateTime plainIso(const QString& text)
+{
+    if (text.size() != 19)
+        return {};
+    const QChar* c = text.constData();
+    const auto digits = [c](int at, int count, int& value) {
+        value = 0;
+        for (int i = at; i < at + count; ++i) {
+            const char16_t d = c[i].unicode();
+            if (d < u'0' || d > u'9')
+                return false;
+            value = value * 10 + (d - u'0');
+        }
+        return true;
+    };
+    int year, month, day, hour, minute, second;
+    if (c[4] != u'-' || c[7] != u'-' || (c[10] != u'T' && c[10] != u' ') || c[13] != u':' || c[16] != u':'
+        || !digits(0, 4, year) || !digits(5, 2, month) || !digits(8, 2, day) || !digits(11, 2, hour)
+        || !digits(14, 2, minute) || !digits(17, 2, second))
+        return {};
+    const QDate date(year, month, day);
+    const QTime time(hour, minute, second);
+    if (!date.isValid() || !time.isValid())
+        return {};
+    return QDateTime(date, time);
+}
+
 }  // namespace
 
 QDateTime parse(const QString& text)
 {
+    if (QDateTime when = plainIso(text); when.isValid())
+        return when;
+
     const QString t = text.trimmed().toUpper();
     if (t.isEmpty())
         mismatch(text);

@@ -1,5 +1,6 @@
 // The process's time zone read once: local times, daylight saving edges
 // included, are the ones the zone's rules give, and a TZ already set stands.
+#include "base/ErrorInfo.h"
 #include "base/Clock.h"
 #include "base/ServerDate.h"
 
@@ -72,4 +73,33 @@ TEST_F(LocalZone, ATimeZoneAlreadySetOrAMissingFileIsLeftAlone)
     qunsetenv("TZ");
     Clock::pinLocalZone(QStringLiteral("/no/such/zone"));
     EXPECT_FALSE(qEnvironmentVariableIsSet("TZ"));
+}
+
+// The server's everyday form, with no zone, is local time; it reads exactly as
+// the general ISO reader reads it, at the daylight saving edges too, and what
+// that reader refuses stays refused.
+TEST_F(LocalZone, PlainServerTimesReadAsTheIsoReaderReadsThem)
+{
+    ASSERT_TRUE(QFileInfo(NewYork).isFile()) << "tzdata is missing";
+    Clock::pinLocalZone(NewYork);
+    const char* readable[] = {
+        "2024-03-10T01:59:59", "2024-03-10T03:00:00",
+        "2024-11-03T01:30:00",  // 1:30 AM comes twice
+        "2024-11-03 02:00:00", "2024-02-29T23:59:59", "2024-03-04T24:00:00", " 2024-03-04T09:05:00",
+        "2024-03-04t09:05:00",
+    };
+    for (const char* text : readable) {
+        QString iso = QString::fromLatin1(text).trimmed().toUpper();
+        iso[10] = u'T';
+        const QDateTime expected = QDateTime::fromString(iso, Qt::ISODate).toLocalTime();
+        ASSERT_TRUE(expected.isValid()) << text;
+        const QDateTime read = ServerDate::parse(QString::fromLatin1(text));
+        EXPECT_EQ(read, expected) << text;
+        EXPECT_EQ(read.toString(Qt::ISODate), expected.toString(Qt::ISODate)) << text;
+        EXPECT_EQ(read.offsetFromUtc(), expected.offsetFromUtc()) << text;
+    }
+    // 2:30 AM does not exist on 10 March 2024 in New York.
+    for (const char* text : {"2024-03-10T02:30:00", "2023-02-29T10:00:00", "2024-13-01T10:00:00", "2024-03-04T10:60:00", "2024-03-04T1a:00:00",
+                             "2024-03-04X10:00:00"})
+        EXPECT_THROW(ServerDate::parse(QString::fromLatin1(text)), ConsoleError) << text;
 }
