@@ -19,7 +19,7 @@ AgentRecord::AgentRecord(AgentSection agent_, SessionStats master, QList<Campaig
 
 AgentRecord AgentRecord::decode(const QString& text)
 {
-    const QStringList sections = text.split(kSectionSeparator);
+    const QList<QStringView> sections = QStringView(text).split(kSectionSeparator);
     AgentRecord record;
     record.m_sections = sections.size();
     record.agent = protocol::decode<AgentSection>(sections[0]);
@@ -28,18 +28,19 @@ AgentRecord AgentRecord::decode(const QString& text)
     if (sections.size() > 2) {
         QList<CampaignBlockLine> block;
         if (!sections[2].isEmpty()) {
-            for (const QString& line : sections[2].split(kLineSeparator)) {
+            for (QStringView line : sections[2].split(kLineSeparator)) {
                 if (line.isEmpty())
                     continue;
-                const QStringList records = line.split(kRecordSeparator);
+                const QList<QStringView> records = line.split(kRecordSeparator);
                 CampaignBlockLine entry;
                 entry.parent = protocol::decode<SessionStats>(records[0]);
+                entry.children.reserve(records.size() - 1);
                 for (qsizetype j = 1; j < records.size(); ++j)
                     entry.children.append(protocol::decode<SessionStats>(records[j]));
-                block.append(entry);
+                block.append(std::move(entry));
             }
         }
-        record.m_block = block;
+        record.m_block = std::move(block);
     }
     return record;
 }

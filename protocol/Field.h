@@ -53,6 +53,10 @@ public:
 
     // The field at a 0-based index of a list; absent when the list is shorter.
     static Field at(const QStringList& list, qsizetype index);
+    // The next piece of a text cut at `separator` into `count` pieces, read
+    // from `from` (which moves past it): what at() gives for the same index
+    // of the text's split list, without building the list.
+    static Field nextPiece(QStringView text, QChar separator, qsizetype& from, qsizetype index, qsizetype count);
 
     bool present() const { return m_present; }
     // The text of a present field. Reading an absent field throws
@@ -159,6 +163,20 @@ R readFields(const QStringList& list, qsizetype first)
     return record;
 }
 
+template <Record R>
+R readPacked(QStringView text, QChar separator)
+{
+    R record;
+    const qsizetype count = text.count(separator) + 1;
+    qsizetype index = 0;
+    qsizetype from = 0;
+    std::apply([&](auto&... f) { ((f = Field::nextPiece(text, separator, from, index++, count)), ...); },
+               R::fields(record));
+    if constexpr (requires(R& r, qsizetype n) { R::decoded(r, n); })
+        R::decoded(record, count);
+    return record;
+}
+
 }  // namespace detail
 
 // The field list of a record (messages and reply records).
@@ -184,11 +202,12 @@ R decode(const QStringList& list, qsizetype first = 0)
     return detail::readFields<R>(list, first);
 }
 
-// A packed record read from its text.
+// A packed record read from its text (as from the text's split list, each
+// field reading its own piece).
 template <PackedRecord R>
-R decode(const QString& text)
+R decode(QStringView text)
 {
-    return detail::readFields<R>(text.split(QChar(R::separator)), 0);
+    return detail::readPacked<R>(text, QChar(R::separator));
 }
 
 // A field list as the messaging control sends it.
