@@ -22,9 +22,9 @@ AgentRecord AgentRecord::decode(const QString& text)
     const QList<QStringView> sections = QStringView(text).split(kSectionSeparator);
     AgentRecord record;
     record.m_sections = sections.size();
-    record.agent = protocol::decode<AgentSection>(sections[0]);
+    record.agent = protocol::decodePart<AgentSection>(text, sections[0]);
     if (sections.size() > 1)
-        record.m_master = protocol::decode<SessionStats>(sections[1]);
+        record.m_master = protocol::decodePart<SessionStats>(text, sections[1]);
     if (sections.size() > 2) {
         QList<CampaignBlockLine> block;
         if (!sections[2].isEmpty()) {
@@ -33,10 +33,10 @@ AgentRecord AgentRecord::decode(const QString& text)
                     continue;
                 const QList<QStringView> records = line.split(kRecordSeparator);
                 CampaignBlockLine entry;
-                entry.parent = protocol::decode<SessionStats>(records[0]);
+                entry.parent = protocol::decodePart<SessionStats>(text, records[0]);
                 entry.children.reserve(records.size() - 1);
                 for (qsizetype j = 1; j < records.size(); ++j)
-                    entry.children.append(protocol::decode<SessionStats>(records[j]));
+                    entry.children.append(protocol::decodePart<SessionStats>(text, records[j]));
                 block.append(std::move(entry));
             }
         }

@@ -16,14 +16,21 @@ Field Field::at(const QStringList& list, qsizetype index)
     return f;
 }
 
-Field Field::nextPiece(QStringView text, QChar separator, qsizetype& from, qsizetype index, qsizetype count)
+Field Field::nextPiece(const QString& owner, QStringView part, QChar separator, qsizetype& from, qsizetype index,
+                       qsizetype count)
 {
     Field f;
     if (index >= 0 && index < count) {
-        qsizetype end = text.indexOf(separator, from);
+        qsizetype end = part.indexOf(separator, from);
         if (end < 0)
-            end = text.size();
-        f.m_text = text.sliced(from, end - from).toString();
+            end = part.size();
+        if (count == 1 && part.size() == owner.size()) {
+            f.m_text = owner;
+        } else {
+            f.m_owner = owner;
+            f.m_from = qsizetype(part.data() - owner.constData()) + from;
+            f.m_length = end - from;
+        }
         f.m_present = true;
         from = end + 1;
     }
@@ -41,7 +48,19 @@ const QString& Field::text() const
 {
     if (!m_present)
         throw std::out_of_range(missingText().toStdString());
+    if (m_length >= 0) {
+        m_text = seen().toString();
+        m_owner = QString();
+        m_length = -1;
+    }
     return m_text;
+}
+
+QStringView Field::view() const
+{
+    if (!m_present)
+        throw std::out_of_range(missingText().toStdString());
+    return seen();
 }
 
 }  // namespace protocol

@@ -53,18 +53,24 @@ public:
 
     // The field at a 0-based index of a list; absent when the list is shorter.
     static Field at(const QStringList& list, qsizetype index);
-    // The next piece of a text cut at `separator` into `count` pieces, read
-    // from `from` (which moves past it): what at() gives for the same index
-    // of the text's split list, without building the list.
-    static Field nextPiece(QStringView text, QChar separator, qsizetype& from, qsizetype index, qsizetype count);
+    // The next piece of `part` (a part of `owner`'s text) cut at `separator`
+    // into `count` pieces, read from `from` (which moves past it): what at()
+    // gives for the same index of the part's split list. The field keeps a
+    // share of the owner's text and copies its piece out only when its text
+    // is asked for; numbers read straight from view().
+    static Field nextPiece(const QString& owner, QStringView part, QChar separator, qsizetype& from, qsizetype index,
+                           qsizetype count);
 
     bool present() const { return m_present; }
     // The text of a present field. Reading an absent field throws
     // std::out_of_range naming the field and the length of its list
     // ("field 7 of 5"), as reading past the end of a list does.
     const QString& text() const;
+    // The same text seen in place (valid while the field lives, unchanged).
+    // Throws as text() does.
+    QStringView view() const;
     // The text, or `fallback` when the field is absent.
-    QString value(const QString& fallback = {}) const { return m_present ? m_text : fallback; }
+    QString value(const QString& fallback = {}) const { return m_present ? text() : fallback; }
 
     // Where a decoded field stood: its 1-based number in its list and the
     // length of that list (both 0 for a field built by a writer).
@@ -77,18 +83,27 @@ public:
     template <class F>
     void transform(F&& change)
     {
-        if (m_present)
-            m_text = change(std::move(m_text));
+        if (m_present) {
+            QString own = text();
+            m_text = change(std::move(own));
+        }
     }
 
     // Fields are equal when both are absent or both hold the same text.
     friend bool operator==(const Field& a, const Field& b)
     {
-        return a.m_present == b.m_present && (!a.m_present || a.m_text == b.m_text);
+        return a.m_present == b.m_present && (!a.m_present || a.seen() == b.seen());
     }
 
 private:
-    QString m_text;
+    QStringView seen() const { return m_length < 0 ? QStringView(m_text) : QStringView(m_owner).sliced(m_from, m_length); }
+
+    // The field's own text, or (m_length >= 0) a piece of m_owner's not yet
+    // copied out.
+    mutable QString m_text;
+    mutable QString m_owner;
+    qsizetype m_from = 0;
+    mutable qsizetype m_length = -1;
     qsizetype m_number = 0;
     qsizetype m_listSize = 0;
     bool m_present = false;
@@ -164,13 +179,13 @@ R readFields(const QStringList& list, qsizetype first)
 }
 
 template <Record R>
-R readPacked(QStringView text, QChar separator)
+R readPacked(const QString& owner, QStringView part, QChar separator)
 {
     R record;
-    const qsizetype count = text.count(separator) + 1;
+    const qsizetype count = part.count(separator) + 1;
     qsizetype index = 0;
     qsizetype from = 0;
-    std::apply([&](auto&... f) { ((f = Field::nextPiece(text, separator, from, index++, count)), ...); },
+    std::apply([&](auto&... f) { ((f = Field::nextPiece(owner, part, separator, from, index++, count)), ...); },
                R::fields(record));
     if constexpr (requires(R& r, qsizetype n) { R::decoded(r, n); })
         R::decoded(record, count);
@@ -205,9 +220,16 @@ R decode(const QStringList& list, qsizetype first = 0)
 // A packed record read from its text (as from the text's split list, each
 // field reading its own piece).
 template <PackedRecord R>
-R decode(QStringView text)
+R decode(const QString& text)
 {
-    return detail::readPacked<R>(text, QChar(R::separator));
+    return detail::readPacked<R>(text, text, QChar(R::separator));
+}
+
+// A packed record read from a part of a larger text.
+template <PackedRecord R>
+R decodePart(const QString& owner, QStringView part)
+{
+    return detail::readPacked<R>(owner, part, QChar(R::separator));
 }
 
 // A field list as the messaging control sends it.

@@ -172,23 +172,43 @@ const QString& text(const protocol::Field& field)
     return field.text();
 }
 
+// The field readers take the plain forms straight from the field's text in
+// place; anything else (and every failure) goes through the text readers.
+namespace {
+
+template <class T>
+T plainOrText(const protocol::Field& field, qint64 lo, qint64 hi, T (*read)(const QString&))
+{
+    qint64 plain = 0;
+    if (field.present() && plainWhole(field.view(), plain) && plain >= lo && plain <= hi)
+        return T(plain);
+    return read(text(field));
+}
+
+}  // namespace
+
 qint32 toLong(const protocol::Field& field)
 {
-    return toLong(text(field));
+    return plainOrText<qint32>(field, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max(), &toLong);
 }
 
 qint16 toInteger(const protocol::Field& field)
 {
-    return toInteger(text(field));
+    return plainOrText<qint16>(field, std::numeric_limits<qint16>::min(), std::numeric_limits<qint16>::max(),
+                               &toInteger);
 }
 
 quint8 toByte(const protocol::Field& field)
 {
-    return toByte(text(field));
+    return plainOrText<quint8>(field, 0, 255, &toByte);
 }
 
 float toSingle(const protocol::Field& field)
 {
+    double d = 0;
+    if (field.present() && Model::readPlainDecimal(field.view(), d)
+        && !(std::isfinite(d) && std::fabs(d) > double(std::numeric_limits<float>::max())))
+        return float(d);
     return toSingle(text(field));
 }
 

@@ -122,6 +122,39 @@ TYPED_TEST(PackedRoundTrip, EveryFieldComesBackAtItsPlace)
         EXPECT_EQ(parts[i], QStringLiteral("f%1").arg(i));
 }
 
+// A packed record's fields are pieces of its text: each reads as the split
+// list's field at its place (empty pieces, a short text's absent fields and a
+// long text's extra ones alike), and stays itself after the text is gone or
+// when it is changed.
+TEST(PackedFields, PiecesReadAsTheSplitListAndOutliveTheirText)
+{
+    for (const char* raw : {"a,,c", "", ",", "one", "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20"}) {
+        QString text = QString::fromLatin1(raw);
+        const AgentStatusText read = decode<AgentStatusText>(text);
+        const QStringList parts = text.split(u',');
+        text = QStringLiteral("overwritten");
+        qsizetype index = 0;
+        const auto same = [&](const Field& f) {
+            const Field expected = Field::at(parts, index);
+            EXPECT_EQ(f, expected) << raw << " field " << index;
+            EXPECT_EQ(f.value(QStringLiteral("none")), expected.value(QStringLiteral("none"))) << raw;
+            EXPECT_EQ(f.missingText(), expected.missingText()) << raw;
+            ++index;
+        };
+        std::apply([&](const auto&... f) { (same(f), ...); }, AgentStatusText::fields(read));
+    }
+
+    AgentStatusText copy;
+    {
+        const AgentStatusText read = decode<AgentStatusText>(QStringLiteral("7,Ann,3"));
+        copy = read;
+    }
+    copy.AgentID.transform([](QString t) { return t + QLatin1Char('!'); });
+    EXPECT_EQ(copy.AgentID.text(), QStringLiteral("7!"));
+    EXPECT_EQ(copy.AgentID.view(), QStringLiteral("7!"));
+    EXPECT_EQ(encode(copy), QStringLiteral("7!,Ann,3"));
+}
+
 // ---------------------------------------------------------------------------- positions the server uses
 
 TEST(Positions, CampaignStatisticsKeepTheCodeTable)
