@@ -40,14 +40,32 @@ bool readPlainDecimal(QStringView t, double& value)
     return error == std::errc() && end == text + n;
 }
 
+namespace {
+
+// Whether a locale writes decimals as the server does ("." before the
+// decimals, no "." between thousands, "-" for negatives); the answer for the
+// last locale asked about is kept, as the default locale rarely changes.
+bool writesServerDecimals(const QLocale& locale)
+{
+    thread_local QLocale last = QLocale::c();
+    thread_local bool answer = true;
+    if (!(locale == last)) {
+        last = locale;
+        answer = locale.decimalPoint() == QLatin1String(".") && locale.groupSeparator() != QLatin1String(".")
+              && locale.negativeSign() == QLatin1String("-");
+    }
+    return answer;
+}
+
+}  // namespace
+
 double parseDecimal(const QString& text, const char* source)
 {
     // Where the locale writes decimals as the server does, a plain decimal
     // takes the short way.
     const QLocale locale;
     double plain = 0;
-    if (locale.decimalPoint() == QLatin1String(".") && locale.groupSeparator() != QLatin1String(".")
-        && locale.negativeSign() == QLatin1String("-") && readPlainDecimal(text, plain))
+    if (writesServerDecimals(locale) && readPlainDecimal(text, plain))
         return plain;
     const QString trimmed = text.trimmed();
     bool ok = false;
