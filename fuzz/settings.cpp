@@ -6,8 +6,10 @@
 // the letter case and the other values of what it finds) and read again.
 //
 // The store lives in a private folder (XDG_CONFIG_HOME is set before Qt
-// looks); what a damaged file leaves beside the store is removed after each
-// input, so nothing accumulates across runs.
+// looks), in memory where the system offers a memory-backed folder: every
+// write of the store is flushed to its disk, which would otherwise cost more
+// than the reading. What a damaged file leaves beside the store is removed
+// after each input, so nothing accumulates across runs.
 #include "base/Settings.h"
 #include "base/SettingsTable.h"
 #include "base/clsRegistry.h"
@@ -130,9 +132,13 @@ void record(const QString& target)
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    home = new QTemporaryDir;
+    const QString memory = QStringLiteral("/dev/shm");
+    home = QFileInfo(memory).isDir() && QFileInfo(memory).isWritable()
+        ? new QTemporaryDir(memory + QStringLiteral("/morvik-fuzz-settings-XXXXXX"))
+        : new QTemporaryDir;
     if (!home->isValid())
         qFatal("no temporary folder");
+    std::atexit([] { delete home; });
     setenv("XDG_CONFIG_HOME", QFile::encodeName(home->path()).constData(), 1);
     static QCoreApplication app(*argc, *argv);
     clsRegistry::setMessageHandler([](const QString&, const QString&) {});
