@@ -26,6 +26,17 @@ std::vector<int> AgentGridModel::fieldsOf(const clsAgents& source)
     return fields;
 }
 
+const std::vector<int>& AgentGridModel::sourceFields() const
+{
+    const QStringList& format = m_source->FormatString();
+    if (!m_sourceFieldsKnown || format != m_sourceFormat) {
+        m_sourceFormat = format;
+        m_sourceFields = fieldsOf(*m_source);
+        m_sourceFieldsKnown = true;
+    }
+    return m_sourceFields;
+}
+
 AgentGridModel::RowStamp AgentGridModel::stampOf(const clsAgent* agent)
 {
     if (!agent)
@@ -41,7 +52,7 @@ void AgentGridModel::bind(const clsAgents* source)
     m_fields.clear();
     m_records = 0;
     if (source) {
-        m_fields = fieldsOf(*source);
+        m_fields = sourceFields();
         m_records = int(source->Count());
     }
     m_stamps.resize(size_t(m_records));
@@ -62,7 +73,7 @@ void AgentGridModel::bind(const clsAgents* source)
 
 void AgentGridModel::agentAppended()
 {
-    if (!m_source || m_source->Count() != m_records + 1 || fieldsOf(*m_source) != m_fields) {
+    if (!m_source || m_source->Count() != m_records + 1 || sourceFields() != m_fields) {
         bind(m_source);
         return;
     }
@@ -96,7 +107,7 @@ void AgentGridModel::followAgents(int oldCurrent, qsizetype oldSelected)
 
 void AgentGridModel::refreshRows()
 {
-    if (!m_source || m_source->Count() != m_records || fieldsOf(*m_source) != m_fields) {
+    if (!m_source || m_source->Count() != m_records || sourceFields() != m_fields) {
         bind(m_source);
         return;
     }

@@ -177,6 +177,9 @@ private:
     void cellsChanged(int row1, int col1, int row2, int col2);
     // The columns of the list's FormatString (the identity order when empty).
     static std::vector<int> fieldsOf(const clsAgents& source);
+    // fieldsOf() the bound list, worked out again only when its FormatString
+    // changes (an append or a refresh asks at every agent).
+    const std::vector<int>& sourceFields() const;
     // After a binding or a refresh: the current row and the selection follow
     // their agents.
     void followAgents(int oldCurrent, qsizetype oldSelected);
@@ -189,6 +192,9 @@ private:
     const clsAgents* m_source = nullptr;
     int m_records = 0;
     std::vector<int> m_fields;  // field per column
+    mutable QStringList m_sourceFormat;
+    mutable std::vector<int> m_sourceFields;
+    mutable bool m_sourceFieldsKnown = false;
     QSet<qint32> m_hiddenAgents;
     AgentQuickFilter m_quick;
     // Whether each record passes the quick filter, worked out once per filter

@@ -151,6 +151,21 @@ TEST_F(AgentGridRefresh, AnAppendedAgentIsOneInsertedRowAndKeepsItsFilter)
     grid.agentAppended();
     EXPECT_EQ(reset.count(), 1);
     EXPECT_EQ(grid.rowCount(), 10);
+
+    // So is a list whose columns changed: the append shows the new ones.
+    agents.setFormatString({QStringLiteral("3"), QStringLiteral("0")});
+    auto b = std::make_unique<clsAgent>(clock);
+    b->setAgentID(203);
+    agents.Add(std::move(b));
+    grid.agentAppended();
+    EXPECT_EQ(reset.count(), 2);
+    EXPECT_EQ(grid.fieldAt(0), AgentFields::Name);
+    EXPECT_EQ(grid.fieldAt(1), 0);
+    agents.setFormatString({});
+    grid.refreshRows();
+    EXPECT_EQ(reset.count(), 3);
+    EXPECT_EQ(grid.fieldAt(0), 0);
+    EXPECT_EQ(grid.fieldAt(1), AgentFields::AgentID);
 }
 
 TEST_F(AgentGridRefresh, ColoursAreToldOnePerRunOfRowsAndOnlyWhenTheyChange)
