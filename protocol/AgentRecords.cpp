@@ -10,6 +10,23 @@ const QString kSectionSeparator = QStringLiteral("$$$");
 const QString kLineSeparator = QStringLiteral("\r\n");
 constexpr QChar kRecordSeparator = u';';
 
+// The piece of `text` from `from` to the next `separator` (or the end);
+// `from` moves past the separator, or to -1 after the last piece.
+QStringView nextPiece(QStringView text, qsizetype& from, QStringView separator)
+{
+    qsizetype at = from;
+    while ((at = text.indexOf(separator.front(), at)) >= 0 && !text.sliced(at).startsWith(separator))
+        ++at;
+    const QStringView piece = at < 0 ? text.sliced(from) : text.sliced(from, at - from);
+    from = at < 0 ? -1 : at + separator.size();
+    return piece;
+}
+
+QStringView nextPiece(QStringView text, qsizetype& from, QChar separator)
+{
+    return nextPiece(text, from, QStringView(&separator, 1));
+}
+
 }  // namespace
 
 AgentRecord::AgentRecord(AgentSection agent_, SessionStats master, QList<CampaignBlockLine> block)
@@ -19,28 +36,39 @@ AgentRecord::AgentRecord(AgentSection agent_, SessionStats master, QList<Campaig
 
 AgentRecord AgentRecord::decode(const QString& text)
 {
-    const QList<QStringView> sections = QStringView(text).split(kSectionSeparator);
+    // The sections and lines are cut in place, as split() would cut them.
+    const QStringView whole(text);
+    qsizetype from = 0;
+    const QStringView agentPart = nextPiece(whole, from, kSectionSeparator);
     AgentRecord record;
-    record.m_sections = sections.size();
-    record.agent = protocol::decodePart<AgentSection>(text, sections[0]);
-    if (sections.size() > 1)
-        record.m_master = protocol::decodePart<SessionStats>(text, sections[1]);
-    if (sections.size() > 2) {
+    record.m_sections = 1;
+    record.agent = protocol::decodePart<AgentSection>(text, agentPart);
+    if (from >= 0) {
+        ++record.m_sections;
+        record.m_master = protocol::decodePart<SessionStats>(text, nextPiece(whole, from, kSectionSeparator));
+    }
+    if (from >= 0) {
+        ++record.m_sections;
+        const QStringView blockPart = nextPiece(whole, from, kSectionSeparator);
         QList<CampaignBlockLine> block;
-        if (!sections[2].isEmpty()) {
-            for (QStringView line : sections[2].split(kLineSeparator)) {
-                if (line.isEmpty())
-                    continue;
-                const QList<QStringView> records = line.split(kRecordSeparator);
-                CampaignBlockLine entry;
-                entry.parent = protocol::decodePart<SessionStats>(text, records[0]);
-                entry.children.reserve(records.size() - 1);
-                for (qsizetype j = 1; j < records.size(); ++j)
-                    entry.children.append(protocol::decodePart<SessionStats>(text, records[j]));
-                block.append(std::move(entry));
-            }
+        for (qsizetype lineFrom = blockPart.isEmpty() ? -1 : 0; lineFrom >= 0;) {
+            const QStringView line = nextPiece(blockPart, lineFrom, kLineSeparator);
+            if (line.isEmpty())
+                continue;
+            qsizetype recordFrom = 0;
+            CampaignBlockLine entry;
+            entry.parent = protocol::decodePart<SessionStats>(text, nextPiece(line, recordFrom, kRecordSeparator));
+            entry.children.reserve(line.count(kRecordSeparator));
+            while (recordFrom >= 0)
+                entry.children.append(protocol::decodePart<SessionStats>(text, nextPiece(line, recordFrom, kRecordSeparator)));
+            block.append(std::move(entry));
         }
         record.m_block = std::move(block);
+        // Sections past the third are counted, not read.
+        while (from >= 0) {
+            nextPiece(whole, from, kSectionSeparator);
+            ++record.m_sections;
+        }
     }
     return record;
 }

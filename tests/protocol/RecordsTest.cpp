@@ -280,6 +280,40 @@ TEST(AgentRecordText, AnEmptyBlockAndEmptyLinesGiveNoCampaigns)
     EXPECT_EQ(withBlanks.block()[0].parent.ProjectID.text(), QStringLiteral("20"));
 }
 
+// The sections, lines and records are cut as the text's split lists would
+// cut them, separators run together and stray halves of them included.
+TEST(AgentRecordText, CutAsTheSplitListsCutIt)
+{
+    const QString stats = encode(sessionStats(20, true));
+    for (const QString& text :
+         {QString(), QStringLiteral("$$$"), QStringLiteral("$$$$"), QStringLiteral("7$$$$$$"), QStringLiteral("7$$1$$$2$"),
+          QStringLiteral("7$$$1,7$$$") + stats + QStringLiteral(";;") + stats + QStringLiteral("\r\r\n\n;"),
+          QStringLiteral("7$$$1$$$") + stats + QStringLiteral("$$$extra$$$"), QStringLiteral("7$$$1$$$\r\n\r\n;")}) {
+        SCOPED_TRACE(text.toStdString());
+        const AgentRecord cut = AgentRecord::decode(text);
+        const QStringList sections = text.split(QStringLiteral("$$$"));
+        EXPECT_EQ(cut.agent, decode<AgentSection>(sections[0]));
+        ASSERT_EQ(cut.hasMaster(), sections.size() > 1);
+        if (sections.size() > 1)
+            EXPECT_EQ(cut.master(), decode<SessionStats>(sections[1]));
+        ASSERT_EQ(cut.hasBlock(), sections.size() > 2);
+        if (sections.size() <= 2) {
+            EXPECT_EQ(cut.missingSectionText(2), QStringLiteral("field 3 of %1").arg(sections.size()));
+            continue;
+        }
+        QStringList lines = sections[2].isEmpty() ? QStringList() : sections[2].split(QStringLiteral("\r\n"));
+        lines.removeAll(QString());
+        ASSERT_EQ(cut.block().size(), lines.size());
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            const QStringList records = lines[i].split(u';');
+            EXPECT_EQ(cut.block()[i].parent, decode<SessionStats>(records[0]));
+            ASSERT_EQ(cut.block()[i].children.size(), records.size() - 1);
+            for (qsizetype j = 1; j < records.size(); ++j)
+                EXPECT_EQ(cut.block()[i].children[j - 1], decode<SessionStats>(records[j]));
+        }
+    }
+}
+
 TEST(AgentRecordText, AMissingSectionFailsOnlyWhenItIsRead)
 {
     const AgentRecord oneSection = AgentRecord::decode(QStringLiteral("7,1,ann"));
