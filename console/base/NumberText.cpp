@@ -25,16 +25,31 @@ bool readPlainDecimal(QStringView t, double& value)
     if (first == n || (t[first] == u'0' && first + 1 < n && t[first + 1] != u'.'))
         return false;
     bool point = false;
+    quint64 digits = 0;
+    int decimals = 0;
     for (qsizetype i = first; i < n; ++i) {
         const char16_t c = t[i].unicode();
         if (c >= u'0' && c <= u'9') {
             text[i] = char(c);
+            digits = digits * 10 + (c - u'0');
+            decimals += point;
         } else if (c == u'.' && !point && i > first && i + 1 < n) {
             point = true;
             text[i] = '.';
         } else {
             return false;
         }
+    }
+    // Up to 15 digits in all, the digits and the power of ten are exact
+    // doubles, and their quotient is the nearest double to the text: the
+    // short way to what from_chars gives.
+    static constexpr double powersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6, 1e7,
+                                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    if (n - first - point <= 15) {
+        value = double(digits) / powersOfTen[decimals];
+        if (first)
+            value = -value;
+        return true;
     }
     const auto [end, error] = std::from_chars(text, text + n, value);
     return error == std::errc() && end == text + n;

@@ -11,7 +11,10 @@
 
 #include <QLocale>
 
+#include <charconv>
 #include <cmath>
+#include <random>
+#include <string>
 #include <limits>
 
 namespace {
@@ -183,6 +186,28 @@ TEST(DecimalText, EveryLocaleReadsEveryTextAsItsOwnReaderDoes)
             const double value = Model::parseDecimal(text, "t");
             EXPECT_TRUE(value == expected && std::signbit(value) == std::signbit(expected)) << where;
         }
+    }
+}
+
+// The plain reader's short way for short texts gives what from_chars gives:
+// the nearest double, for every count of digits and decimals.
+TEST(DecimalText, PlainTextsReadAsFromCharsReadsThem)
+{
+    std::mt19937_64 random(4739);
+    for (int i = 0; i < 200000; ++i) {
+        const int length = 1 + int(random() % 17);
+        std::string text = random() % 4 == 0 ? "-" : "";
+        for (int d = 0; d < length; ++d)
+            text += char('0' + random() % 10);
+        const size_t digitsFrom = text[0] == '-' ? 1 : 0;
+        if (text.size() - digitsFrom > 1 && random() % 3 != 0)
+            text.insert(digitsFrom + 1 + random() % (text.size() - digitsFrom - 1), 1, '.');
+        if (text[digitsFrom] == '0' && text.size() > digitsFrom + 1 && text[digitsFrom + 1] != '.')
+            text[digitsFrom] = '1';
+        double expected = 0, value = 0;
+        std::from_chars(text.data(), text.data() + text.size(), expected);
+        ASSERT_TRUE(Model::readPlainDecimal(QString::fromStdString(text), value)) << text;
+        ASSERT_TRUE(value == expected && std::signbit(value) == std::signbit(expected)) << text;
     }
 }
 
