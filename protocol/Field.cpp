@@ -16,27 +16,32 @@ Field Field::at(const QStringList& list, qsizetype index)
     return f;
 }
 
-Field Field::nextPiece(const QString& owner, QStringView part, QChar separator, qsizetype& from, qsizetype index,
-                       qsizetype count)
+void Field::readPiece(const QString& owner, QStringView part, QChar separator, qsizetype& from, qsizetype index,
+                      qsizetype count)
 {
-    Field f;
-    if (index >= 0 && index < count) {
-        qsizetype end = part.indexOf(separator, from);
-        if (end < 0)
-            end = part.size();
-        if (count == 1 && part.size() == owner.size()) {
-            f.m_text = owner;
-        } else {
-            f.m_owner = owner;
-            f.m_from = qsizetype(part.data() - owner.constData()) + from;
-            f.m_length = end - from;
-        }
-        f.m_present = true;
-        from = end + 1;
+    m_present = index >= 0 && index < count;
+    m_number = index + 1;
+    m_listSize = count;
+    if (!m_present) {
+        m_text = QString();
+        m_owner = QString();
+        m_length = -1;
+        return;
     }
-    f.m_number = index + 1;
-    f.m_listSize = count;
-    return f;
+    qsizetype end = part.indexOf(separator, from);
+    if (end < 0)
+        end = part.size();
+    if (count == 1 && part.size() == owner.size()) {
+        m_text = owner;
+        m_owner = QString();
+        m_length = -1;
+    } else {
+        m_text = QString();
+        m_owner = owner;
+        m_from = qsizetype(part.data() - owner.constData()) + from;
+        m_length = end - from;
+    }
+    from = end + 1;
 }
 
 QString Field::missingText() const

@@ -53,13 +53,13 @@ public:
 
     // The field at a 0-based index of a list; absent when the list is shorter.
     static Field at(const QStringList& list, qsizetype index);
-    // The next piece of `part` (a part of `owner`'s text) cut at `separator`
-    // into `count` pieces, read from `from` (which moves past it): what at()
-    // gives for the same index of the part's split list. The field keeps a
-    // share of the owner's text and copies its piece out only when its text
-    // is asked for; numbers read straight from view().
-    static Field nextPiece(const QString& owner, QStringView part, QChar separator, qsizetype& from, qsizetype index,
-                           qsizetype count);
+    // Makes this field the next piece of `part` (a part of `owner`'s text) cut
+    // at `separator` into `count` pieces, read from `from` (which moves past
+    // it): what at() gives for the same index of the part's split list. The
+    // field keeps a share of the owner's text and copies its piece out only
+    // when its text is asked for; numbers read straight from view().
+    void readPiece(const QString& owner, QStringView part, QChar separator, qsizetype& from, qsizetype index,
+                   qsizetype count);
 
     bool present() const { return m_present; }
     // The text of a present field. Reading an absent field throws
@@ -185,7 +185,7 @@ R readPacked(const QString& owner, QStringView part, QChar separator)
     const qsizetype count = part.count(separator) + 1;
     qsizetype index = 0;
     qsizetype from = 0;
-    std::apply([&](auto&... f) { ((f = Field::nextPiece(owner, part, separator, from, index++, count)), ...); },
+    std::apply([&](auto&... f) { (f.readPiece(owner, part, separator, from, index++, count), ...); },
                R::fields(record));
     if constexpr (requires(R& r, qsizetype n) { R::decoded(r, n); })
         R::decoded(record, count);
