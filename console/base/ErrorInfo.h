@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
+#include <QStringView>
 
 #include <exception>
 
@@ -57,6 +59,7 @@ ErrorInfo errorInfo(const std::exception_ptr& error);
 namespace Fields {
 // The field at a 0-based index of a list, or SubscriptOutOfRange.
 const QString& at(const QStringList& fields, qsizetype index);
+QStringView at(const QList<QStringView>& fields, qsizetype index);
 qint32 toLong(const QString& text);      // 32-bit signed
 qint16 toInteger(const QString& text);   // 16-bit signed
 quint8 toByte(const QString& text);      // 0..255

@@ -367,12 +367,16 @@ void DialHistoryCrc::RequestDialStats(bool initial)
 
 QString DialHistoryCrc::ArrangeHistoryFields(const QString& historyText) const
 {
-    const QStringList fields = historyText.split(QLatin1Char('\t'));
+    const QList<QStringView> fields = QStringView(historyText).split(u'\t');
     const GridModel& grid = m_state.grdHistory;
-    QStringList arranged;
-    for (int c = 0; c < grid.Cols(); ++c)
-        arranged << Fields::at(fields, Fields::toLong(grid.text(1, c)));
-    return arranged.join(QLatin1Char('\t'));
+    QString arranged;
+    arranged.reserve(historyText.size() + grid.Cols());
+    for (int c = 0; c < grid.Cols(); ++c) {
+        if (c > 0)
+            arranged += u'\t';
+        arranged += Fields::at(fields, Fields::toLong(grid.text(1, c)));
+    }
+    return arranged;
 }
 
 void DialHistoryCrc::UpdateHistoryGrid(qint32 campaignID, const QString& historyText)
