@@ -10,8 +10,10 @@ QDateTime Clock::localNow() const
     if (m_fixed)
         return *m_fixed;
     // Whole seconds: every time the console compares or shows is in seconds.
-    QDateTime now = QDateTime::currentDateTime();
-    return now.addMSecs(-now.time().msec());
+    // Zones move by whole minutes, so the instant's whole second is the local
+    // time's; one conversion to local time instead of two.
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    return QDateTime::fromMSecsSinceEpoch(now - (now % 1000 + 1000) % 1000, Qt::LocalTime);
 }
 
 QDateTime Clock::serverNow() const

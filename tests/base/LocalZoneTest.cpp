@@ -103,3 +103,19 @@ TEST_F(LocalZone, PlainServerTimesReadAsTheIsoReaderReadsThem)
                              "2024-03-04X10:00:00"})
         EXPECT_THROW(ServerDate::parse(QString::fromLatin1(text)), ConsoleError) << text;
 }
+
+// The clock's now: a local time in whole seconds, the one the system gives
+// with its milliseconds dropped.
+TEST_F(LocalZone, NowIsTheLocalTimeInWholeSeconds)
+{
+    ASSERT_TRUE(QFileInfo(NewYork).isFile()) << "tzdata is missing";
+    Clock::pinLocalZone(NewYork);
+    const Clock clock;
+    const QDateTime before = QDateTime::currentDateTime();
+    const QDateTime now = clock.localNow();
+    const QDateTime after = QDateTime::currentDateTime();
+    EXPECT_EQ(now.timeSpec(), Qt::LocalTime);
+    EXPECT_EQ(now.time().msec(), 0);
+    EXPECT_GE(now, before.addMSecs(-before.time().msec()));
+    EXPECT_LE(now, after);
+}
