@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QLoggingCategory>
 #include <QSettings>
 #include <QStandardPaths>
@@ -33,6 +34,7 @@ void notify(const QString& title, const QString& text)
 struct StoreState
 {
     bool known = false;
+    QString path;
     QDateTime modified;
     qint64 size = -1;
     bool readable = true;
@@ -42,6 +44,54 @@ StoreState& storeState()
 {
     static StoreState state;
     return state;
+}
+
+// A group of the store's file as the INI reader gives it.
+struct StoreGroup
+{
+    QStringList subKeys;                    // in the reader's order
+    QList<QPair<QString, QString>> values;  // the string values, in the reader's order
+};
+
+// The groups of the file read so far, by their path in stored letter case
+// ("" is the top). The console opens a key for nearly every value it reads;
+// each group is read from the file once while the file is unchanged, not at
+// every opening. Emptied whenever the file changes or the store writes.
+QHash<QString, StoreGroup>& readGroups()
+{
+    static QHash<QString, StoreGroup> groups;
+    return groups;
+}
+
+void forgetReadGroups()
+{
+    readGroups().clear();
+}
+
+const StoreGroup& readGroup(const QString& group)
+{
+    QHash<QString, StoreGroup>& groups = readGroups();
+    if (const auto it = groups.constFind(group); it != groups.cend())
+        return *it;
+    QSettings settings(clsRegistry::storePath(), QSettings::IniFormat);
+    settings.beginGroup(group);
+    StoreGroup read;
+    const QStringList names = settings.childKeys();
+    for (const QString& name : names) {
+        const QVariant v = settings.value(name);
+        QString text;
+        if (v.typeId() == QMetaType::QString)
+            text = v.toString();
+        else if (v.typeId() == QMetaType::QStringList)
+            text = v.toStringList().join(u',');  // plain text with commas, as typed into the file
+        else
+            continue;                            // not a string value
+        if (text == clsRegistry::emptyMarker())
+            text.clear();
+        read.values.append({name, text});
+    }
+    read.subKeys = settings.childGroups();
+    return *groups.insert(group, std::move(read));
 }
 
 // A file is damaged when the INI reader rejects it, or when it holds text
@@ -66,10 +116,12 @@ bool checkStore()
     QFileInfo info(path);
     if (!info.exists()) {
         state = {};
+        forgetReadGroups();
         return true;
     }
-    if (state.known && info.lastModified() == state.modified && info.size() == state.size)
+    if (state.known && state.path == path && info.lastModified() == state.modified && info.size() == state.size)
         return state.readable;
+    forgetReadGroups();
 
     QFile file(path);
     const bool wasReadable = !state.known || state.readable;
@@ -81,7 +133,7 @@ bool checkStore()
                                   "and changes are not saved until the file can be read.")
                        .arg(QDir::toNativeSeparators(path), reason));
         }
-        state = {true, info.lastModified(), info.size(), false};
+        state = {true, path, info.lastModified(), info.size(), false};
         return false;
     }
     const QByteArray content = file.readAll();
@@ -105,10 +157,10 @@ bool checkStore()
                                   "are used, and changes are not saved.")
                        .arg(QDir::toNativeSeparators(path)));
         }
-        state = {true, info.lastModified(), info.size(), false};
+        state = {true, path, info.lastModified(), info.size(), false};
         return false;
     }
-    state = {true, info.lastModified(), info.size(), true};
+    state = {true, path, info.lastModified(), info.size(), true};
     return true;
 }
 
@@ -216,48 +268,31 @@ bool clsRegistry::openKey(bool create)
         return false;
     }
 
-    QSettings settings(storePath(), QSettings::IniFormat);
     QString group;
-    bool exists = true;
-    for (const QString& part : parts) {
-        QString actual;
-        if (exists) {
-            settings.beginGroup(group);
-            actual = findIgnoringCase(settings.childGroups(), part);
-            settings.endGroup();
-        }
+    QStringList subKeys = readGroup(group).subKeys;
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        const QString actual = findIgnoringCase(subKeys, parts[i]);
         if (actual.isEmpty()) {
             if (!create) {
                 fail(ErrOpenKey, QStringLiteral("GetKeyInfo"), QStringLiteral("Unable to open Key"));
                 return false;
             }
-            exists = false;
-            actual = part;
+            // The key and the rest of its path are created by the first write.
+            for (; i < parts.size(); ++i)
+                group = group.isEmpty() ? parts[i] : group + u'/' + parts[i];
+            m_group = group;
+            m_open = true;
+            return true;
         }
         group = group.isEmpty() ? actual : group + u'/' + actual;
+        subKeys = readGroup(group).subKeys;
     }
 
     m_group = group;
     m_open = true;
-    if (!exists)
-        return true;
-
-    settings.beginGroup(group);
-    const QStringList names = settings.childKeys();
-    for (const QString& name : names) {
-        const QVariant v = settings.value(name);
-        QString text;
-        if (v.typeId() == QMetaType::QString)
-            text = v.toString();
-        else if (v.typeId() == QMetaType::QStringList)
-            text = v.toStringList().join(u',');  // plain text with commas, as typed into the file
-        else
-            continue;                            // not a string value
-        if (text == emptyMarker())
-            text.clear();
-        m_values.append({name, text});
-    }
-    m_subKeys = settings.childGroups();
+    const StoreGroup& read = readGroup(group);
+    m_values = read.values;
+    m_subKeys = read.subKeys;
     return true;
 }
 
@@ -334,6 +369,7 @@ bool clsRegistry::writeValues(const QList<QPair<QString, QString>>& values)
     }
     settings.endGroup();
     settings.sync();
+    forgetReadGroups();
     if (settings.status() != QSettings::NoError) {
         qCWarning(lcSettings) << "writing" << storePath() << "failed:" << settings.status();
         return false;
@@ -353,5 +389,6 @@ bool clsRegistry::DeleteValue(const QString& name)
     settings.remove(actual);
     settings.endGroup();
     settings.sync();
+    forgetReadGroups();
     return settings.status() == QSettings::NoError;
 }

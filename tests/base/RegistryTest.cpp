@@ -117,6 +117,28 @@ TEST_F(RegistryTest, WritingDoesNotRefreshTheValueCache)
     EXPECT_EQ(open("GlobalVars").GetValue("BCServer"), "alpha");
 }
 
+// Openings are served from what was read of the file while it is unchanged:
+// each must still see every write of the store, even one that leaves the
+// file's size and time as they were, and every change made by another program.
+TEST_F(RegistryTest, EveryOpeningSeesTheFileAsItNowIs)
+{
+    for (int i = 0; i < 20; ++i) {
+        const QString value = QStringLiteral("v%1").arg(i, 2, 10, QLatin1Char('0'));
+        ASSERT_TRUE(open("Display\\AgentsGrid").SetValue("Width", value));
+        ASSERT_EQ(open("display/agentsgrid").GetValue("width"), value);
+    }
+    EXPECT_EQ(open("Display").subKeys(), QStringList{"AgentsGrid"});
+
+    writeRaw("Display/AgentsGrid/Width", QStringLiteral("written elsewhere"));
+    writeRaw("Display/CallsGrid/Width", QStringLiteral("7"));
+    EXPECT_EQ(open("Display\\AgentsGrid").GetValue("Width"), "written elsewhere");
+    EXPECT_EQ(open("Display").subKeys(), (QStringList{"AgentsGrid", "CallsGrid"}));
+
+    clsRegistry grid = open("Display\\CallsGrid");
+    ASSERT_TRUE(grid.DeleteValue("WIDTH"));
+    EXPECT_EQ(open("Display\\CallsGrid").valueCount(), 0);
+}
+
 TEST_F(RegistryTest, TextIsKeptExactly)
 {
     const QString awkward = "  Número, \"a|b\" @x ;y  ";
