@@ -10,6 +10,7 @@
 // write of the store is flushed to its disk, which would otherwise cost more
 // than the reading. What a damaged file leaves beside the store is removed
 // after each input, so nothing accumulates across runs.
+#include "base/Clock.h"
 #include "base/Settings.h"
 #include "base/SettingsTable.h"
 #include "base/clsRegistry.h"
@@ -140,6 +141,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
         qFatal("no temporary folder");
     std::atexit([] { delete home; });
     setenv("XDG_CONFIG_HOME", QFile::encodeName(home->path()).constData(), 1);
+    // As the console does at start: the file's times are read in local time.
+    Clock::pinLocalZone();
     static QCoreApplication app(*argc, *argv);
     clsRegistry::setMessageHandler([](const QString&, const QString&) {});
     QDir().mkpath(QFileInfo(clsRegistry::storePath()).absolutePath());
