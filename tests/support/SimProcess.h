@@ -3,6 +3,7 @@
 // broadcaster-sim started as a program on a free port for one test, stopped
 // when the test ends; and a relay that can spoil the connections it carries
 // (a server that stops answering, answers late, or closes mid-frame).
+#include "FrameBuilder.h"
 #include "TestEnv.h"
 
 #include <QHash>
@@ -78,8 +79,8 @@ private:
 //   stallExisting()       everything the server sends from then on is dropped
 //   holdExisting()        what the server sends is kept back ...
 //   releaseExisting()     ... and delivered, late, from then on
-//   cutExistingMidFrame() the next piece the server sends arrives without its
-//                         last byte, and both sides are closed
+//   cutExistingMidFrame() at once, the consoles get a frame without its last
+//                         byte, and both sides are closed
 //   injectIntoExisting()  bytes of our own go to the consoles
 class FaultRelay : public QObject
 {
@@ -95,7 +96,25 @@ public:
 
     void stallExisting() { setExisting(Mode::Stall); }
     void holdExisting() { setExisting(Mode::Hold); }
-    void cutExistingMidFrame() { setExisting(Mode::Cut); }
+    void cutExistingMidFrame()
+    {
+        // The cut does not wait for the server to send something: a quiet
+        // server would leave the connection open. What the consoles had is
+        // whole frames (the relay passes on what it reads, and the server
+        // writes whole frames); the last one they get breaks off before its
+        // last byte.
+        const QByteArray partial = Linkwell::BuildServerFrame(Linkwell::FrameMessage, QByteArrayView("11|0|")).chopped(1);
+        for (auto& p : m_pairs) {
+            p->mode = Mode::Stall;
+            if (p->console && p->console->state() == QAbstractSocket::ConnectedState) {
+                p->console->write(partial);
+                p->console->flush();
+                p->console->disconnectFromHost();
+            }
+            if (p->server)
+                p->server->abort();
+        }
+    }
     void releaseExisting()
     {
         for (auto& p : m_pairs) {
@@ -115,7 +134,7 @@ public:
     }
 
 private:
-    enum class Mode { Carry, Stall, Hold, Cut };
+    enum class Mode { Carry, Stall, Hold };
     struct Pair
     {
         QPointer<QTcpSocket> console;
@@ -139,15 +158,6 @@ private:
         case Mode::Carry: p->console->write(data); break;
         case Mode::Stall: break;
         case Mode::Hold: p->held += data; break;
-        case Mode::Cut:
-            // Whole frames come in one piece: without its last byte the piece
-            // ends inside a frame.
-            p->console->write(data.chopped(1));
-            p->console->flush();
-            p->console->disconnectFromHost();
-            p->server->abort();
-            p->mode = Mode::Stall;
-            break;
         }
     }
 
