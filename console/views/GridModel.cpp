@@ -1,5 +1,6 @@
 #include "GridModel.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -23,12 +24,98 @@ GridModel::GridModel(int rows, int cols, int fixedRows, QObject* parent)
     : QAbstractTableModel(parent), m_fixedRows(fixedRows)
 {
     m_cols.resize(std::max(0, cols));
-    m_rows.resize(std::max(0, rows));
-    for (auto& r : m_rows)
-        r.cells.resize(m_cols.size());
+    appendRows(size_t(std::max(0, rows)));
 }
 
 // --- helpers -------------------------------------------------------------------------
+
+GridModel::Row GridModel::newRow()
+{
+    Row r;
+    r.cells.resize(m_cols.size());
+    if (!m_freeIds.empty()) {
+        r.id = m_freeIds.back();
+        m_freeIds.pop_back();
+    } else {
+        r.id = m_nextId++;
+    }
+    return r;
+}
+
+void GridModel::appendRows(size_t count)
+{
+    rowsShifted(Rows());
+    m_rows.reserve(m_rows.size() + count);
+    for (size_t i = 0; i < count; ++i)
+        m_rows.push_back(newRow());
+}
+
+void GridModel::dropRow(const Row& r)
+{
+    for (size_t c = 0; c < m_index.size() && c < r.cells.size(); ++c)
+        if (m_index[c])
+            indexText(int(c), r.cells[c].text, QString(), r.id);
+    m_freeIds.push_back(r.id);
+}
+
+void GridModel::indexText(int col, const QString& before, const QString& after, quint32 id)
+{
+    ColumnIndex& index = *m_index[size_t(col)];
+    if (!before.isEmpty()) {
+        const auto it = index.find(before);
+        if (it != index.end()) {
+            RowIds& ids = *it;
+            for (qsizetype i = 0; i < ids.size(); ++i)
+                if (ids[i] == id) {
+                    ids[i] = ids.back();
+                    ids.removeLast();
+                    break;
+                }
+            if (ids.isEmpty())
+                index.erase(it);
+        }
+    }
+    if (!after.isEmpty())
+        index[after].append(id);
+}
+
+const GridModel::ColumnIndex& GridModel::columnIndex(int col) const
+{
+    if (m_index.size() < m_cols.size())
+        m_index.resize(m_cols.size());
+    auto& slot = m_index[size_t(col)];
+    if (!slot) {
+        slot = std::make_unique<ColumnIndex>();
+        slot->reserve(qsizetype(m_rows.size()));
+        for (const Row& r : m_rows)
+            if (const QString& t = r.cells[size_t(col)].text; !t.isEmpty())
+                (*slot)[t].append(r.id);
+    }
+    return *slot;
+}
+
+void GridModel::syncRowNumbers() const
+{
+    if (m_renumberFrom >= Rows())
+        return;
+    if (m_rowOfId.size() < m_nextId)
+        m_rowOfId.resize(m_nextId);
+    for (int r = std::max(0, m_renumberFrom); r < Rows(); ++r)
+        m_rowOfId[m_rows[size_t(r)].id] = r;
+    m_renumberFrom = Rows();
+}
+
+template <typename F>
+void GridModel::forIndexedRows(const QString& value, int col, F&& f) const
+{
+    const ColumnIndex& index = columnIndex(col);
+    const auto it = index.constFind(value);
+    if (it == index.cend())
+        return;
+    syncRowNumbers();
+    for (const quint32 id : *it)
+        f(m_rowOfId[id]);
+}
 
 void GridModel::checkRow(int row) const
 {
@@ -123,10 +210,16 @@ void GridModel::setRows(int rows)
     if (rows == Rows())
         return;
     structureChanging();
-    const size_t old = m_rows.size();
-    m_rows.resize(size_t(rows));
-    for (size_t i = old; i < m_rows.size(); ++i)
-        m_rows[i].cells.resize(m_cols.size());
+    if (rows > Rows()) {
+        appendRows(size_t(rows - Rows()));
+    } else {
+        // Cutting most of the grid: the indexes are built again when next searched.
+        if (rows < Rows() / 2)
+            dropIndexes();
+        for (size_t i = size_t(rows); i < m_rows.size(); ++i)
+            dropRow(m_rows[i]);
+        m_rows.resize(size_t(rows));
+    }
     if (m_currentRow >= rows)
         m_currentRow = -1;
     m_selected.removeIf([rows](int r) { return r >= rows; });
@@ -142,6 +235,8 @@ void GridModel::setCols(int cols)
     m_cols.resize(size_t(cols));
     for (auto& r : m_rows)
         r.cells.resize(size_t(cols));
+    if (m_index.size() > size_t(cols))
+        m_index.resize(size_t(cols));
     structureChanged();
 }
 
@@ -151,11 +246,8 @@ void GridModel::setFixedRows(int rows)
         return;
     structureChanging();
     m_fixedRows = std::max(0, rows);
-    if (Rows() < m_fixedRows) {
-        m_rows.resize(size_t(m_fixedRows));
-        for (auto& r : m_rows)
-            r.cells.resize(m_cols.size());
-    }
+    if (Rows() < m_fixedRows)
+        appendRows(size_t(m_fixedRows - Rows()));
     structureChanged();
 }
 
@@ -164,8 +256,9 @@ void GridModel::setFormatString(const QString& format)
     const QStringList parts = format.split(u'|');
     structureChanging();
     m_cols.assign(size_t(parts.size()), Col{});
+    dropIndexes();
     if (m_rows.empty())
-        m_rows.resize(1);
+        appendRows(1);
     for (auto& r : m_rows)
         r.cells.assign(m_cols.size(), Cell{});
     for (int c = 0; c < parts.size(); ++c) {
@@ -199,9 +292,8 @@ int GridModel::insertRow(int row)
         beginInsertRows({}, row - m_fixedRows, row - m_fixedRows);
     else
         structureChanging();
-    Row r;
-    r.cells.resize(m_cols.size());
-    m_rows.insert(m_rows.begin() + row, std::move(r));
+    m_rows.insert(m_rows.begin() + row, newRow());
+    rowsShifted(row);
     if (m_currentRow >= row)
         ++m_currentRow;
     for (int& s : m_selected)
@@ -231,7 +323,9 @@ void GridModel::removeRow(int row)
         beginRemoveRows({}, row - m_fixedRows, row - m_fixedRows);
     else
         structureChanging();
+    dropRow(m_rows[size_t(row)]);
     m_rows.erase(m_rows.begin() + row);
+    rowsShifted(row);
     if (m_currentRow == row)
         m_currentRow = -1;
     else if (m_currentRow > row)
@@ -263,6 +357,7 @@ void GridModel::moveRow(int from, int to)
     Row r = std::move(m_rows[size_t(from)]);
     m_rows.erase(m_rows.begin() + from);
     m_rows.insert(m_rows.begin() + to, std::move(r));
+    rowsShifted(std::min(from, to));
     m_currentRow = -1;
     m_selected.clear();
     structureChanged();
@@ -282,6 +377,8 @@ void GridModel::setText(int row, int col, const QString& text)
     Cell& c = cellRef(row, col);
     if (c.text == text)
         return;
+    if (indexed(col))
+        indexText(col, c.text, text, m_rows[size_t(row)].id);
     c.text = text;
     touched(row, col);
 }
@@ -300,9 +397,15 @@ void GridModel::setRowText(int row, const QString& tabText)
 {
     checkRow(row);
     const QStringList parts = tabText.split(u'\t');
-    auto& cells = m_rows[size_t(row)].cells;
-    for (int c = 0; c < Cols(); ++c)
-        cells[size_t(c)].text = c < parts.size() ? parts[c] : QString();
+    Row& r = m_rows[size_t(row)];
+    auto& cells = r.cells;
+    for (int c = 0; c < Cols(); ++c) {
+        QString& t = cells[size_t(c)].text;
+        const QString next = c < parts.size() ? parts[c] : QString();
+        if (indexed(c) && t != next)
+            indexText(c, t, next, r.id);
+        t = next;
+    }
     touchedRow(row);
 }
 
@@ -646,6 +749,9 @@ void GridModel::moveColumn(int from, int to)
     moveIn(m_cols);
     for (auto& r : m_rows)
         moveIn(r.cells);
+    if (m_index.size() < m_cols.size())
+        m_index.resize(m_cols.size());
+    moveIn(m_index);
     structureChanged();
 }
 
@@ -669,6 +775,8 @@ void GridModel::removeColumn(int col)
     m_cols.erase(m_cols.begin() + col);
     for (auto& r : m_rows)
         r.cells.erase(r.cells.begin() + col);
+    if (size_t(col) < m_index.size())
+        m_index.erase(m_index.begin() + col);
     structureChanged();
 }
 
@@ -677,6 +785,15 @@ void GridModel::removeColumn(int col)
 int GridModel::findRow(const QString& value, int col, int startRow, bool caseSensitive) const
 {
     checkCol(col);
+    startRow = std::max(0, startRow);
+    if (caseSensitive && !value.isEmpty()) {
+        int found = -1;
+        forIndexedRows(value, col, [&](int r) {
+            if (r >= startRow && (found < 0 || r < found))
+                found = r;
+        });
+        return found;
+    }
     const auto cs = caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
     for (int r = std::max(0, startRow); r < Rows(); ++r)
         if (m_rows[size_t(r)].cells[size_t(col)].text.compare(value, cs) == 0)
@@ -689,10 +806,36 @@ int GridModel::findRowUp(const QString& value, int col, int startRow) const
     checkCol(col);
     if (startRow < 0 || startRow >= Rows())
         startRow = Rows() - 1;
+    if (!value.isEmpty()) {
+        int found = -1;
+        forIndexedRows(value, col, [&](int r) {
+            if (r <= startRow && r > found)
+                found = r;
+        });
+        return found;
+    }
     for (int r = startRow; r >= 0; --r)
         if (m_rows[size_t(r)].cells[size_t(col)].text == value)
             return r;
     return -1;
+}
+
+QList<int> GridModel::findRows(const QString& value, int col, int startRow) const
+{
+    checkCol(col);
+    QList<int> rows;
+    if (value.isEmpty()) {
+        for (int r = std::max(0, startRow); r < Rows(); ++r)
+            if (m_rows[size_t(r)].cells[size_t(col)].text.isEmpty())
+                rows.append(r);
+        return rows;
+    }
+    forIndexedRows(value, col, [&](int r) {
+        if (r >= startRow)
+            rows.append(r);
+    });
+    std::sort(rows.begin(), rows.end());
+    return rows;
 }
 
 // --- selection ---------------------------------------------------------------------------------

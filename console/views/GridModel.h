@@ -1,10 +1,14 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
+#include <QVarLengthArray>
+
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -24,6 +28,14 @@
 // Redraw suspended: between suspendRedraw() and resumeRedraw() (nestable, or
 // the RedrawGuard below) no change signal is sent; the resume sends one batched
 // notification (a reset when rows or columns changed, else one dataChanged).
+//
+// Finding rows by value: the first search of a column builds that column's
+// keyed row index (each non-empty text to the rows holding it), and every
+// change of the grid keeps it true from then on: cell and row writes, row
+// inserts, removes and moves, cuts and clears, column moves and removals. A
+// search is then a hash look-up, whatever the size of the grid. This is the
+// console's one row index: code that looks a row up by a cell's value calls
+// findRow / findRowUp / findRows and keeps no index of its own.
 class GridModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -142,10 +154,15 @@ public:
 
     // --- Finding -----------------------------------------------------------------------------
     // The first row from `startRow` whose cell in `col` equals `value` (exact,
-    // case-sensitive unless told otherwise), or -1.
+    // case-sensitive unless told otherwise), or -1. Case-sensitive searches of
+    // a non-empty value go through the column's row index (see above); the
+    // others scan the column.
     int findRow(const QString& value, int col, int startRow = 1, bool caseSensitive = true) const;
     // The same scanning upward from `startRow` (-1 = the last row).
     int findRowUp(const QString& value, int col, int startRow = -1) const;
+    // Every row from `startRow` whose cell in `col` equals `value` (exact,
+    // case-sensitive), top to bottom.
+    QList<int> findRows(const QString& value, int col, int startRow = 0) const;
 
     // --- Selection ------------------------------------------------------------------------------
     int currentRow() const { return m_currentRow; }
@@ -193,6 +210,7 @@ private:
     };
     struct Row {
         std::vector<Cell> cells;
+        quint32 id = 0;  // the row's key in the row index, for the row's life
         bool hidden = false;
         bool node = false;
         bool collapsed = false;
@@ -217,6 +235,29 @@ private:
     void structureChanging();             // before a structural change
     void structureChanged();              // after it
     bool notifying() const { return m_suspend == 0; }
+
+    // Row index: per searched column, each non-empty text to the ids of the
+    // rows holding it (in no order); the grid row of an id is m_rowOfId,
+    // renumbered from m_renumberFrom down when a search needs it.
+    using RowIds = QVarLengthArray<quint32, 1>;
+    using ColumnIndex = QHash<QString, RowIds>;
+    Row newRow();                         // empty cells, a fresh id
+    void appendRows(size_t count);
+    void dropRow(const Row& r);           // out of the index, its id free again
+    void rowsShifted(int from) { m_renumberFrom = std::min(m_renumberFrom, from); }
+    void indexText(int col, const QString& before, const QString& after, quint32 id);
+    void dropIndexes() { m_index.clear(); }
+    const ColumnIndex& columnIndex(int col) const;  // built on first use
+    bool indexed(int col) const { return size_t(col) < m_index.size() && m_index[size_t(col)]; }
+    void syncRowNumbers() const;
+    // The rows of `value` in `col` that the index knows (unordered grid rows).
+    template <typename F> void forIndexedRows(const QString& value, int col, F&& f) const;
+
+    mutable std::vector<std::unique_ptr<ColumnIndex>> m_index;  // by column; null: not searched yet
+    mutable std::vector<int> m_rowOfId;
+    mutable int m_renumberFrom = 0;
+    std::vector<quint32> m_freeIds;
+    quint32 m_nextId = 0;
 
     std::vector<Row> m_rows;
     std::vector<Col> m_cols;

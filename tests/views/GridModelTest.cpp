@@ -5,7 +5,10 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -175,5 +178,117 @@ TEST(GridModel, AReadOutsideTheGridFailsAsSubscriptOutOfRange)
         FAIL() << "no failure";
     } catch (...) {
         EXPECT_EQ(errorInfo(std::current_exception()).number, ConsoleError::SubscriptOutOfRange);
+    }
+}
+
+namespace {
+
+// What the row index must answer, worked out by reading every row.
+int scanDown(const GridModel& g, const QString& value, int col, int start)
+{
+    for (int r = std::max(0, start); r < g.Rows(); ++r)
+        if (g.text(r, col) == value)
+            return r;
+    return -1;
+}
+
+int scanUp(const GridModel& g, const QString& value, int col, int start)
+{
+    if (start < 0 || start >= g.Rows())
+        start = g.Rows() - 1;
+    for (int r = start; r >= 0; --r)
+        if (g.text(r, col) == value)
+            return r;
+    return -1;
+}
+
+// Every search the grid answers, against the scan, for each value that can
+// stand in a cell and from a few starting rows.
+void expectIndexMatchesScan(const GridModel& g, const QStringList& values, const std::string& step)
+{
+    for (int col = 0; col < g.Cols(); ++col)
+        for (const QString& v : values)
+            for (const int start : {-1, 0, 1, 2, g.Rows() / 2, g.Rows() - 1, g.Rows()}) {
+                ASSERT_EQ(g.findRow(v, col, start), scanDown(g, v, col, start))
+                    << step << ": down from " << start << " in column " << col << " for \"" << v.toStdString() << '"';
+                ASSERT_EQ(g.findRowUp(v, col, start), scanUp(g, v, col, start))
+                    << step << ": up from " << start << " in column " << col << " for \"" << v.toStdString() << '"';
+                QList<int> all;
+                for (int r = scanDown(g, v, col, start); r >= 0; r = scanDown(g, v, col, r + 1))
+                    all.append(r);
+                ASSERT_EQ(g.findRows(v, col, std::max(0, start)), all) << step << ": every row of \"" << v.toStdString() << '"';
+            }
+}
+
+}  // namespace
+
+// The row index is built on the first search of a column and kept through
+// every later change; each step of the table is followed by every search
+// against a plain scan of the grid.
+TEST(GridModel, RowIndexAnswersAsAScanThroughEveryChange)
+{
+    GridModel g(1, 0, 1);
+    g.setFormatString("ID|Name|Status");
+    const QStringList values{"ID", "Name", "1", "2", "3", "7", "Sales", "Ready", "", "x"};
+    using Step = std::pair<const char*, std::function<void()>>;
+    const std::vector<Step> steps{
+        {"rows added", [&] { for (const char* t : {"1\tSales\tReady", "2\tSales\t", "3\tService\tReady", "7\t\tReady"}) g.addItem(t); }},
+        {"cell written", [&] { g.setText(2, 0, "3"); }},
+        {"cell emptied", [&] { g.setText(4, 1, ""); }},
+        {"caption written", [&] { g.setText(0, 0, "3"); }},
+        {"row inserted at the top", [&] { g.addItem("x\tSales\tReady", 1); }},
+        {"empty row inserted", [&] { g.insertRow(3); }},
+        {"row text replaced", [&] { g.setRowText(3, "2\tName\t7"); }},
+        {"row removed", [&] { g.removeRow(1); }},
+        {"row moved down", [&] { g.moveRow(1, 4); }},
+        {"row moved up", [&] { g.moveRow(5, 1); }},
+        {"column moved", [&] { g.moveColumn(0, 2); }},
+        {"column added", [&] { g.addColumn("x", "k"); g.setText(2, 3, "7"); }},
+        {"column removed", [&] { g.removeColumn(1); }},
+        {"rows cut", [&] { g.setRows(4); }},
+        {"rows grown", [&] { g.setRows(7); g.setText(6, 0, "1"); }},
+        {"fixed rows", [&] { g.setFixedRows(2); }},
+        {"cleared", [&] { g.clearRows(); }},
+        {"refilled", [&] { for (int i = 0; i < 30; ++i) g.addItem(QString::number(i % 4 + 1) + "\tSales\tReady", i % 3 ? -1 : g.FixedRows()); }},
+        {"columns cut", [&] { g.setCols(2); }},
+        {"format again", [&] { g.setFormatString("ID|Name"); g.addItem("7\tx"); }},
+    };
+    for (const auto& [name, change] : steps) {
+        change();
+        expectIndexMatchesScan(g, values, name);
+        if (HasFatalFailure())
+            return;
+    }
+}
+
+// Random edits on a small set of values, so that rows share values, with the
+// searches after each one: what a fixed table may not think of.
+TEST(GridModel, RowIndexAnswersAsAScanThroughRandomEdits)
+{
+    GridModel g;
+    g.setFormatString("A|B");
+    const QStringList values{"a", "b", "c", "d", ""};
+    quint32 seed = 12345;
+    const auto next = [&](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return int((seed >> 16) % quint32(n));
+    };
+    for (int i = 0; i < 1500; ++i) {
+        const int rows = g.Rows();
+        switch (next(8)) {
+        case 0:
+        case 1: g.addItem(values[next(5)] + '\t' + values[next(5)], rows > 1 && next(2) ? 1 + next(rows - 1) : -1); break;
+        case 2:
+        case 3: if (rows > 1) g.setText(1 + next(rows - 1), next(2), values[next(5)]); break;
+        case 4: if (rows > 1) g.removeRow(1 + next(rows - 1)); break;
+        case 5: if (rows > 2) g.moveRow(1 + next(rows - 1), 1 + next(rows - 1)); break;
+        case 6: if (rows > 1) g.setRowText(1 + next(rows - 1), values[next(5)] + '\t' + values[next(5)]); break;
+        case 7: if (next(20) == 0) g.setRows(next(std::max(1, rows))); else g.moveColumn(0, 1); break;
+        }
+        if (i % 10 == 0 || g.Rows() < 6) {
+            expectIndexMatchesScan(g, values, "edit " + std::to_string(i));
+            if (HasFatalFailure())
+                return;
+        }
     }
 }
