@@ -164,6 +164,26 @@ int placeCall(WorldState& w, Campaign& c, Line& l, int type, int agentId, const 
     return call.id;
 }
 
+QVariantList callInProgressMessage(const WorldState& w, const Call& call, const Campaign& owner)
+{
+    Q_UNUSED(w);
+    QString status;
+    switch (call.stage) {
+    case Stage::Dialing: status = QStringLiteral("Dialing"); break;
+    case Stage::Ringing: status = QStringLiteral("Ringing"); break;
+    case Stage::Queued: status = QStringLiteral("Queued"); break;
+    case Stage::Linking: status = QStringLiteral("Linking"); break;
+    case Stage::Talking: status = call.onHold ? QStringLiteral("On Hold") : QStringLiteral("Talking"); break;
+    case Stage::InIvr: status = QStringLiteral("In IVR"); break;
+    }
+    const QString text = protocol::encode(protocol::CallText{.CampaignID = owner.id,
+                                                             .CallType = QLatin1String(callTypeText(call.type)),
+                                                             .CallStart = call.start.toString(QStringLiteral("H:mm:ss")),
+                                                             .PhoneNumber = call.phone,
+                                                             .Status = status});
+    return toWire(protocol::CallAdded{.CallID = call.id, .Text = text, .Line = call.line, .SSID = owner.ssid});
+}
+
 void connectCall(WorldState& w, Call& call)
 {
     Campaign& c = w.campaigns[w.campaignIndex.value(call.campaign)];

@@ -358,6 +358,25 @@ QList<QVariantList> snapshotFor(const WorldState& w, int ssid)
         if (c.linkQueue > 0)
             out.append(linkQueueMessage(c));
     }
+    // The calls in progress, announced as when they began: a console that
+    // has just (re)loaded knows no call it did not see start.
+    for (const auto& [id, call] : w.calls) {
+        const Campaign* owner = campaign(w, call.campaign);
+        if (!owner || owner->ssid != ssid)
+            continue;
+        out.append(callInProgressMessage(w, call, *owner));
+    }
+    if (const auto flood = w.floodCalls.constFind(ssid); flood != w.floodCalls.cend())
+        for (const int id : *flood)
+            out.append(toWire(protocol::CallAdded{
+                .CallID = id,
+                .Text = protocol::encode(protocol::CallText{.CampaignID = 0,
+                                                            .CallType = QStringLiteral("OB"),
+                                                            .CallStart = dateText(now(w)),
+                                                            .PhoneNumber = QString(),
+                                                            .Status = QStringLiteral("Dialing")}),
+                .Line = 0,
+                .SSID = ssid}));
     return out;
 }
 

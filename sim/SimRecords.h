@@ -31,6 +31,9 @@ QVariantList historyStatsMessage(const Campaign& c);
 QVariantList linkQueueMessage(const Campaign& c);
 QVariantList lineStateMessage(const Line& l);
 QVariantList callStatusMessage(int callId, const QString& status);
+// Message 7 announcing a call in progress as it stands (its status by its
+// stage): the snapshot a console gets when it sends message 52.
+QVariantList callInProgressMessage(const WorldState& w, const Call& call, const Campaign& owner);
 QVariantList ivrCountMessage(const Ivr& v);
 QVariantList ivrDigitsMessage(const Ivr& v);
 QVariantList noticeMessage(int ssid, const QString& text);

@@ -426,6 +426,16 @@ QString Server::control(const QString& line)
         m_opt.noReplies = argument == QLatin1String("off");
     } else if ((command == QLatin1String("pause") || command == QLatin1String("resume")) && words.size() == 1) {
         m_paused = command == QLatin1String("pause");
+    } else if (command == QLatin1String("restart") && words.size() == 1) {
+        // A restarted server: every connection is cut at once (nothing unsent
+        // goes out) and the centre starts afresh.
+        std::vector<QPointer<QTcpSocket>> sockets;
+        for (auto& [socket, c] : m_connections)
+            sockets.push_back(c->socket);
+        m_world.restart();
+        for (const QPointer<QTcpSocket>& socket : sockets)
+            if (socket)
+                socket->abort();
     } else if (command == QLatin1String("restate") && words.size() == 1) {
         m_world.restate();
     } else if (command == QLatin1String("dump") && words.size() == 2) {

@@ -221,6 +221,7 @@ struct WorldState {
     int nextSessionId = 70001;
     QMap<int, QList<int>> floodCalls;  // per sub-system: calls the flood has added and not yet ended
     int nextFloodCall = 900000000;
+    int restarts = 0;  // how often the centre was started afresh (control command restart)
     qint64 nextStats = 0, nextDial = 0, nextHistory = 0, nextCrc = 0, nextAcd = 0, nextIvr = 0, nextAgentRecord = 0,
            nextBroken = 0, nextInstant = 0, nextOutage = 0;
 };

@@ -61,6 +61,28 @@ const HandlerRow* handlerOf(int code, int route, SendKind kind)
 
 World::World(const Scenario& scenario, const QDateTime& start)
 {
+    init(scenario, start);
+}
+
+void World::restart()
+{
+    // What a restarted server keeps: the scenario, the clock and the consoles'
+    // outbox. Everything else starts afresh: the call numbering begins again
+    // (so new calls take IDs the old server had given), and a seed of its own
+    // makes the new calls other calls.
+    Scenario scenario = m_w.scn;
+    Outbox* const out = m_w.out;
+    const QDateTime at = now();
+    const int restarts = m_w.restarts + 1;
+    scenario.seed += 7919LL * restarts;
+    m_w = WorldState{};
+    init(scenario, at);
+    m_w.out = out;
+    m_w.restarts = restarts;
+}
+
+void World::init(const Scenario& scenario, const QDateTime& start)
+{
     WorldState& w = m_w;
     w.scn = scenario;
     w.rng = QRandomGenerator(quint32(scenario.seed) ^ quint32(scenario.seed >> 32) ^ 0x9e3779b9u);
@@ -312,12 +334,9 @@ QVariantList World::floodMessage(int ssid, QRandomGenerator& rng)
     const Agent& a = *agentPick;
     const int roll = int(rng.bounded(100));
     if (roll < 30) {
-        static const QPair<int, const char*> statuses[] = {{1, "Not Ready"}, {2, "Ready"},  {3, "Talking"},
-                                                           {7, "Wrapping Up"}, {8, "On Break"}, {4, "On Hold"}};
-        const auto& st = statuses[rng.bounded(int(std::size(statuses)))];
+        // The agent's own status, told again with a fresh start: the flood
+        // changes nothing of the centre, so it invents no status either.
         protocol::AgentStatusText status = agentStatus(a);
-        status.Status = a.status == 0 ? 0 : st.first;
-        status.StatusString = a.status == 0 ? a.statusString : QString::fromLatin1(st.second);
         status.StatusStart = dateText(sim::now(w));
         return toWire(protocol::AgentStatus{.Text = protocol::encode(status)});
     }
@@ -433,10 +452,43 @@ QJsonObject World::dump() const
                                  {QStringLiteral("ssid"), l.ssid},
                                  {QStringLiteral("state"), l.state},
                                  {QStringLiteral("campaign"), l.campaign}});
+    // The calls as the console lists them under "Call ID": the simulation's,
+    // then those the flood keeps apart (line 0, no agent).
+    QJsonArray calls;
+    for (const auto& [id, call] : w.calls) {
+        const Campaign* owner = sim::campaign(w, call.campaign);
+        calls.append(QJsonObject{{QStringLiteral("id"), QString::number(call.id)},
+                                 {QStringLiteral("ssid"), owner ? owner->ssid : 0},
+                                 {QStringLiteral("line"), call.line},
+                                 {QStringLiteral("campaign"), call.campaign},
+                                 {QStringLiteral("agent"), call.agent}});
+    }
+    for (auto it = w.floodCalls.cbegin(); it != w.floodCalls.cend(); ++it)
+        for (const int id : it.value())
+            calls.append(QJsonObject{{QStringLiteral("id"), QString::number(id)},
+                                     {QStringLiteral("ssid"), it.key()},
+                                     {QStringLiteral("line"), 0},
+                                     {QStringLiteral("campaign"), 0},
+                                     {QStringLiteral("agent"), 0},
+                                     {QStringLiteral("flood"), true}});
+    // The broken callbacks, which are the ones the consoles are told about.
+    QJsonArray callbacks;
+    for (const auto& [id, cb] : w.callbacks) {
+        if (!cb.broken)
+            continue;
+        const Campaign* owner = sim::campaign(w, cb.campaign);
+        callbacks.append(QJsonObject{{QStringLiteral("id"), cb.id},
+                                     {QStringLiteral("ssid"), owner ? owner->ssid : 0},
+                                     {QStringLiteral("agent"), cb.agent},
+                                     {QStringLiteral("campaign"), cb.campaign}});
+    }
     return QJsonObject{{QStringLiteral("time"), dateText(now())},
+                       {QStringLiteral("restarts"), w.restarts},
                        {QStringLiteral("campaigns"), campaigns},
                        {QStringLiteral("agents"), agents},
-                       {QStringLiteral("lines"), lines}};
+                       {QStringLiteral("lines"), lines},
+                       {QStringLiteral("calls"), calls},
+                       {QStringLiteral("callbacks"), callbacks}};
 }
 
 }  // namespace sim

@@ -69,6 +69,13 @@ public:
     // the figures of message 11 (for the campaigns that report them), each
     // agent's status, campaign and line, each line's state and campaign.
     QJsonObject dump() const;
+    // The centre starts afresh, as a restarted server would: the scenario's
+    // campaigns, agents, lines and callbacks as at the start, no call, and
+    // the call numbering from its start again under a seed of its own, so
+    // that new calls reuse IDs the old centre had given to other calls. The
+    // simulated clock goes on.
+    void restart();
+    int restarts() const { return m_w.restarts; }
 
     // Read access, for the tests and the benchmarks.
     const Scenario& scenario() const { return m_w.scn; }
@@ -83,6 +90,8 @@ public:
     QList<int> campaignIds() const;
 
 private:
+    void init(const Scenario& scenario, const QDateTime& start);
+
     WorldState m_w;
 };
 

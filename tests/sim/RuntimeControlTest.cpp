@@ -63,7 +63,7 @@ TEST_F(RuntimeControlTest, CommandsAreAnsweredOkOrWithTheirError)
         {"drop-after 20", true},   {"drop-after -1", false}, {"drop", true},         {"drop now", false},
         {"replies off", true},     {"replies maybe", false}, {"pause", true},        {"resume", true},
         {"restate", true},         {"dump", false},          {"frobnicate", false},  {"", false},
-        {"flood lots", false},     {"status", true},
+        {"flood lots", false},     {"status", true},         {"restart", true},      {"restart now", false},
     };
     for (const auto& c : cases) {
         const QString answer = server->control(QString::fromLatin1(c.line));
@@ -165,6 +165,56 @@ TEST_F(RuntimeControlTest, DumpHoldsWhatTheConsolesAreTold)
 
     EXPECT_TRUE(server->control(QStringLiteral("dump ") + dir.filePath(QStringLiteral("no/such/folder/x.json")))
                     .startsWith(QLatin1String("error:")));
+}
+
+// The dump lists the calls as the console shows them (the ID under "Call ID")
+// and the broken callbacks; a restart cuts every connection and starts the
+// centre afresh, its calls numbered from the start again.
+TEST_F(RuntimeControlTest, DumpListsCallsAndCallbacksAndRestartReusesCallIds)
+{
+    QTemporaryDir dir;
+    const auto dumped = [&](const char* name) {
+        const QString path = dir.filePath(QLatin1String(name));
+        EXPECT_TRUE(server->control(QStringLiteral("dump ") + path).startsWith(QLatin1String("ok")));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return QJsonDocument::fromJson(file.readAll()).object();
+    };
+    for (int i = 0; i < 600 && world->activeCalls() < 1; ++i)
+        world->step();
+    ASSERT_GE(world->activeCalls(), 1);
+    const QJsonObject before = dumped("before.json");
+    const QJsonArray calls = before.value(QStringLiteral("calls")).toArray();
+    ASSERT_EQ(calls.size(), world->activeCalls());
+    int highest = 0;
+    for (const QJsonValue& v : calls) {
+        const QJsonObject o = v.toObject();
+        const sim::Call& call = world->calls().at(o.value(QStringLiteral("id")).toString().toInt());
+        EXPECT_EQ(o.value(QStringLiteral("line")).toInt(), call.line);
+        EXPECT_EQ(o.value(QStringLiteral("campaign")).toInt(), call.campaign);
+        EXPECT_EQ(o.value(QStringLiteral("agent")).toInt(), call.agent);
+        EXPECT_EQ(o.value(QStringLiteral("ssid")).toInt(), world->campaign(call.campaign)->ssid);
+        highest = std::max(highest, o.value(QStringLiteral("id")).toString().toInt());
+    }
+    for (const QJsonValue& v : before.value(QStringLiteral("callbacks")).toArray())
+        EXPECT_TRUE(world->callback(v.toObject().value(QStringLiteral("id")).toInt())->broken);
+
+    // A console that finished its load is told the calls in progress.
+    auto c = console();
+    c->message(3, {52, c->node(), 1});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return count(*c, FromServer::CallEvent) >= 1; }, 5000));
+
+    ASSERT_TRUE(server->control(QStringLiteral("restart")).startsWith(QLatin1String("ok")));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return c->socket().state() == QAbstractSocket::UnconnectedState; }, 5000));
+    EXPECT_EQ(world->activeCalls(), 0);
+    EXPECT_EQ(world->restarts(), 1);
+    for (int i = 0; i < 600 && world->activeCalls() < 1; ++i)
+        world->step();
+    ASSERT_GE(world->activeCalls(), 1);
+    EXPECT_LE(world->calls().begin()->first, highest) << "a restarted centre numbers its calls from the start again";
+    EXPECT_EQ(dumped("after.json").value(QStringLiteral("restarts")).toInt(), 1);
+    auto again = console();  // the restarted server takes consoles
+    EXPECT_EQ(again->socket().state(), QAbstractSocket::ConnectedState);
 }
 
 // A long flood keeps between 20 and 40 calls of its own open: every end names
