@@ -3,6 +3,7 @@
 #include "base/Texts.h"
 #include "ui/widgets/Captions.h"
 #include "ui/widgets/DialogButtons.h"
+#include "ui/widgets/WaitGuard.h"
 #include "ui/widgets/TextBoxes.h"
 
 #include <QComboBox>
@@ -61,7 +62,8 @@ frmAddDNC::frmAddDNC(ConsoleState& state, QWidget* parent) : QDialog(parent), m_
 
 void frmAddDNC::ok()
 {
-    if (!m_form.OK(m_phone->text(), m_type->currentData().toInt(), m_reason->text()))
+    const WaitGuard guard(this);
+    if (!m_form.OK(m_phone->text(), m_type->currentData().toInt(), m_reason->text()) || guard.closed())
         return;
     m_ok->setEnabled(false);
     m_phone->clear();

@@ -3,6 +3,7 @@
 #include "base/Texts.h"
 #include "ui/widgets/Captions.h"
 #include "ui/widgets/DialogButtons.h"
+#include "ui/widgets/WaitGuard.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -54,6 +55,7 @@ frmAddDialRec::frmAddDialRec(ConsoleState& state, QWidget* parent) : QDialog(par
     m_callData->setText(m_form.callData);
 
     connect(m_ok, &QPushButton::clicked, this, [this] {
+        const WaitGuard guard(this);
         if (m_campaign->currentIndex() >= 0)
             m_form.OK(m_campaign->currentData().toInt(), m_sourceId->text(), m_phone->text(), m_callData->text());
         close();

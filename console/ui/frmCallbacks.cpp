@@ -2,6 +2,7 @@
 
 #include "base/Texts.h"
 #include "ui/widgets/Captions.h"
+#include "ui/widgets/WaitGuard.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
@@ -214,9 +215,19 @@ frmCallbacks::frmCallbacks(CallbackRepair& repair, QWidget* parent) : QDialog(pa
         if (!m_syncing)
             m_repair.setNotes(m_notes->toPlainText());
     });
-    connect(m_fix, &QPushButton::clicked, this, [this] { m_repair.Fix(); });
-    connect(m_action, &QPushButton::clicked, this, [this] { m_repair.Act(); });
-    connect(m_refresh, &QPushButton::clicked, this, [this] { m_repair.Refresh(); });
+    // Each asks the server and waits with events flowing.
+    connect(m_fix, &QPushButton::clicked, this, [this] {
+        const WaitGuard guard(this);
+        m_repair.Fix();
+    });
+    connect(m_action, &QPushButton::clicked, this, [this] {
+        const WaitGuard guard(this);
+        m_repair.Act();
+    });
+    connect(m_refresh, &QPushButton::clicked, this, [this] {
+        const WaitGuard guard(this);
+        m_repair.Refresh();
+    });
     connect(m_close, &QPushButton::clicked, this, &frmCallbacks::reject);
     connect(&repair, &CallbackRepair::changed, this, &frmCallbacks::refresh);
     connect(&repair, &CallbackRepair::hideRequested, this, &QWidget::hide);

@@ -19,6 +19,7 @@
 #include "events/CampaignUpdates.h"
 #include "state/ConsoleState.h"
 #include "ui/widgets/GridView.h"
+#include "ui/widgets/WaitGuard.h"
 
 #include <QAction>
 #include <QListView>
@@ -32,12 +33,18 @@ void frmControl::attachCommands(CommandHost& host)
     ConsoleState& s = m_state;
     Menus& m = m_menus;
     const auto campaigns = [this] { return CampaignControl(m_state, *m_host); };
-    const auto on = [this](QObject* item, auto&& run) {
+    // A command waits for the server with events flowing: the window stays
+    // until it has returned, even when closed meanwhile.
+    const auto on = [this](QObject* item, auto run) {
         addCommand(item);
+        const auto guarded = [this, run] {
+            const WaitGuard guard(this);
+            run();
+        };
         if (auto* action = qobject_cast<QAction*>(item))
-            connect(action, &QAction::triggered, this, run);
+            connect(action, &QAction::triggered, this, guarded);
         else if (auto* button = qobject_cast<QAbstractButton*>(item))
-            connect(button, &QAbstractButton::clicked, this, run);
+            connect(button, &QAbstractButton::clicked, this, guarded);
     };
 
     // Campaigns view: the buttons follow the campaign selected in grid 0, 1 or 3.
@@ -70,7 +77,8 @@ void frmControl::attachCommands(CommandHost& host)
     on(m.flashBuffer, [campaigns] { campaigns().FlashBuffer(); });
     m_dragDrop = new CampaignDragDrop(s, m_lstCampaigns, m_projects, this);
     connect(m_dragDrop, &CampaignDragDrop::dropped, this,
-            [campaigns](CampaignDrop::Place source, CampaignDrop::Place target, int row) {
+            [this, campaigns](CampaignDrop::Place source, CampaignDrop::Place target, int row) {
+                const WaitGuard guard(this);
                 campaigns().Drop(source, target, row);
             });
 
@@ -79,8 +87,10 @@ void frmControl::attachCommands(CommandHost& host)
     on(m.forceAgentDown, [&s] { AgentCommands(s).ForceAgentDown(); });
     on(m.killAgentConnection, [&s] { AgentCommands(s).KillAgentConnection(); });
     connect(m.agentCommands, &QMenu::triggered, this, [this, &s](QAction* item) {
-        if (m_menus.campaignItems.contains(item))
+        if (m_menus.campaignItems.contains(item)) {
+            const WaitGuard guard(this);
             AgentCommands(s).LogOn(item->data().toInt());
+        }
     });
 
     // Calls and IVRs.

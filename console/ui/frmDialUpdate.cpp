@@ -3,6 +3,7 @@
 #include "base/Texts.h"
 #include "ui/widgets/Captions.h"
 #include "ui/widgets/DialogButtons.h"
+#include "ui/widgets/WaitGuard.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -11,7 +12,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -153,8 +153,9 @@ void frmDialUpdate::ok()
     copyBoxesToForm();
     m_ok->setEnabled(false);
     m_cancel->setEnabled(false);
-    const QPointer<frmDialUpdate> self(this);
+    // A close during the waits (Escape, the close box) hides the window;
+    // the reset is sent in full and the window goes afterwards.
+    const WaitGuard guard(this);
     m_form.OK([this] { hide(); });
-    if (self)
-        close();
+    close();
 }

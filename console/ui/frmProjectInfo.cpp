@@ -8,6 +8,7 @@
 #include "ui/widgets/Captions.h"
 #include "ui/widgets/TabRows.h"
 #include "ui/widgets/TextBoxes.h"
+#include "ui/widgets/WaitGuard.h"
 #include "ui/widgets/Twips.h"
 
 #include <QButtonGroup>
@@ -762,7 +763,10 @@ void frmProjectInfo::showEnabling()
 bool frmProjectInfo::FormInit(qint32 projectID)
 {
     m_tabs->setCurrentIndex(GeneralTab);
-    if (m_form.FormInit(projectID)) {
+    // The parameters are read while events flow: a dialog closed meanwhile
+    // (another campaign's parameters asked for) is not shown.
+    const WaitGuard guard(this);
+    if (m_form.FormInit(projectID) || guard.closed()) {
         close();
         return false;
     }
@@ -798,13 +802,19 @@ void frmProjectInfo::placeAsRemembered()
 
 void frmProjectInfo::apply()
 {
+    const WaitGuard guard(this);
     m_form.Apply();
-    showEnabling();
+    if (!guard.closed())
+        showEnabling();
 }
 
 void frmProjectInfo::ok()
 {
-    if (m_form.OK())
+    const WaitGuard guard(this);
+    const bool saved = m_form.OK();
+    if (guard.closed())
+        return;
+    if (saved)
         accept();
     else
         showEnabling();

@@ -36,7 +36,9 @@
 #include <QTabBar>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -353,6 +355,36 @@ TEST_F(CommandsWindow, ResetDialMakesCalledRecordsDialableAgain)
     // The reset's statistics show far fewer called records than before.
     EXPECT_TRUE(QTest::qWaitFor([&] { return called() >= 0 && called() < before / 2; }, 20000))
         << before << " -> " << called();
+}
+
+TEST_F(CommandsWindow, ResetDialClosedDuringItsWaitsSendsInFullAndThenGoes)
+{
+    // Escape and the close box, each while the reset waits between its messages.
+    const std::pair<const char*, std::function<void(frmDialUpdate*)>> closes[] = {
+        {"Escape", [](frmDialUpdate* d) { QTest::keyClick(d, Qt::Key_Escape); }},
+        {"close box", [](frmDialUpdate* d) { d->close(); }},
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rowOf(0, 1) > 0; }, 20000));
+    for (const auto& [how, closeIt] : closes) {
+        SCOPED_TRACE(how);
+        window().projectsGrid(0)->selectGridRow(rowOf(0, 1));
+        window().menus().grdResetDial->trigger();
+        QPointer<frmDialUpdate> dialog = window().dialUpdateWindow();
+        ASSERT_TRUE(dialog && QTest::qWaitForWindowExposed(dialog));
+        ASSERT_GT(dialog->lstCRCs()->count(), 0);
+        dialog->lstCRCs()->item(0)->setCheckState(Qt::Checked);
+        bool closedInside = false;
+        QTimer::singleShot(300, dialog.data(), [&, dialog] {
+            closedInside = dialog->form().running();
+            closeIt(dialog);
+        });
+        const int logged = state().logs.lstErrors()->rowCount();
+        QTest::mouseClick(dialog->cmdOK(), Qt::LeftButton);
+        EXPECT_TRUE(closedInside) << "closed during the first wait";
+        EXPECT_EQ(state().logs.lstErrors()->rowCount(), logged) << "no failure on the way";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.isNull(); }, 10000)) << "the window goes afterwards";
+        EXPECT_EQ(window().dialUpdateWindow(), nullptr);
+    }
 }
 
 TEST_F(CommandsWindow, DoNotCallNumberIsAddedAndATemporaryRecordDialled)
