@@ -35,13 +35,14 @@ QString revenueText(const QString& revenue)
 Wallboard::Wallboard(ConsoleState& state, QObject* parent)
     : QObject(parent), m_state(state), m_server(new QTcpServer(this))
 {
+    m_clock.start();
     connect(m_server, &QTcpServer::newConnection, this, &Wallboard::onNewConnection);
 }
 
 Wallboard::~Wallboard()
 {
-    if (m_reader)
-        m_reader->abort();
+    for (QTcpSocket* socket : std::as_const(m_sockets))
+        socket->abort();
 }
 
 QString Wallboard::Header()
@@ -98,12 +99,14 @@ bool Wallboard::listen()
 void Wallboard::Close()
 {
     m_started = false;
-    if (m_reader) {
-        QTcpSocket* reader = m_reader;
-        m_reader = nullptr;
-        reader->disconnect(this);
-        reader->abort();
-        reader->deleteLater();
+    const auto ids = m_book.ids();
+    for (WallboardReaders::Id id : ids) {
+        m_book.remove(id);
+        if (QTcpSocket* socket = m_sockets.take(id)) {
+            socket->disconnect(this);
+            socket->abort();
+            socket->deleteLater();
+        }
     }
     m_server->close();
 }
@@ -115,69 +118,110 @@ bool Wallboard::isListening() const
 
 bool Wallboard::isConnected() const
 {
-    return m_reader && m_reader->state() == QAbstractSocket::ConnectedState;
+    for (QTcpSocket* socket : m_sockets) {
+        if (socket->state() == QAbstractSocket::ConnectedState)
+            return true;
+    }
+    return false;
 }
+
+namespace {
+
+// One text for a peer whether it came in over IPv4 or as a mapped IPv6 address.
+QString peerKey(const QTcpSocket& socket)
+{
+    const QHostAddress address = socket.peerAddress();
+    bool isV4 = false;
+    const quint32 v4 = address.toIPv4Address(&isV4);
+    return isV4 ? QHostAddress(v4).toString() : address.toString();
+}
+
+}  // namespace
 
 void Wallboard::onNewConnection()
 {
-    QTcpSocket* socket = m_server->nextPendingConnection();
+    while (QTcpSocket* socket = m_server->nextPendingConnection()) {
+        const WallboardReaders::Id id = m_nextId++;
+        const WallboardReaders::Admission admission = m_book.request(id, peerKey(*socket), m_clock.elapsed());
+        for (WallboardReaders::Id gone : admission.dropped)
+            dropReader(gone);
+        if (!admission.accepted) {
+            // Turned away at once: no trace line, so a flood of requests
+            // cannot fill the trace.
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        trace(QStringLiteral("Begin [frmControl][wskAlphaReader_ConnectionRequest](") + num(socket->socketDescriptor())
+              + QLatin1Char(')'));
+        socket->setParent(this);
+        socket->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, SendBufferBytes);
+        // Readers never speak: what one writes is dropped as it comes, and
+        // at most this much of it is held between two reads.
+        socket->setReadBufferSize(4096);
+        connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+            while (socket->bytesAvailable() > 0)
+                socket->skip(socket->bytesAvailable());
+        });
+        connect(socket, &QTcpSocket::disconnected, this, &Wallboard::onReaderGone);
+        connect(socket, &QTcpSocket::errorOccurred, this, &Wallboard::onReaderGone);
+        m_sockets.insert(id, socket);
+        emit readerConnected();
+    }
+}
+
+void Wallboard::dropReader(WallboardReaders::Id id)
+{
+    m_book.remove(id);
+    QTcpSocket* socket = m_sockets.take(id);
     if (!socket)
         return;
-    trace(QStringLiteral("Begin [frmControl][wskAlphaReader_ConnectionRequest](") + num(socket->socketDescriptor())
-          + QLatin1Char(')'));
-    // One reader at a time: stop listening and turn away whoever else is queued.
-    m_server->close();
-    while (QTcpSocket* extra = m_server->nextPendingConnection()) {
-        extra->abort();
-        extra->deleteLater();
-    }
-    if (m_reader) {
-        m_reader->abort();
-        m_reader->deleteLater();
-    }
-    socket->setParent(this);
-    m_reader = socket;
-    // The reader never speaks; drop whatever it writes.
-    connect(socket, &QTcpSocket::readyRead, socket, [socket] { socket->readAll(); });
-    connect(socket, &QTcpSocket::disconnected, this, &Wallboard::onReaderGone);
-    connect(socket, &QTcpSocket::errorOccurred, this, &Wallboard::onReaderGone);
-    emit readerConnected();
+    trace(QStringLiteral("Begin [frmControl][wskAlphaReader_Close()]"));
+    socket->disconnect(this);
+    socket->abort();
+    socket->deleteLater();
+    emit readerDisconnected();
 }
 
 void Wallboard::onReaderGone()
 {
     QTcpSocket* socket = qobject_cast<QTcpSocket*>(sender());
-    if (!socket || socket != m_reader)
+    if (!socket)
         return;
-    trace(QStringLiteral("Begin [frmControl][wskAlphaReader_Close()]"));
-    m_reader = nullptr;
-    socket->disconnect(this);
-    socket->abort();
-    socket->deleteLater();
-    if (m_started)
-        listen();
-    emit readerDisconnected();
+    const WallboardReaders::Id id = m_sockets.key(socket, 0);
+    if (id != 0)
+        dropReader(id);
 }
 
 void Wallboard::SendWallboardStats()
 {
-    if (!isConnected()) {
-        // A listen that failed earlier is tried again while no reader is there.
-        if (m_started && !m_reader && !m_server->isListening())
-            listen();
-        return;
+    // A listen that failed earlier is tried again.
+    if (m_started && !m_server->isListening())
+        listen();
+    // Stalled readers go before the block is built.
+    const auto ids = m_book.ids();
+    for (WallboardReaders::Id id : ids) {
+        QTcpSocket* socket = m_sockets.value(id);
+        if (!socket || socket->state() != QAbstractSocket::ConnectedState
+            || !m_book.beforeBlock(id, socket->bytesToWrite()))
+            dropReader(id);
     }
+    if (m_sockets.isEmpty())
+        return;
     QByteArray block;
     try {
         block = BuildBlock().toLatin1();
-    } catch (...) {
-        return;  // this tick's block is dropped; the next one is built afresh
-    }
-    if (!isConnected() || m_reader->bytesToWrite() > MaxPendingBytes)
+    } catch (const std::exception& e) {
+        // Every figure is guarded; this is what is left (memory, say).
+        m_state.AddSysMsg(QStringLiteral("Error: [frmControl][SendWallboardStats] ") + QString::fromLocal8Bit(e.what()));
         return;
-    const qint64 written = m_reader->write(block);
-    if (written > 0)
-        emit blockSent(written);
+    }
+    const QList<QTcpSocket*> sockets = m_sockets.values();
+    for (QTcpSocket* socket : sockets) {
+        const qint64 written = socket->write(block);
+        if (written > 0)
+            emit blockSent(written);
+    }
 }
 
 QString Wallboard::BuildBlock() const
@@ -202,11 +246,29 @@ QString Wallboard::BuildBlock() const
     return block;
 }
 
+template <class F>
+QString Wallboard::figure(const char* field, F&& text) const
+{
+    try {
+        return text();
+    } catch (const std::exception& e) {
+        const QString name = QString::fromLatin1(field);
+        if (!m_reportedFigures.contains(name)) {
+            m_reportedFigures.insert(name);
+            m_state.AddSysMsg(QStringLiteral("Error: [frmControl][SendWallboardStats] the wallboard field ") + name
+                              + QStringLiteral(" cannot be written (") + QString::fromLocal8Bit(e.what())
+                              + QStringLiteral("); it is sent empty."));
+        }
+        return QString();
+    }
+}
+
 QString Wallboard::campaignRecord(const clsProject& p, bool f) const
 {
     auto dur = [f](qint64 seconds) { return f ? FormatMinSec(seconds) : num(seconds); };
     auto pct = [f](float v) { return f ? WallboardFormat::percent(v, 0) : WallboardFormat::plainSingle(v); };
     auto one = [f](float v) { return f ? WallboardFormat::fixed(v, 1) : WallboardFormat::plainSingle(v); };
+#define WB_FIGURE(name, expr) figure(name, [&] { return QString(expr); })
 
     // Agents already counts each agent in its secondary campaign (refresh
     // tick), so the figure is sent as the tick left it.
@@ -214,20 +276,24 @@ QString Wallboard::campaignRecord(const clsProject& p, bool f) const
 
     QStringList r;
     r.reserve(47);
-    r << num(p.ProjectID()) << p.ProjectName() << num(p.Outbounds()) << one(p.OPM()) << num(p.Connects())
-      << num(p.OnHold()) << num(p.WithAgent()) << num(p.Drops()) << pct(p.DropPct())
-      << (f ? WallboardFormat::fixed(p.ManHours(), 1) : WallboardFormat::fixed(p.ManHours(), 2))
-      << num(p.Contacts()) << num(p.Successes()) << one(p.SPH()) << pct(p.ConversionRate())
-      << num(p.Inbounds()) << one(p.IPM()) << num(qint64(p.InQueue()) + p.InLinkQueue())
-      << dur(p.AvgQueue()) << dur(p.MaxQueue()) << num(p.Abandons())
-      << p.Quota() << p.QuotaAchieved() << p.QuotaGoalPct()
-      << (f ? revenueText(p.Revenue()) : p.Revenue())
-      << (f ? WallboardFormat::currency(p.RPH()) : WallboardFormat::plainCurrency(p.RPH()))
+    r << num(p.ProjectID()) << p.ProjectName() << num(p.Outbounds()) << WB_FIGURE("OPM", one(p.OPM()))
+      << num(p.Connects()) << num(p.OnHold()) << num(p.WithAgent()) << num(p.Drops())
+      << WB_FIGURE("DropPct", pct(p.DropPct()))
+      << WB_FIGURE("ManHours", f ? WallboardFormat::fixed(p.ManHours(), 1) : WallboardFormat::fixed(p.ManHours(), 2))
+      << num(p.Contacts()) << num(p.Successes()) << WB_FIGURE("SPH", one(p.SPH()))
+      << WB_FIGURE("ConvRate", pct(p.ConversionRate())) << num(p.Inbounds()) << WB_FIGURE("IPM", one(p.IPM()))
+      << num(qint64(p.InQueue()) + p.InLinkQueue()) << WB_FIGURE("AvgQueue", dur(p.AvgQueue()))
+      << WB_FIGURE("MaxQueue", dur(p.MaxQueue())) << num(p.Abandons()) << p.Quota() << p.QuotaAchieved()
+      << p.QuotaGoalPct() << WB_FIGURE("Revenue", f ? revenueText(p.Revenue()) : p.Revenue())
+      << WB_FIGURE("RPH", f ? WallboardFormat::currency(p.RPH()) : WallboardFormat::plainCurrency(p.RPH()))
       << num(agents) << num(p.Ready()) << num(p.Talking()) << num(p.Wrapping()) << num(p.NotReady())
-      << dur(p.AvgTalk()) << dur(p.AvgWait()) << dur(p.MaxWait()) << num(p.Offered()) << num(p.Staffed())
-      << dur(p.ASA()) << p.ServiceLevelString() << num(p.Delayed()) << pct(p.DelayedPct()) << dur(p.AET())
-      << num(p.Answered()) << num(p.TimedOut()) << num(p.OptedOut()) << pct(p.AbandonedPct())
+      << WB_FIGURE("AvgTalk", dur(p.AvgTalk())) << WB_FIGURE("AvgWait", dur(p.AvgWait()))
+      << WB_FIGURE("MaxWait", dur(p.MaxWait())) << num(p.Offered()) << num(p.Staffed())
+      << WB_FIGURE("ASA", dur(p.ASA())) << p.ServiceLevelString() << num(p.Delayed())
+      << WB_FIGURE("DelayedPct", pct(p.DelayedPct())) << WB_FIGURE("AET", dur(p.AET())) << num(p.Answered())
+      << num(p.TimedOut()) << num(p.OptedOut()) << WB_FIGURE("AbandonRate", pct(p.AbandonedPct()))
       << num(p.Diverted()) << QStringLiteral("P") << num(p.ProjectID());
+#undef WB_FIGURE
     return r.join(QLatin1Char(',')) + kCrLf;
 }
 
@@ -236,6 +302,7 @@ QString Wallboard::groupRecord(const clsProject& campaign, const clsACDGroup& g,
     auto dur = [f](qint64 seconds) { return f ? FormatMinSec(seconds) : num(seconds); };
     auto pct = [f](float v) { return f ? WallboardFormat::percent(v, 0) : WallboardFormat::plainSingle(v); };
 
+#define WB_FIGURE(name, expr) figure(name, [&] { return QString(expr); })
     const qint64 id = g.ACDGroupID();
     qint64 inbounds = 0;
     if (id < 0 && -id <= std::numeric_limits<qint32>::max()) {
@@ -249,20 +316,22 @@ QString Wallboard::groupRecord(const clsProject& campaign, const clsACDGroup& g,
         const QString zeroMoney = WallboardFormat::currency(0.0);
         r += QStringLiteral(",0,0.0,0,0,0,0,0%,0.0,0,") + QStringLiteral("0,0.0,0%,") + num(inbounds)
            + QStringLiteral(",0.0,");
-        r += num(g.InQueue()) + QLatin1Char(',') + dur(g.AvgTimeInQueue()) + QLatin1Char(',')
-           + dur(g.MaxTimeInQueue()) + QLatin1Char(',') + num(g.Abandoned());
+        r += num(g.InQueue()) + QLatin1Char(',') + WB_FIGURE("AvgQueue", dur(g.AvgTimeInQueue())) + QLatin1Char(',')
+           + WB_FIGURE("MaxQueue", dur(g.MaxTimeInQueue())) + QLatin1Char(',') + num(g.Abandoned());
         r += QStringLiteral(",N/A,N/A,N/A,") + zeroMoney + QLatin1Char(',') + zeroMoney
            + QStringLiteral(",0,0,0,0,0,") + QStringLiteral("00:00,00:00,00:00,");
     } else {
         r += QStringLiteral(",0,0,0,0,0,0,0,0,0,") + QStringLiteral("0,0,0,") + num(inbounds) + QStringLiteral(",0,");
-        r += num(g.InQueue()) + QLatin1Char(',') + dur(g.AvgTimeInQueue()) + QLatin1Char(',')
-           + dur(g.MaxTimeInQueue()) + QLatin1Char(',') + num(g.Abandoned());
+        r += num(g.InQueue()) + QLatin1Char(',') + WB_FIGURE("AvgQueue", dur(g.AvgTimeInQueue())) + QLatin1Char(',')
+           + WB_FIGURE("MaxQueue", dur(g.MaxTimeInQueue())) + QLatin1Char(',') + num(g.Abandoned());
         r += QStringLiteral(",N/A,N/A,N/A,0,0,0,0,0,0,0,") + QStringLiteral("0,0,0,");
     }
     QStringList tail;
-    tail << num(g.Offered()) << num(g.StaffedAgents()) << dur(g.ASA()) << g.ServiceLevelString()
-         << num(g.OverServiceTime()) << pct(g.DelayedRate()) << dur(g.AET()) << num(g.Transferred())
-         << num(g.TimedOut()) << num(g.OptedOut()) << pct(g.AbandonedRate()) << num(g.Diverted())
+    tail << num(g.Offered()) << num(g.StaffedAgents()) << WB_FIGURE("ASA", dur(g.ASA())) << g.ServiceLevelString()
+         << num(g.OverServiceTime()) << WB_FIGURE("DelayedPct", pct(g.DelayedRate()))
+         << WB_FIGURE("AET", dur(g.AET())) << num(g.Transferred()) << num(g.TimedOut()) << num(g.OptedOut())
+         << WB_FIGURE("AbandonRate", pct(g.AbandonedRate())) << num(g.Diverted())
          << (id < 0 ? QStringLiteral("C") : QStringLiteral("A")) << num(campaign.ProjectID());
+#undef WB_FIGURE
     return r + tail.join(QLatin1Char(',')) + kCrLf;
 }

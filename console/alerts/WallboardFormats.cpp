@@ -6,6 +6,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <stdexcept>
 
 namespace WallboardFormat {
 
@@ -18,10 +19,16 @@ QLocale plainLocale()
     return locale;
 }
 
-double roundAway(double value, int decimals)
+// A figure that is not a number (nan, inf) has no text in these formats.
+void requireFinite(double value)
 {
     if (!std::isfinite(value))
-        return value;
+        throw std::range_error(std::isnan(value) ? "not a number" : "infinite");
+}
+
+double roundAway(double value, int decimals)
+{
+    requireFinite(value);
     const double scale = std::pow(10.0, decimals);
     return std::round(value * scale) / scale;
 }
@@ -39,6 +46,7 @@ QString withLocalePoint(QString text)
 QString fixed(double value, int decimals)
 {
     double r = roundAway(value, decimals);
+    requireFinite(r);  // 1e308 rounded at one decimal is still 1e308, but 1e308 * 10 is not
     if (r == 0.0)
         r = 0.0;  // no "-0.0"
     return plainLocale().toString(r, 'f', decimals);
@@ -64,8 +72,7 @@ QString currency(const Currency& value)
 
 QString plainSingle(float value)
 {
-    if (!std::isfinite(value))
-        return withLocalePoint(QString::number(double(value)));
+    requireFinite(value);
     char buffer[64];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
     if (result.ec != std::errc())

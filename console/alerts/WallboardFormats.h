@@ -7,7 +7,9 @@ class Currency;
 // Number texts of the wallboard feed, in the current locale (QLocale()). They
 // round halves away from zero as the feed's number formats always have, and
 // never carry a thousands separator, which would split a field of the
-// comma-separated records (currency amounts included: "$1234.50").
+// comma-separated records (currency amounts included: "$1234.50"). A value
+// that is not finite (nan, inf, or a rounding that overflows) has no text:
+// they throw std::range_error.
 namespace WallboardFormat {
 
 // "0.0"-style: the value rounded to `decimals` places, halves away from zero.

@@ -8,6 +8,8 @@
 #include <QTimer>
 
 #include <functional>
+#include <iostream>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -211,7 +213,7 @@ QByteArray readBlock(QTcpSocket& reader, qsizetype size)
 
 }  // namespace
 
-TEST(WallboardSocket, OneReaderAtATimeAndAgainAfterItLeaves)
+TEST(WallboardSocket, KeepsListeningAndServesAReaderThatComesBack)
 {
     LiveConsole live;
     live.state.settings.wallboardPort = 0;  // a free port for the test
@@ -227,22 +229,14 @@ TEST(WallboardSocket, OneReaderAtATimeAndAgainAfterItLeaves)
     reader.connectToHost(QHostAddress::LocalHost, port);
     ASSERT_TRUE(connected.wait(10000));
     EXPECT_TRUE(board.isConnected());
-    EXPECT_FALSE(board.isListening());
+    EXPECT_TRUE(board.isListening());
     board.SendWallboardStats();
     EXPECT_EQ(readBlock(reader, kHeader.size()), kHeader.toLatin1());
 
-    // A second reader is not served while the first is connected.
-    QTcpSocket second;
-    second.connectToHost(QHostAddress::LocalHost, port);
-    QTest::qWaitFor([&] { return second.state() == QAbstractSocket::UnconnectedState; }, 10000);
-    EXPECT_EQ(connected.count(), 1);
-    board.SendWallboardStats();
-    EXPECT_EQ(readBlock(reader, kHeader.size()), kHeader.toLatin1());
-    EXPECT_TRUE(second.readAll().isEmpty());
-
-    // The reader leaves; the board listens again on the same port.
+    // The reader leaves; the board serves the next one on the same port.
     reader.disconnectFromHost();
     ASSERT_TRUE(disconnected.wait(10000) || disconnected.count() == 1);
+    EXPECT_FALSE(board.isConnected());
     EXPECT_TRUE(board.isListening());
     EXPECT_EQ(board.port(), port);
 
@@ -340,6 +334,7 @@ TEST(WallboardSocket, AThousandReadersComingAndGoingLeaveItServing)
     live.state.settings.wallboardPort = 0;
     live.addCampaign(12, QStringLiteral("Spring Sales"), 4);
     Wallboard board(live.state);
+    board.readers().setAcceptRate(1000, 0);  // a thousand from one address, as fast as they come
     ASSERT_TRUE(board.StartListening());
     QSignalSpy connected(&board, &Wallboard::readerConnected);
     for (int i = 0; i < 1000; ++i) {
@@ -365,4 +360,240 @@ TEST(WallboardSocket, AThousandReadersComingAndGoingLeaveItServing)
     board.SendWallboardStats();
     EXPECT_EQ(readBlock(last, expected.size()), expected);
     EXPECT_TRUE(errorTexts(live.state).isEmpty());
+}
+
+// ---- Hostile clients --------------------------------------------------------------------------------
+
+namespace {
+
+// A block of many campaigns, so that a client that does not read fills
+// what the system buffers for it within a few blocks.
+void addManyCampaigns(LiveConsole& live, int count)
+{
+    for (int i = 0; i < count; ++i)
+        live.addCampaign(100 + i, QStringLiteral("Campaign number %1 with a long name").arg(i), 4)
+            .setServiceLevelString(QString(200, QLatin1Char('9')));
+}
+
+// A wallboard client on another loopback address: 127.0.0.2 is this
+// system's own, so hostile clients are a peer of their own.
+std::unique_ptr<QTcpSocket> clientFrom(const char* address, quint16 port)
+{
+    auto socket = std::make_unique<QTcpSocket>();
+    socket->bind(QHostAddress(QString::fromLatin1(address)));
+    socket->connectToHost(QHostAddress::LocalHost, port);
+    return socket;
+}
+
+enum class Hostile { NeverReads, TricklesBytes, FloodsBytes, ConnectsAndDrops, FillsEveryPlace };
+
+struct HostileCase
+{
+    const char* name;
+    Hostile kind;
+};
+
+class WallboardHostile : public ::testing::TestWithParam<HostileCase>
+{
+};
+
+}  // namespace
+
+// Whatever the hostile client does, a real reader that connects after it
+// gets every block, from the first tick on.
+TEST_P(WallboardHostile, ARealReaderGetsEveryBlock)
+{
+    LiveConsole live;
+    live.state.settings.wallboardPort = 0;
+    addManyCampaigns(live, 60);
+    Wallboard board(live.state);
+    ASSERT_TRUE(board.StartListening());
+    const quint16 port = board.port();
+
+    std::vector<std::unique_ptr<QTcpSocket>> hostile;
+    QTimer pest;
+    auto spin = [](int ms) { QTest::qWait(ms); };
+    switch (GetParam().kind) {
+    case Hostile::NeverReads:
+        hostile.push_back(clientFrom("127.0.0.2", port));
+        break;
+    case Hostile::TricklesBytes:
+        hostile.push_back(clientFrom("127.0.0.2", port));
+        QObject::connect(&pest, &QTimer::timeout, [&] { hostile.back()->write("x", 1); });
+        pest.start(50);
+        break;
+    case Hostile::FloodsBytes:
+        hostile.push_back(clientFrom("127.0.0.2", port));
+        QObject::connect(&pest, &QTimer::timeout, [&] {
+            if (hostile.back()->bytesToWrite() < 1 << 20)
+                hostile.back()->write(QByteArray(256 * 1024, 'z'));
+        });
+        pest.start(5);
+        break;
+    case Hostile::ConnectsAndDrops:
+        QObject::connect(&pest, &QTimer::timeout, [&] {
+            if (!hostile.empty())
+                hostile.back()->abort();
+            hostile.push_back(clientFrom("127.0.0.2", port));
+        });
+        pest.start(2);
+        break;
+    case Hostile::FillsEveryPlace:
+        for (const char* address : {"127.0.0.2", "127.0.0.3", "127.0.0.4"})
+            for (int i = 0; i < 3; ++i)
+                hostile.push_back(clientFrom(address, port));
+        break;
+    }
+    spin(200);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return board.readerCount() >= 1 || GetParam().kind == Hostile::ConnectsAndDrops; }, 10000));
+
+    QTcpSocket reader;
+    reader.connectToHost(QHostAddress::LocalHost, port);
+    ASSERT_TRUE(reader.waitForConnected(10000));
+    QByteArray received;
+    QObject::connect(&reader, &QTcpSocket::readyRead, [&] { received += reader.readAll(); });
+    spin(100);
+    for (int tick = 0; tick < 12; ++tick) {
+        const QByteArray expected = board.BuildBlock().toLatin1();
+        received.clear();
+        board.SendWallboardStats();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return received.size() >= expected.size(); }, 10000)) << "tick " << tick;
+        EXPECT_EQ(received, expected) << "tick " << tick;
+        ASSERT_EQ(reader.state(), QAbstractSocket::ConnectedState) << "tick " << tick;
+    }
+    EXPECT_LE(board.readerCount(), WallboardReaders::MaxReaders);
+    pest.stop();
+}
+INSTANTIATE_TEST_SUITE_P(Kinds, WallboardHostile,
+                         ::testing::Values(HostileCase{"NeverReads", Hostile::NeverReads},
+                                           HostileCase{"TricklesBytes", Hostile::TricklesBytes},
+                                           HostileCase{"FloodsBytes", Hostile::FloodsBytes},
+                                           HostileCase{"ConnectsAndDrops", Hostile::ConnectsAndDrops},
+                                           HostileCase{"FillsEveryPlace", Hostile::FillsEveryPlace}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A client that never reads is dropped once what it was sent stops leaving,
+// a few blocks later, and the console holds a bounded amount for it meanwhile.
+TEST(WallboardSocket, AClientThatNeverReadsIsDroppedAsStalled)
+{
+    LiveConsole live;
+    live.state.settings.wallboardPort = 0;
+    addManyCampaigns(live, 200);
+    Wallboard board(live.state);
+    ASSERT_TRUE(board.StartListening());
+    QSignalSpy disconnected(&board, &Wallboard::readerDisconnected);
+    auto idle = clientFrom("127.0.0.2", board.port());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return board.readerCount() == 1; }, 10000));
+    const qint64 blockSize = board.BuildBlock().size();
+    int ticks = 0;
+    while (board.readerCount() == 1 && ticks < 200) {
+        board.SendWallboardStats();
+        ++ticks;
+        QTest::qWait(20);
+    }
+    EXPECT_EQ(board.readerCount(), 0) << ticks << " blocks of " << blockSize << " bytes";
+    EXPECT_EQ(disconnected.count(), 1);
+    RecordProperty("blocksUntilDropped", ticks);
+    std::cout << "a client that never reads was dropped after " << ticks << " blocks of " << blockSize << " bytes\n";
+}
+
+TEST(WallboardReadersBook, PacesRequestsPerPeerAndBoundsWhatItHolds)
+{
+    WallboardReaders book;
+    WallboardReaders::Id id = 1;
+    const QString a = QStringLiteral("10.0.0.1");
+    // A burst, then one every half second.
+    int accepted = 0;
+    for (int i = 0; i < 30; ++i) {
+        const auto admission = book.request(id++, a, 0);
+        accepted += admission.accepted;
+        for (auto gone : admission.dropped)
+            EXPECT_FALSE(book.contains(gone));
+    }
+    EXPECT_EQ(accepted, int(WallboardReaders::AcceptBurst));
+    EXPECT_EQ(book.countFrom(a), WallboardReaders::MaxReadersPerPeer);  // each newer one replaced the oldest
+    EXPECT_FALSE(book.request(id++, a, 100).accepted);
+    EXPECT_TRUE(book.request(id++, a, 100 + 500).accepted);
+
+    // Other peers fill the remaining places; with none stalling, a newcomer
+    // takes a place of the peer that holds two, and then one more is turned away.
+    EXPECT_TRUE(book.request(id++, QStringLiteral("10.0.0.2"), 700).accepted);
+    EXPECT_TRUE(book.request(id++, QStringLiteral("10.0.0.3"), 700).accepted);
+    EXPECT_EQ(book.count(), WallboardReaders::MaxReaders);
+    EXPECT_TRUE(book.request(id++, QStringLiteral("10.0.0.4"), 700).accepted);
+    EXPECT_EQ(book.countFrom(a), 1);
+    EXPECT_FALSE(book.request(id++, QStringLiteral("10.0.0.6"), 700).accepted);
+
+    // A reader with data still waiting gets a strike; a new request takes its place.
+    const WallboardReaders::Id slow = book.ids().back();
+    EXPECT_TRUE(book.beforeBlock(slow, 100));
+    const auto admission = book.request(id++, QStringLiteral("10.0.0.5"), 800);
+    EXPECT_TRUE(admission.accepted);
+    ASSERT_EQ(admission.dropped.size(), 1u);
+    EXPECT_EQ(admission.dropped[0], slow);
+
+    // Two blocks in a row with data waiting, or one past the bound: dropped.
+    const WallboardReaders::Id r = book.ids().front();
+    EXPECT_TRUE(book.beforeBlock(r, 10));
+    EXPECT_FALSE(book.beforeBlock(r, 10));
+    EXPECT_FALSE(book.contains(r));
+    const WallboardReaders::Id big = book.ids().front();
+    EXPECT_FALSE(book.beforeBlock(big, WallboardReaders::MaxUnsentBytes + 1));
+    // One that drains between blocks stays.
+    const WallboardReaders::Id good = book.ids().front();
+    for (int i = 0; i < 10; ++i)
+        EXPECT_TRUE(book.beforeBlock(good, i % 2 ? 0 : 10));
+
+    // The peers remembered for pacing stay bounded.
+    for (int i = 0; i < 1000; ++i)
+        book.request(id++, QStringLiteral("10.1.%1.%2").arg(i / 256).arg(i % 256), 1000 + i);
+    EXPECT_LE(book.peersRemembered(), WallboardReaders::MaxPeersRemembered);
+    EXPECT_LE(book.count(), WallboardReaders::MaxReaders);
+}
+
+// Figures no campaign has (the server's word for them all the same): the
+// block still goes, with 47 fields a record; a figure with no text is sent
+// empty and said once in the System Error Log.
+TEST(WallboardFigures, AbsurdFiguresNeverCostTheBlock)
+{
+    for (bool formatted : {false, true}) {
+        SCOPED_TRACE(formatted ? "formatted" : "plain");
+        LiveConsole live;
+        live.state.settings.wallboardPort = 0;
+        live.state.settings.formatWbData = formatted;
+        clsProject& p = live.addCampaign(12, QStringLiteral("Absurd"), 4);
+        p.setOutbounds(-5);
+        p.setConnects(2147483647);
+        p.setRevenue(QStringLiteral("1e308"));
+        p.setManHours(1e-30f);
+        p.setOPM(std::numeric_limits<float>::quiet_NaN());
+        p.setIPM(std::numeric_limits<float>::infinity());
+        p.setSuccesses(2147483647);  // SPH past what a single holds
+        p.setAvgQueue(std::numeric_limits<qint32>::min());
+        Wallboard board(live.state);
+        ASSERT_TRUE(board.StartListening());
+        QTcpSocket reader;
+        reader.connectToHost(QHostAddress::LocalHost, board.port());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return board.isConnected(); }, 10000));
+        for (int tick = 0; tick < 2; ++tick) {
+            const QByteArray expected = board.BuildBlock().toLatin1();
+            board.SendWallboardStats();
+            const QByteArray got = readBlock(reader, expected.size());
+            ASSERT_EQ(got, expected);
+            const QList<QByteArray> lines = got.split('\n');
+            ASSERT_GE(lines.size(), 2);
+            const QList<QByteArray> fields = lines[1].chopped(1).split(',');
+            ASSERT_EQ(fields.size(), 47);
+            EXPECT_EQ(fields[2], "-5");
+            EXPECT_EQ(fields[4], "2147483647");
+            EXPECT_EQ(fields[3], "");   // OPM nan
+            EXPECT_EQ(fields[15], "");  // IPM inf
+            if (formatted)
+                EXPECT_EQ(fields[24], "");  // RPH past what a currency holds
+        }
+        const QStringList errors = errorTexts(live.state);
+        EXPECT_EQ(errors.filter(QStringLiteral("wallboard field OPM")).size(), 1) << errors.join('\n').toStdString();
+        EXPECT_EQ(errors.filter(QStringLiteral("wallboard field IPM")).size(), 1);
+        EXPECT_EQ(errors.filter(QStringLiteral("wallboard field RPH")).size(), 1);
+    }
 }
