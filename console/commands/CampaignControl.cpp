@@ -156,12 +156,17 @@ void CampaignControl::Stop()
         if (!authorized(campaign))
             return;
         const qint32 id = campaign.ProjectID();
-        const bool paused = campaign.State() == 6;
         if (AgentsStillInCampaign(id)) {
             const QString question = text(6247) + QLatin1Char('\n') + text(6248);
             if (!m_host.askYesNo(question, text(6249)))
                 return;
         }
+        // The campaign may have changed (or gone) while the question was open:
+        // its state is read now.
+        const clsProject* current = m_state.mobjProjects.Find(id);
+        if (!current)
+            return;
+        const bool paused = current->State() == 6;
         if (!paused) {
             if (result(sendCommand(m_state, nstControl, {qint16(ToServer::PauseCampaign), id})) != 0)
                 return;

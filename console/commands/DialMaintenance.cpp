@@ -148,11 +148,12 @@ bool DialUpdateForm::OK(const std::function<void()>& hide)
 
 // ---- Temporary dial record ----------------------------------------------------------------------
 
-bool AddDialRecForm::qualifies(const ConsoleState& state, const clsProject& campaign)
+namespace {
+
+// Of the console's sub-system and running, or a child whose parent runs.
+bool takesRecords(const ConsoleState& state, const clsProject& campaign)
 {
     if (campaign.SubSystemID() != state.subSystemId)
-        return false;
-    if (state.authenticating() && !campaign.Authorized())
         return false;
     if (campaign.State() == 4)
         return true;
@@ -162,14 +163,28 @@ bool AddDialRecForm::qualifies(const ConsoleState& state, const clsProject& camp
     return parent && parent->State() == 4;
 }
 
+}  // namespace
+
+bool AddDialRecForm::qualifies(const ConsoleState& state, const clsProject& campaign)
+{
+    if (state.authenticating() && !campaign.Authorized())
+        return false;
+    return takesRecords(state, campaign);
+}
+
 bool AddDialRecForm::CanOpen(ConsoleState& state)
 {
     if (state.viewOnly())
         return false;
-    for (const clsProject& campaign : state.mobjProjects)
+    bool running = false;
+    for (const clsProject& campaign : state.mobjProjects) {
         if (qualifies(state, campaign))
             return true;
-    emit state.noticeRequested(text(6212), true);
+        running = running || takesRecords(state, campaign);
+    }
+    // In the Authenticate mode campaigns may run and none be authorized: the
+    // notice says so rather than that none runs.
+    emit state.noticeRequested(text(running ? 6210 : 6212), true);
     return false;
 }
 

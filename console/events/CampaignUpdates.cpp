@@ -636,7 +636,8 @@ void CampaignUpdates::ProjectRowChanged(int index)
     } else {
         bool ok = false;
         const clsProject* campaign = m_state.mobjProjects.Find(key.toInt(&ok));
-        if (!ok || !campaign) {
+        if (!ok || !campaign || (m_state.authenticating() && !campaign->Authorized())) {
+            // A campaign the supervisor may not control offers no button.
             m_state.setButtons(false, false, false);
         } else {
             switch (campaign->State()) {

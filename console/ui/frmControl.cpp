@@ -24,6 +24,7 @@
 #include "ui/widgets/SearchBox.h"
 #include "ui/widgets/Twips.h"
 #include "base/Settings.h"
+#include "views/CampaignGrids.h"
 #include "views/GridTotals.h"
 #include "views/AgentDetailsModel.h"
 #include "views/KeyboardShortcuts.h"
@@ -391,7 +392,10 @@ void frmControl::buildMenus()
         return !grid->model()->data(grid->model()->index(row - grid->fixedRows(), col)).toString().isEmpty();
     };
     auto campaignMenu = [this, filledCell](int row, int col, const QPoint& pos, GridView* grid) {
-        const auto items = MenuRules::campaignGridMenu(m_state.settings, row, col, filledCell(grid, row, col));
+        const GridModel& rows = m_state.grdProjects[grid == m_projects[1] ? 1 : 0];
+        const qint32 id = row >= 0 && row < rows.Rows() ? rows.text(row, CampaignGrids::IdCol).trimmed().toInt() : 0;
+        const auto items = MenuRules::campaignGridMenu(m_state.settings, row, col, filledCell(grid, row, col),
+                                                       MenuRules::campaignAuthorized(m_state, id));
         if (!items)
             return;
         Menus& mm = m_menus;
@@ -408,13 +412,15 @@ void frmControl::buildMenus()
     connect(m_projects[1], &GridView::contextMenuRequested, this,
             [this, campaignMenu](int row, int col, const QPoint& pos) { campaignMenu(row, col, pos, m_projects[1]); });
     connect(m_lstCampaigns, &QListView::customContextMenuRequested, this, [this](const QPoint& pos) {
-        const auto items = MenuRules::campaignListMenu(m_state.settings);
+        // The menu is for the selected item, wherever the pointer is.
+        const ListModel& list = m_state.lstCampaigns;
+        const int item = list.currentIndex();
+        if (item < 0 || item >= list.count())
+            return;
+        const auto items =
+            MenuRules::campaignListMenu(m_state.settings, MenuRules::campaignAuthorized(m_state, qint32(list.itemData(item))));
         if (!items)
             return;
-        const QModelIndex index = m_lstCampaigns->indexAt(pos);
-        if (!index.isValid())
-            return;
-        m_lstCampaigns->setCurrentIndex(index);
         Menus& mm = m_menus;
         mm.grdParameters->setVisible(false);
         mm.grdResetDial->setVisible(false);
@@ -443,7 +449,11 @@ void frmControl::buildMenus()
     connect(m_dial, &GridView::contextMenuRequested, this, [this](int row, int, const QPoint& pos) {
         if (row < 2)
             return;
-        m_menus.dialResetDial->setVisible(MenuRules::dialResetDialOffered(m_state.settings));
+        const GridModel& dial = m_state.grdDialFiles;
+        const int idCol = dial.colIndex(text(6501));
+        const qint32 id = idCol >= 0 && row < dial.Rows() ? dial.text(row, idCol).trimmed().toInt() : 0;
+        m_menus.dialResetDial->setVisible(
+            MenuRules::dialResetDialOffered(m_state.settings, MenuRules::campaignAuthorized(m_state, id)));
         popUp(m_menus.dialFile, pos, m_menus.dialGraph);
     });
     connect(m_history, &GridView::contextMenuRequested, this, [this](int row, int, const QPoint& pos) {

@@ -16,6 +16,7 @@
 #include "commands/CommandHost.h"
 #include "commands/DialMaintenance.h"
 #include "commands/DialTableCommands.h"
+#include "commands/MenuRules.h"
 #include "events/CampaignUpdates.h"
 #include "state/ConsoleState.h"
 #include "ui/widgets/GridView.h"
@@ -125,14 +126,20 @@ void frmControl::attachCommands(CommandHost& host)
 void frmControl::applyCommandRules()
 {
     Menus& m = m_menus;
-    const bool viewOnly = m_state.viewOnly();
-    for (QAction* item : {m.lstParameters, m.grdParameters, m.resetStats, m.flashBuffer, m.killAgentConnection, m.terminate, m.resetIvr, m.resetAllIvrs,
-                          m.refreshIvrLists, m.refreshIvrs, m.dialRefresh, m.dialRefreshAll, m.timeZone,
-                          m.lstResetDial, m.grdResetDial, m.dialResetDial})
-        enableCommand(item, true);
-    enableCommand(m.addTempDialRecord, !viewOnly);
-    enableCommand(m.addDoNotCall, !viewOnly);
-    enableCommand(m.forceAgentDown, !viewOnly && m_state.windowOptions().forceAgentDownEnabled);
+    using C = MenuRules::Command;
+    const std::pair<QAction*, C> items[] = {
+        {m.lstParameters, C::Parameters}, {m.grdParameters, C::Parameters},
+        {m.lstResetDial, C::ResetDial}, {m.grdResetDial, C::ResetDial}, {m.dialResetDial, C::ResetDial},
+        {m.resetStats, C::ResetStats}, {m.flashBuffer, C::FlashBuffer},
+        {m.killAgentConnection, C::KillAgentConnection}, {m.terminate, C::Terminate},
+        {m.resetIvr, C::ResetIvr}, {m.resetAllIvrs, C::ResetAllIvrs}, {m.refreshIvrLists, C::RefreshIvrLists},
+        {m.refreshIvrs, C::RefreshIvrs}, {m.dialRefresh, C::DialRefresh}, {m.dialRefreshAll, C::DialRefreshAll},
+        {m.timeZone, C::TimeZone}, {m.addTempDialRecord, C::AddTempDialRecord}, {m.addDoNotCall, C::AddDoNotCall},
+    };
+    for (const auto& [item, command] : items)
+        enableCommand(item, MenuRules::commandEnabled(m_state.settings, command));
+    enableCommand(m.forceAgentDown, MenuRules::commandEnabled(m_state.settings, C::ForceAgentDown)
+                                        && m_state.windowOptions().forceAgentDownEnabled);
 }
 
 frmTimeZone* frmControl::timeZoneWindow() const

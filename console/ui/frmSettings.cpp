@@ -136,7 +136,7 @@ void frmSettings::build()
             v->addWidget(w);
     }
 
-    // Security: the options under their cover, and the PIN.
+    // Security: the options and the PIN, all under the cover.
     m_securityGroup = groupBox(this, text(4925), "fraSecurity");
     m_securityOptions = named(new QWidget(m_securityGroup), "fraSecurityOptions");
     m_security[0] = named(new QRadioButton(text(4918), m_securityOptions), "optSecurity0");
@@ -162,18 +162,18 @@ void frmSettings::build()
         g->addWidget(m_hideHideAgents, 8, 0);
         g->setColumnMinimumWidth(0, 20);
         m_authenticate->setContentsMargins(20, 0, 0, 0);
-    }
-    auto* pinLabel = named(new QLabel(text(4917), m_securityGroup), "lblSubSystemPIN");
-    m_pin = named(new QLineEdit(m_securityGroup), "txtSubSystemPIN");
-    m_pin->setEchoMode(QLineEdit::Password);
-    pinLabel->setBuddy(m_pin);
-    {
-        auto* v = new QVBoxLayout(m_securityGroup);
-        v->addWidget(m_securityOptions);
+        auto* pinLabel = named(new QLabel(text(4917), m_securityOptions), "lblSubSystemPIN");
+        m_pin = named(new QLineEdit(m_securityOptions), "txtSubSystemPIN");
+        m_pin->setEchoMode(QLineEdit::Password);
+        pinLabel->setBuddy(m_pin);
         auto* h = new QHBoxLayout;
         h->addWidget(pinLabel);
         h->addWidget(m_pin, 1);
-        v->addLayout(h);
+        g->addLayout(h, 9, 0);
+    }
+    {
+        auto* v = new QVBoxLayout(m_securityGroup);
+        v->addWidget(m_securityOptions);
     }
     m_cover = named(new QFrame(m_securityGroup), "fraHideSecurity");
     m_cover->setFrameShape(QFrame::StyledPanel);

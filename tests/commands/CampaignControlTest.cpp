@@ -165,6 +165,34 @@ TEST_F(CampaignControlTest, StopWarnsOnlyForAgentsOutsideTheBreaks)
     EXPECT_EQ(sent(), (QStringList{"cmd 3: 45|12", "cmd 3: 46|12"}));
 }
 
+TEST_F(CampaignControlTest, InAuthenticateACampaignNotAuthorizedOffersNoButton)
+{
+    state->settings.securityMode = 1;
+    select(4, /*authorized=*/false);
+    EXPECT_EQ(buttons(), (Buttons{false, false, false}));
+    state->mobjProjects.Find(12)->setAuthorized(true);
+    CampaignUpdates(*state).ProjectRowChanged(0);
+    EXPECT_EQ(buttons(), (Buttons{false, true, true}));
+}
+
+TEST_F(CampaignControlTest, StopReadsTheCampaignAfterItsQuestion)
+{
+    // Paused by someone else while the question is open: only the stop goes.
+    select(4);
+    agentInCampaign(20, 2);
+    host.whileAsking = [&] { state->mobjProjects.Find(12)->setState(6); };
+    control().Stop();
+    EXPECT_EQ(sent(), QStringList{"cmd 3: 46|12"});
+
+    // Unloaded meanwhile: nothing goes, and nothing fails.
+    state->mobjProjects.Find(12)->setState(4);
+    host.whileAsking = [&] { state->mobjProjects.Remove(QStringLiteral("12")); };
+    control().Stop();
+    EXPECT_EQ(sent(), QStringList{});
+    EXPECT_TRUE(errors().isEmpty()) << errors().join('\n').toStdString();
+    EXPECT_FALSE(state->campaignBusy.stop);
+}
+
 TEST_F(CampaignControlTest, AnAgentOfTheCampaignAtWorkAsksBeforeStopping)
 {
     select(6);

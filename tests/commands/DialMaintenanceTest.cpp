@@ -174,6 +174,23 @@ TEST_F(DialMaintenanceTest, TemporaryRecordIsRefusedWithoutARunningCampaign)
     EXPECT_EQ(sent(), QStringList{});
 }
 
+TEST_F(DialMaintenanceTest, TemporaryRecordRefusedInAuthenticateSaysNoRunningCampaignIsAuthorized)
+{
+    QSignalSpy notices(state.get(), &ConsoleState::noticeRequested);
+    state->settings.securityMode = 1;
+    addCampaign(1, "Running, not authorized", 4);
+    addCampaign(2, "Stopped, authorized", 3).setAuthorized(true);
+    EXPECT_FALSE(AddDialRecForm::CanOpen(*state));
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_EQ(notices.at(0).at(0).toString(),
+              "A record can only be added to a running campaign you are authorized for, and none is.");
+
+    state->mobjProjects.Find(1)->setState(3);  // nothing runs: the plain notice
+    EXPECT_FALSE(AddDialRecForm::CanOpen(*state));
+    ASSERT_EQ(notices.size(), 2);
+    EXPECT_EQ(notices.at(1).at(0).toString(), "A record can only be added if at least one campaign is running.");
+}
+
 TEST_F(DialMaintenanceTest, TemporaryRecordListsRunningCampaignsAndRemembersTheLastRecord)
 {
     addCampaign(7, "Winter", 4);

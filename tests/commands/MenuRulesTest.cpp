@@ -68,10 +68,36 @@ TEST(MenuRulesTest, GridMenusOpenOnlyOverAFilledCellBelowTheCaptions)
     EXPECT_FALSE(MenuRules::ivrMenuShown(settings(2, false, false), 1, 0, true));
 }
 
-TEST(MenuRulesTest, TheDialTableOffersResetDialUnlessDenied)
+TEST(MenuRulesTest, TheDialTableOffersResetDialUnlessDeniedViewOnlyOrNotAuthorized)
 {
     EXPECT_TRUE(MenuRules::dialResetDialOffered(settings(0, false, false)));
     EXPECT_FALSE(MenuRules::dialResetDialOffered(settings(0, false, true)));
+    EXPECT_FALSE(MenuRules::dialResetDialOffered(settings(2, false, false)));
+    EXPECT_FALSE(MenuRules::dialResetDialOffered(settings(1, false, false), /*authorized=*/false));
+}
+
+TEST(MenuRulesTest, ACampaignThatIsNotAuthorizedOffersOnlyWhatDoesNotAskForIt)
+{
+    // Reset Stats does not test the right; Parameters, Reset Dial and Flash Buffer do.
+    const ConsoleSettings s = settings(1, false, false);
+    EXPECT_EQ(MenuRules::campaignGridMenu(s, 1, 0, true, false), (CampaignItems{false, false, true, false}));
+    EXPECT_EQ(MenuRules::campaignListMenu(s, false), std::nullopt);
+}
+
+TEST(MenuRulesTest, ViewOnlyDisablesEveryItemWhoseCommandDoesNothingThere)
+{
+    using C = MenuRules::Command;
+    const C asking[] = {C::RefreshIvrs, C::DialRefresh, C::DialRefreshAll, C::TimeZone};
+    const C acting[] = {C::Parameters, C::ResetDial, C::ResetStats, C::FlashBuffer, C::KillAgentConnection,
+                        C::ForceAgentDown, C::Terminate, C::ResetIvr, C::ResetAllIvrs, C::RefreshIvrLists,
+                        C::AddTempDialRecord, C::AddDoNotCall};
+    for (int mode : {0, 1, 2}) {
+        SCOPED_TRACE(mode);
+        for (C c : asking)
+            EXPECT_TRUE(MenuRules::commandEnabled(settings(mode, false, false), c)) << int(c);
+        for (C c : acting)
+            EXPECT_EQ(MenuRules::commandEnabled(settings(mode, false, false), c), mode != 2) << int(c);
+    }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
 namespace commands_test {
@@ -30,9 +31,14 @@ public:
     bool busy = false;
     int busyCount = 0;  // how often the hourglass was asked for
 
+    // Runs while a question is open, before it is answered.
+    std::function<void()> whileAsking;
+
     bool askYesNo(const QString& text, const QString& title) override
     {
         questions.push_back({text, title});
+        if (whileAsking)
+            whileAsking();
         return answer;
     }
     void setBusyPointer(bool on) override

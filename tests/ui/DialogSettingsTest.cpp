@@ -118,6 +118,11 @@ TEST_F(DialogSettings, CoverStaysUntilALevelThreeSupervisorUnlocks)
     ASSERT_TRUE(d.fraHideSecurity()->isVisible());
     EXPECT_FALSE(d.optSecurity(0)->isEnabled());
     EXPECT_FALSE(d.chkHideDropPct()->isEnabled());
+    // The PIN is one of the security options: covered and out of reach too.
+    EXPECT_FALSE(d.txtSubSystemPIN()->isEnabled());
+    QLineEdit* pin = d.txtSubSystemPIN();
+    EXPECT_TRUE(d.fraHideSecurity()->geometry().contains(
+        pin->mapTo(d.fraHideSecurity()->parentWidget(), pin->rect().center())));
 
     int logIns = 0;
     d.setLogIn([&] {
@@ -132,6 +137,7 @@ TEST_F(DialogSettings, CoverStaysUntilALevelThreeSupervisorUnlocks)
     EXPECT_FALSE(d.fraHideSecurity()->isVisible());
     EXPECT_TRUE(d.optSecurity(0)->isEnabled());
     EXPECT_TRUE(d.chkHideDropPct()->isEnabled());
+    EXPECT_TRUE(d.txtSubSystemPIN()->isEnabled());
 }
 
 TEST_F(DialogSettings, NoCoverWithoutSecurity)

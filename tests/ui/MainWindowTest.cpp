@@ -1,6 +1,7 @@
 // The main window over a console state: navigation, splitters, captions,
 // security and the status bar.
 #include "base/Texts.h"
+#include "commands/CommandHost.h"
 #include "events/Dispatch.h"
 #include "model/clsCallBacks.h"
 #include "state/ConsoleState.h"
@@ -13,6 +14,7 @@
 #include "views/Navigation.h"
 #include "support/NamedControls.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -191,6 +193,30 @@ TEST_F(MainWindow, ViewOnlyHidesTheCampaignButtonsAndHideDropHidesTheDropColumns
     w.ConfigureForSecurity();
     EXPECT_TRUE(w.campaignsPanel()->startButton()->isVisible());
     EXPECT_FALSE(w.projectsGrid(0)->isColumnHidden(12));
+}
+
+TEST_F(MainWindow, ViewOnlyLeavesNoCommandItemEnabledThatWouldDoNothing)
+{
+    struct Host : CommandHost
+    {
+        bool askYesNo(const QString&, const QString&) override { return true; }
+        void setBusyPointer(bool) override {}
+    } host;
+    state.settings.securityMode = 2;
+    frmControl& w = open();
+    w.attachCommands(host);
+    const frmControl::Menus& m = w.menus();
+    for (QAction* item : {m.terminate, m.killAgentConnection, m.forceAgentDown, m.resetIvr, m.resetAllIvrs,
+                          m.refreshIvrLists, m.resetStats, m.flashBuffer, m.grdParameters, m.lstParameters,
+                          m.grdResetDial, m.lstResetDial, m.dialResetDial, m.addTempDialRecord, m.addDoNotCall})
+        EXPECT_FALSE(item->isEnabled()) << item->objectName().toStdString();
+    for (QAction* item : {m.dialRefresh, m.dialRefreshAll, m.timeZone, m.refreshIvrs})
+        EXPECT_TRUE(item->isEnabled()) << item->objectName().toStdString();
+
+    state.settings.securityMode = 0;
+    w.ConfigureForSecurity();
+    EXPECT_TRUE(m.terminate->isEnabled());
+    EXPECT_TRUE(m.resetIvr->isEnabled());
 }
 
 TEST_F(MainWindow, CampaignButtonsFollowTheRulesOnlyWithACommandBehindThem)
