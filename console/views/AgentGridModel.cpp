@@ -311,20 +311,20 @@ int AgentGridModel::shownAgentCount() const
     return shown;
 }
 
-std::optional<quint32> AgentGridModel::foreColor(int row, int col) const
+std::optional<quint32> AgentGridModel::cellColor(const QHash<quint64, quint32>& colors, int row, int col) const
 {
     checkCell(row, col);
     const clsAgent* agent = agentAt(row);
     const int field = m_fields[size_t(col)];
     if (!agent || field < 0)
         return std::nullopt;
-    const auto found = m_fore.constFind(colorKey(agent->AgentID(), field));
-    if (found == m_fore.constEnd())
+    const auto found = colors.constFind(colorKey(agent->AgentID(), field));
+    if (found == colors.constEnd())
         return std::nullopt;
     return *found;
 }
 
-void AgentGridModel::setForeColor(int row, int col, std::optional<quint32> rgb)
+void AgentGridModel::setCellColor(QHash<quint64, quint32>& colors, int row, int col, std::optional<quint32> rgb)
 {
     checkCell(row, col);
     const clsAgent* agent = agentAt(row);
@@ -332,24 +332,45 @@ void AgentGridModel::setForeColor(int row, int col, std::optional<quint32> rgb)
     if (!agent || field < 0)
         return;
     const quint64 key = colorKey(agent->AgentID(), field);
-    const auto found = m_fore.find(key);
+    const auto found = colors.find(key);
     if (rgb) {
-        if (found != m_fore.end() && *found == *rgb)
+        if (found != colors.end() && *found == *rgb)
             return;
-        m_fore.insert(key, *rgb);
+        colors.insert(key, *rgb);
     } else {
-        if (found == m_fore.end())
+        if (found == colors.end())
             return;
-        m_fore.erase(found);
+        colors.erase(found);
     }
     cellsChanged(row, col, row, col);
 }
 
+std::optional<quint32> AgentGridModel::foreColor(int row, int col) const
+{
+    return cellColor(m_fore, row, col);
+}
+
+void AgentGridModel::setForeColor(int row, int col, std::optional<quint32> rgb)
+{
+    setCellColor(m_fore, row, col, rgb);
+}
+
+std::optional<quint32> AgentGridModel::backColor(int row, int col) const
+{
+    return cellColor(m_back, row, col);
+}
+
+void AgentGridModel::setBackColor(int row, int col, std::optional<quint32> rgb)
+{
+    setCellColor(m_back, row, col, rgb);
+}
+
 void AgentGridModel::clearForeColors()
 {
-    if (m_fore.isEmpty())
+    if (m_fore.isEmpty() && m_back.isEmpty())
         return;
     m_fore.clear();
+    m_back.clear();
     if (Rows() > FixedRows && Cols() > 0)
         cellsChanged(FirstAgentRow, 0, Rows() - 1, Cols() - 1);
 }
@@ -559,6 +580,10 @@ QVariant AgentGridModel::data(const QModelIndex& index, int role) const
         return text(row, col);
     case GridModel::ForeColorRole: {
         const auto color = foreColor(row, col);
+        return color ? QVariant::fromValue(*color) : QVariant();
+    }
+    case GridModel::BackColorRole: {
+        const auto color = backColor(row, col);
         return color ? QVariant::fromValue(*color) : QVariant();
     }
     case GridModel::RowHiddenRole:

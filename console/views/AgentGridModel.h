@@ -108,6 +108,10 @@ public:
     // --- Cell colours ---------------------------------------------------------------------
     std::optional<quint32> foreColor(int row, int col) const;
     void setForeColor(int row, int col, std::optional<quint32> rgb);
+    // The fill of a cell (a warning drawn as the cell's fill).
+    std::optional<quint32> backColor(int row, int col) const;
+    void setBackColor(int row, int col, std::optional<quint32> rgb);
+    // Clears the text colours and the fills.
     void clearForeColors();
 
     // --- Column attributes ------------------------------------------------------------------
@@ -172,6 +176,8 @@ signals:
     void quickFilterChanged();
 
 private:
+    std::optional<quint32> cellColor(const QHash<quint64, quint32>& colors, int row, int col) const;
+    void setCellColor(QHash<quint64, quint32>& colors, int row, int col, std::optional<quint32> rgb);
     static quint64 colorKey(qint32 agentID, int field) { return (quint64(quint32(agentID)) << 8) | quint8(field); }
     void checkCell(int row, int col) const;
     void cellsChanged(int row1, int col1, int row2, int col2);
@@ -204,6 +210,7 @@ private:
     mutable std::vector<char> m_quickMatches;
     mutable bool m_quickMatchesValid = false;
     QHash<quint64, quint32> m_fore;
+    QHash<quint64, quint32> m_back;
     QSet<int> m_hiddenFields;
     QHash<int, int> m_widths;  // by field
     QSet<int> m_userWidths;    // fields whose width is the supervisor's

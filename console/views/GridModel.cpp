@@ -438,6 +438,8 @@ void GridModel::setForeColor(int row, int col, std::optional<quint32> rgb)
 void GridModel::setBackColor(int row, int col, std::optional<quint32> rgb)
 {
     Cell& c = cellRef(row, col);
+    if (c.hasBack == rgb.has_value() && c.back == rgb.value_or(0))
+        return;
     c.hasBack = rgb.has_value();
     c.back = rgb.value_or(0);
     touched(row, col);

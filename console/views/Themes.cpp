@@ -94,6 +94,11 @@ quint32 cellTextColor(std::optional<quint32> fore, std::optional<quint32> ownBac
     return readableOn(*fore, themeBack);
 }
 
+quint32 fillTextColor(quint32 fill)
+{
+    return contrastRatio(Black, fill) >= contrastRatio(White, fill) ? Black : White;
+}
+
 const Colors& lightColors()
 {
     static const Colors colors{

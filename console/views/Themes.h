@@ -49,6 +49,11 @@ quint32 readableOn(quint32 fore, quint32 back, double minimum = NormalTextContra
 quint32 cellTextColor(std::optional<quint32> fore, std::optional<quint32> ownBack, quint32 themeBack,
                       quint32 themeText);
 
+// The text colour on a cell filled with `fill` (a warning drawn as the
+// cell's fill): black or white, whichever contrasts more. One of the two
+// always reaches NormalTextContrast (4.5:1) against any colour.
+quint32 fillTextColor(quint32 fill);
+
 // The colours of a theme, by the role they play (Qt's palette roles).
 struct Colors
 {

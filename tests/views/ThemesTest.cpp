@@ -165,3 +165,24 @@ TEST(Contrast, EveryPickedWarningColourIsReadableOnDark)
         }
     }
 }
+
+// A warning drawn as the cell's fill: whatever colour the supervisor picks,
+// its text is black or white and reads at 4.5:1 at least, on the light and
+// the dark theme alike (the fill is the cell's own background).
+TEST(Contrast, EveryWarningFillKeepsItsTextReadable)
+{
+    EXPECT_EQ(fillTextColor(0x000080), White);  // the first level's dark red
+    EXPECT_EQ(fillTextColor(Red), Black);        // the second level's red (white is 4.0:1)
+    for (const Colors* c : {&lightColors(), &darkColors()}) {
+        for (quint32 r = 0; r <= 255; r += 15) {
+            for (quint32 g = 0; g <= 255; g += 15) {
+                for (quint32 b = 0; b <= 255; b += 15) {
+                    const quint32 fill = r | (g << 8) | (b << 16);
+                    const quint32 drawn = cellTextColor(fillTextColor(fill), fill, c->base, c->text);
+                    ASSERT_TRUE(drawn == Black || drawn == White) << std::hex << fill;
+                    ASSERT_GE(contrastRatio(drawn, fill), NormalTextContrast) << std::hex << fill;
+                }
+            }
+        }
+    }
+}
