@@ -7,6 +7,7 @@
 #include "state/ConsoleState.h"
 #include "views/AgentGridModel.h"
 #include "views/GridModel.h"
+#include "views/Themes.h"
 
 #include <exception>
 #include <limits>
@@ -133,6 +134,65 @@ QString SecondLevelCell::text() const
          + QString::number(column);
 }
 
+Style styleOf(int setting)
+{
+    return setting == int(Style::CellFill) ? Style::CellFill : Style::TextColor;
+}
+
+QString SecondLevelFigure::text() const
+{
+    QString who = campaign.trimmed();
+    if (!agent.isEmpty())
+        who = who.isEmpty() ? agent : who + QStringLiteral(", ") + agent;
+    return ::text(2973).arg(who, figure, value.trimmed(), QString::number(limit));
+}
+
+ConsoleState::WarningBanner bannerOf(int count, const SecondLevelFigures& figures)
+{
+    ConsoleState::WarningBanner banner;
+    banner.count = count;
+    if (count <= 0)
+        return banner;
+    const SecondLevelFigure* worst = nullptr;
+    for (const SecondLevelFigure& f : figures) {
+        if (!worst || f.severity > worst->severity)
+            worst = &f;
+    }
+    const QString counted = (count == 1 ? text(2971) : text(2972)).arg(count);
+    if (!worst) {
+        banner.text = counted;
+        return banner;
+    }
+    banner.text = counted + QStringLiteral(" - ") + worst->text();
+    banner.campaignID = worst->campaignID;
+    banner.agentID = worst->agentID;
+    return banner;
+}
+
+QList<SecondLevelNotices::Notice> SecondLevelNotices::update(const SecondLevelFigures& reached, bool windowActive,
+                                                             const QDateTime& now)
+{
+    QList<Notice> notices;
+    for (const SecondLevelFigure& f : reached) {
+        const QString key = f.cell.text();
+        if (windowActive)
+            continue;
+        const auto last = m_lastShown.constFind(key);
+        if (last != m_lastShown.cend() && last.value().secsTo(now) < MinimumSeconds)
+            continue;
+        m_lastShown.insert(key, now);
+        notices.append({text(2974), f.text(), f.campaignID});
+    }
+    // Figures not told for a while are forgotten.
+    for (auto it = m_lastShown.begin(); it != m_lastShown.end();) {
+        if (it.value().secsTo(now) >= MinimumSeconds)
+            it = m_lastShown.erase(it);
+        else
+            ++it;
+    }
+    return notices;
+}
+
 QString queueTimeValue(const QString& cell)
 {
     return cell.isEmpty() ? cell : QStringLiteral("00:") + cell;
@@ -171,19 +231,57 @@ struct Applied
     const clsWarning* item;
 };
 
+// Paints a cell in the colour of its level (0: none) in the chosen style.
+template <typename Grid>
+void paint(Grid& grid, int row, int col, quint32 color, Style style)
+{
+    if (style == Style::CellFill) {
+        if (color == 0) {
+            grid.setBackColor(row, col, std::nullopt);
+            grid.setForeColor(row, col, 0);
+        } else {
+            grid.setBackColor(row, col, color);
+            grid.setForeColor(row, col, Themes::fillTextColor(color));
+        }
+        return;
+    }
+    grid.setForeColor(row, col, color);
+    if (grid.backColor(row, col))
+        grid.setBackColor(row, col, std::nullopt);
+}
+
+// How far past its second limit a value is.
+double severityOf(const clsWarning& item, double value, bool high)
+{
+    const double limit = item.SecondWarning();
+    if (high)
+        return limit > 0 ? value / limit : value;
+    return value > 0 ? limit / value : limit;
+}
+
+// What a figure's row says of it, noted while the cell is coloured.
+struct FigureNote
+{
+    SecondLevelFigures* figures = nullptr;
+    qint32 campaignID = 0;
+};
+
 // Colours one cell by one or two items. A missing item leaves the colour to
 // the other one (or the cell's own); the second item's colour wins only when
 // it is not 0. A cell coloured at the second level is noted under `key`.
 // `value` is the cell read as a number (NaN: none).
 void colorCell(GridModel& grid, int row, int col, double value, const Applied& first, const Applied* second,
-               QString& action, SecondLevelCells* secondLevel, SecondLevelCell& key, size_t rowHash)
+               QString& action, SecondLevelCells* secondLevel, SecondLevelCell& key, size_t rowHash, Style style,
+               const FigureNote& note)
 {
     std::optional<quint32> color;
     int level = 0;
+    const Applied* by = nullptr;
     action = first.rule.action;
     if (const clsWarning* item = first.item) {
         level = WarningLevel(*item, value, first.rule.high);
         color = colorOfLevel(*item, level);
+        by = &first;
     }
     if (second) {
         action = second->rule.action;
@@ -193,14 +291,27 @@ void colorCell(GridModel& grid, int row, int col, double value, const Applied& f
             if (c != 0 || !color) {
                 color = c;
                 level = secondLevelOf;
+                by = second;
             }
         }
     }
     if (color)
-        grid.setForeColor(row, col, *color);
-    if (level == 2 && secondLevel) {
+        paint(grid, row, col, *color, style);
+    if (level == 2 && (secondLevel || note.figures)) {
         key.place(rowHash, col);
-        secondLevel->insert(key);
+        if (secondLevel)
+            secondLevel->insert(key);
+        if (note.figures && by) {
+            SecondLevelFigure figure;
+            figure.cell = key;
+            figure.campaign = key.name;
+            figure.campaignID = note.campaignID;
+            figure.figure = grid.text(0, col).trimmed();
+            figure.value = grid.text(row, col);
+            figure.limit = by->item->SecondWarning();
+            figure.severity = severityOf(*by->item, value, by->rule.high);
+            note.figures->append(figure);
+        }
     }
 }
 
@@ -227,8 +338,18 @@ SecondLevelCell cellKey(int grid, const GridModel& g, int row, size_t& rowHash)
 
 }  // namespace
 
-void ColorCampaignGrids(ConsoleState& state, QString& action, SecondLevelCells* secondLevel)
+void ColorCampaignGrids(ConsoleState& state, QString& action, SecondLevelCells* secondLevel,
+                        SecondLevelFigures* figures)
 {
+    const Style style = styleOf(state.settings.warningStyle);
+    // The campaign of a row: column 2 holds its ID in every campaign grid.
+    auto noteOf = [figures](const GridModel& g, int row) {
+        FigureNote note;
+        note.figures = figures;
+        if (figures)
+            note.campaignID = g.text(row, 2).toInt();
+        return note;
+    };
     const clsWarnings& w = state.mcolWarnings;
     static const Rule obOverRule{"OB_PerMinute_Over", true, "OB_PERMIN_OVER"};
     static const Rule obUnderRule{"OB_PerMinute_Under", false, "OB_PERMIN_UNDER"};
@@ -264,10 +385,11 @@ void ColorCampaignGrids(ConsoleState& state, QString& action, SecondLevelCells* 
             if (!campaignRow(g, row))
                 continue;
             size_t rowHash = 0;
+            const FigureNote note = noteOf(g, row);
             SecondLevelCell key = cellKey(0, g, row, rowHash);
-            colorCell(g, row, 4, cellNumber(g.text(row, 4)), obOver, &obUnder, action, secondLevel, key, rowHash);
+            colorCell(g, row, 4, cellNumber(g.text(row, 4)), obOver, &obUnder, action, secondLevel, key, rowHash, style, note);
             colorCell(g, row, 12, cellNumber(QString(g.text(row, 12)).remove(QLatin1Char('%'))), drop, nullptr,
-                      action, secondLevel, key, rowHash);
+                      action, secondLevel, key, rowHash, style, note);
         }
     }
     {
@@ -277,8 +399,9 @@ void ColorCampaignGrids(ConsoleState& state, QString& action, SecondLevelCells* 
             if (!campaignRow(g, row))
                 continue;
             size_t rowHash = 0;
+            const FigureNote note = noteOf(g, row);
             SecondLevelCell key = cellKey(1, g, row, rowHash);
-            colorCell(g, row, 4, cellNumber(g.text(row, 4)), ibOver, &ibUnder, action, secondLevel, key, rowHash);
+            colorCell(g, row, 4, cellNumber(g.text(row, 4)), ibOver, &ibUnder, action, secondLevel, key, rowHash, style, note);
         }
     }
     {
@@ -288,11 +411,12 @@ void ColorCampaignGrids(ConsoleState& state, QString& action, SecondLevelCells* 
             if (!campaignRow(g, row))
                 continue;
             size_t rowHash = 0;
+            const FigureNote note = noteOf(g, row);
             SecondLevelCell key = cellKey(2, g, row, rowHash);
-            colorCell(g, row, 3, cellNumber(g.text(row, 3)), sumQueue, nullptr, action, secondLevel, key, rowHash);
-            colorCell(g, row, 9, seconds(g.text(row, 9)), sumTalk, nullptr, action, secondLevel, key, rowHash);
-            colorCell(g, row, 10, seconds(g.text(row, 10)), sumWait, nullptr, action, secondLevel, key, rowHash);
-            colorCell(g, row, 11, seconds(g.text(row, 11)), sumMaxWait, nullptr, action, secondLevel, key, rowHash);
+            colorCell(g, row, 3, cellNumber(g.text(row, 3)), sumQueue, nullptr, action, secondLevel, key, rowHash, style, note);
+            colorCell(g, row, 9, seconds(g.text(row, 9)), sumTalk, nullptr, action, secondLevel, key, rowHash, style, note);
+            colorCell(g, row, 10, seconds(g.text(row, 10)), sumWait, nullptr, action, secondLevel, key, rowHash, style, note);
+            colorCell(g, row, 11, seconds(g.text(row, 11)), sumMaxWait, nullptr, action, secondLevel, key, rowHash, style, note);
         }
     }
     {
@@ -302,17 +426,20 @@ void ColorCampaignGrids(ConsoleState& state, QString& action, SecondLevelCells* 
             if (!campaignRow(g, row))
                 continue;
             size_t rowHash = 0;
+            const FigureNote note = noteOf(g, row);
             SecondLevelCell key = cellKey(3, g, row, rowHash);
-            colorCell(g, row, 6, cellNumber(g.text(row, 6)), inQueue, nullptr, action, secondLevel, key, rowHash);
-            colorCell(g, row, 7, seconds(queueTimeValue(g.text(row, 7))), avgQueue, nullptr, action, secondLevel, key, rowHash);
-            colorCell(g, row, 8, seconds(queueTimeValue(g.text(row, 8))), maxQueue, nullptr, action, secondLevel, key, rowHash);
-            colorCell(g, row, 19, cellNumber(g.text(row, 19)), abandoned, nullptr, action, secondLevel, key, rowHash);
+            colorCell(g, row, 6, cellNumber(g.text(row, 6)), inQueue, nullptr, action, secondLevel, key, rowHash, style, note);
+            colorCell(g, row, 7, seconds(queueTimeValue(g.text(row, 7))), avgQueue, nullptr, action, secondLevel, key, rowHash, style, note);
+            colorCell(g, row, 8, seconds(queueTimeValue(g.text(row, 8))), maxQueue, nullptr, action, secondLevel, key, rowHash, style, note);
+            colorCell(g, row, 19, cellNumber(g.text(row, 19)), abandoned, nullptr, action, secondLevel, key, rowHash, style, note);
         }
     }
 }
 
-void FilterAndColorAgents(ConsoleState& state, QString& action, SecondLevelCells* secondLevel)
+void FilterAndColorAgents(ConsoleState& state, QString& action, SecondLevelCells* secondLevel,
+                          SecondLevelFigures* figures)
 {
+    const Style style = styleOf(state.settings.warningStyle);
     AgentGridModel& grid = state.grdActiveAgents;
     if (grid.Rows() <= AgentGridModel::FirstAgentRow)
         return;
@@ -385,8 +512,8 @@ void FilterAndColorAgents(ConsoleState& state, QString& action, SecondLevelCells
         // AgentGrid from then on).
         SecondLevelCell cell;
         size_t rowHash = 0;
-        auto noteSecondLevel = [&](const clsWarning& item) {
-            if (!secondLevel)
+        auto noteSecondLevel = [&](const clsWarning& item, int col, double value) {
+            if (!secondLevel && !figures)
                 return;
             if (cell.grid != SecondLevelCell::AgentGrid) {
                 cell.grid = SecondLevelCell::AgentGrid;
@@ -400,26 +527,41 @@ void FilterAndColorAgents(ConsoleState& state, QString& action, SecondLevelCells
                 known = itemHashes.insert(&item, qHash(item.WarningName()));
             cell.item = item.WarningName();
             cell.place(rowHash, -1, known.value());
-            secondLevel->insert(cell);
+            if (secondLevel)
+                secondLevel->insert(cell);
+            if (figures) {
+                SecondLevelFigure figure;
+                figure.cell = cell;
+                figure.campaign = campaign;
+                if (const clsAgent* agent = grid.agentAt(row)) {
+                    figure.agentID = agent->AgentID();
+                    figure.agent = (agent->FirstName() + QLatin1Char(' ') + agent->LastName()).trimmed();
+                }
+                figure.figure = grid.text(0, col).trimmed();
+                figure.value = grid.text(row, col);
+                figure.limit = item.SecondWarning();
+                figure.severity = severityOf(item, value, true);
+                figures->append(figure);
+            }
         };
         // An item that is off colours black without reading its cell.
         if (const clsWarning* item = found.value()) {
-            const int level = item->FirstWarning() == 0 ? 0 : WarningLevel(*item, grid.text(row, hiddenTisCol), true);
-            grid.setForeColor(row, tisCol, colorOfLevel(*item, level));
+            const QString& tis = grid.text(row, hiddenTisCol);
+            const int level = item->FirstWarning() == 0 ? 0 : WarningLevel(*item, tis, true);
+            paint(grid, row, tisCol, colorOfLevel(*item, level), style);
             if (level == 2)
-                noteSecondLevel(*item);
+                noteSecondLevel(*item, tisCol, tis.toDouble());
         }
         for (const Average& a : averages) {
             if (!a.item)
                 continue;
             action = QLatin1String(a.action);
             // The cell's duration in whole seconds, as a number.
-            const int level = a.item->FirstWarning() == 0
-                                  ? 0
-                                  : WarningLevel(*a.item, double(TimeTextToSeconds(grid.text(row, a.col))), true);
-            grid.setForeColor(row, a.col, colorOfLevel(*a.item, level));
+            const double secs = a.item->FirstWarning() == 0 ? 0 : double(TimeTextToSeconds(grid.text(row, a.col)));
+            const int level = a.item->FirstWarning() == 0 ? 0 : WarningLevel(*a.item, secs, true);
+            paint(grid, row, a.col, colorOfLevel(*a.item, level), style);
             if (level == 2)
-                noteSecondLevel(*a.item);
+                noteSecondLevel(*a.item, a.col, secs);
         }
     }
 }

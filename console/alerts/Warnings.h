@@ -1,15 +1,17 @@
 #pragma once
 
+#include "state/ConsoleState.h"
 #include "state/clsWarnings.h"
 
+#include <QDateTime>
+#include <QHash>
+#include <QList>
 #include <QSet>
 #include <QHashFunctions>
 #include <QString>
 #include <QStringList>
 
 #include <optional>
-
-class ConsoleState;
 
 namespace Warnings {
 
@@ -84,19 +86,78 @@ inline size_t qHash(const SecondLevelCell& cell, size_t seed = 0) noexcept
 }
 using SecondLevelCells = QSet<SecondLevelCell>;
 
+// How a warning shows in its cell (the WarningStyle setting): the text in
+// the warning colour, or the cell filled with it and its text black or white,
+// whichever reads better on the fill (Themes::fillTextColor).
+enum class Style { TextColor = 0, CellFill = 1 };
+Style styleOf(int setting);
+
+// A figure at its second level as the banner and the desktop notice name
+// it: the campaign, the figure's caption, the value as the cell shows it and
+// the limit it passed. `severity` orders the figures: how far past its limit
+// the value is (value / limit above a high limit, limit / value below a low
+// one).
+struct SecondLevelFigure
+{
+    SecondLevelCell cell;
+    QString campaign;      // the campaign's name
+    qint32 campaignID = 0; // its ID (0 when the row names none)
+    qint32 agentID = 0;    // the agent grid: the agent
+    QString agent;         // the agent grid: the agent's name
+    QString figure;        // the column caption
+    QString value;         // the cell's text
+    qint32 limit = 0;      // SecondWarning
+    double severity = 0;
+
+    // "Customer Care: %Drop 7.2% (limit 5)" without the count.
+    QString text() const;
+};
+using SecondLevelFigures = QList<SecondLevelFigure>;
+
 // The campaign warnings of the refresh tick: colours the cells of the four
 // campaign grids (rows whose column 1 holds a number other than 0) against the
 // items. `action` receives the text of the cell being coloured for the tick's
 // error lines. Throws what a failing grid or item throws.
 // `secondLevel`, when given, receives every cell coloured at the second level
 // (SecondLevelCellWatch).
-void ColorCampaignGrids(ConsoleState& state, QString& action, SecondLevelCells* secondLevel = nullptr);
+// `figures`, when given, receives what the banner says of each of them.
+void ColorCampaignGrids(ConsoleState& state, QString& action, SecondLevelCells* secondLevel = nullptr,
+                        SecondLevelFigures* figures = nullptr);
 
 // The agent filter and agent warnings of the refresh tick, for the agent rows
 // of the active agents grid: hides the rows of agents whose campaign or room the
 // HideAgentProjects / HideAgentRooms settings name, shows the others again, and
 // colours the time-in-status and average-time cells of the visible agent rows.
-void FilterAndColorAgents(ConsoleState& state, QString& action, SecondLevelCells* secondLevel = nullptr);
+void FilterAndColorAgents(ConsoleState& state, QString& action, SecondLevelCells* secondLevel = nullptr,
+                          SecondLevelFigures* figures = nullptr);
+
+// The banner above the views: how many figures stand at their second level
+// and the worst of them ("3 second-level warnings - Customer Care: %Drop
+// 7.2% (limit 5)"); empty when none does.
+// (ConsoleState::WarningBanner)
+ConsoleState::WarningBanner bannerOf(int count, const SecondLevelFigures& figures);
+
+// The desktop notices of the second level: a figure that newly reaches it
+// while the window is not active is told, at most once a minute per figure
+// (a figure is known by its SecondLevelCell text).
+class SecondLevelNotices
+{
+public:
+    static constexpr int MinimumSeconds = 60;
+    struct Notice
+    {
+        QString title;
+        QString text;
+        qint32 campaignID = 0;
+    };
+    // The figures that reached the second level at this tick; the notices
+    // to show (none while the window is active).
+    QList<Notice> update(const SecondLevelFigures& reached, bool windowActive, const QDateTime& now);
+    void clear() { m_lastShown.clear(); }
+
+private:
+    QHash<QString, QDateTime> m_lastShown;
+};
 
 // The sound of a figure reaching its second warning level (a Qt resource).
 inline const QString SecondLevelSound = QStringLiteral(":/sounds/SecondWarning.wav");

@@ -64,6 +64,14 @@ QString consoleFolder();
     SETTING(GlobalVars, Is564Server, bool, is564Server, false)                                           \
     /* A sound when a figure first reaches its second warning level; the Warnings window */             \
     SETTING(GlobalVars, SecondWarningSound, bool, secondWarningSound, false)                             \
+    /* How a warning shows in its cell: 0 the text colour, 1 the cell filled (the Warnings window) */   \
+    SETTING(GlobalVars, WarningStyle, int, warningStyle, 0, 0, 1)                                        \
+    /* A desktop notice when a figure newly reaches its second level while the window is not active */ \
+    SETTING(GlobalVars, WarningNotices, bool, warningNotices, true)                                      \
+    /* The campaigns' trend of the day kept in the console folder across a restart */                   \
+    SETTING(GlobalVars, KeepTrend, bool, keepTrend, true)                                                \
+    /* The figure the campaign grids' trend column draws (TrendHistory::Figure) */                      \
+    SETTING(Display, TrendFigure, int, trendFigure, 1, 0, 9)                                             \
     /* The agent view filter, written by the agent view dialog and kept as stored. Nothing stored */    \
     /* reads as the filter that hides nothing, in the form the dialog writes it. */                      \
     SETTING(GlobalVars, HideAgentStats, QString, hideAgentStats, QStringLiteral("0;")) /* 0;12;15; */    \

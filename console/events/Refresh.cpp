@@ -119,7 +119,9 @@ void Refresh::tick()
     runStep(&Refresh::countAgents);
     runStep(&Refresh::writeAgentSummary);
     runStep(&Refresh::writeStaffing);
+    runStep(&Refresh::sampleTrend);
     m_secondLevel.clear();
+    m_figures.clear();
     // About as many cells as at the last tick reach the second level.
     m_secondLevel.reserve(m_secondLevelWatch.cells().size());
     bool coloured = true;
@@ -318,25 +320,75 @@ void Refresh::writeStaffing()
 // Step 6.
 void Refresh::campaignWarnings()
 {
-    Warnings::ColorCampaignGrids(m_state, m_action, &m_secondLevel);
+    Warnings::ColorCampaignGrids(m_state, m_action, &m_secondLevel, &m_figures);
 }
 
 // Step 7.
 void Refresh::agentWarnings()
 {
-    Warnings::FilterAndColorAgents(m_state, m_action, &m_secondLevel);
+    Warnings::FilterAndColorAgents(m_state, m_action, &m_secondLevel, &m_figures);
 }
 
 // After the colouring: a sound, when the supervisor wants one, as a figure
 // first reaches its second warning level; one for all that reach it at once.
 // The cells are followed while the sound is off too, so that turning it on
 // does not sound for figures that were already there.
+// The banner counts them and names the worst; a figure that newly got there
+// while the window is not active raises a desktop notice.
 void Refresh::secondWarningSound()
 {
-    const bool reached = m_secondLevelWatch.update(std::move(m_secondLevel));
+    Warnings::SecondLevelFigures reached;
+    for (const Warnings::SecondLevelFigure& f : std::as_const(m_figures)) {
+        if (!m_secondLevelWatch.cells().contains(f.cell))
+            reached.append(f);
+    }
+    const bool newlyReached = m_secondLevelWatch.update(std::move(m_secondLevel));
     m_secondLevel.clear();
-    if (reached && m_state.settings.secondWarningSound && m_state.soundPlayer)
+    if (newlyReached && m_state.settings.secondWarningSound && m_state.soundPlayer)
         m_state.soundPlayer->play(Warnings::SecondLevelSound);
+    m_state.setWarningBanner(Warnings::bannerOf(int(m_secondLevelWatch.cells().size()), m_figures));
+    if (!m_state.settings.warningNotices)
+        return;
+    const auto notices = m_notices.update(reached, m_state.windowActive, m_state.clock().localNow());
+    for (const auto& notice : notices)
+        emit m_state.desktopNoticeRequested(notice.title, notice.text, notice.campaignID);
+}
+
+TrendHistory::Values Refresh::trendValues(const clsProject& p)
+{
+    TrendHistory::Values v;
+    v[TrendHistory::ContactRate] = double(p.ContactRate()) * 100.0;
+    v[TrendHistory::DropPct] = double(p.DropPct()) * 100.0;
+    v[TrendHistory::InQueue] = double(qint64(p.InQueue()) + p.InLinkQueue());
+    v[TrendHistory::Ready] = double(p.Ready());
+    v[TrendHistory::Talking] = double(p.Talking());
+    v[TrendHistory::Wrapping] = double(p.Wrapping());
+    v[TrendHistory::NotReady] = double(p.NotReady());
+    v[TrendHistory::CallsPerMinute] = double(p.OPM()) + double(p.IPM());
+    v[TrendHistory::SuccessesPerHour] = double(p.SPH());
+    return v;
+}
+
+// After the agent figures: each displayed campaign (a row of the outbound
+// grid, top level or child) into its trend. While the connection is not live
+// the tick is a gap in every trend.
+void Refresh::sampleTrend()
+{
+    TrendHistory& trend = m_state.trend;
+    trend.beginTick(m_state.clock().localNow());
+    const bool live = m_state.health.level() != ConnectionHealth::Level::Reconnecting;
+    if (live) {
+        const GridModel& grid = m_state.grdProjects[0];
+        for (int row = 1; row < grid.Rows(); ++row) {
+            bool ok = false;
+            const qint32 id = grid.text(row, 2).toInt(&ok);
+            if (!ok || id == 0)
+                continue;
+            if (const clsProject* campaign = m_state.mobjProjects.Find(id))
+                trend.sample(id, trendValues(*campaign));
+        }
+    }
+    emit m_state.trendSampled();
 }
 
 // Step 8.

@@ -50,6 +50,9 @@ public:
     void stopTimers();
 
     // --- Ticks --------------------------------------------------------------------------
+    // The figures of a campaign as its trend keeps them.
+    static TrendHistory::Values trendValues(const clsProject& campaign);
+
     // One tick of tmrAgentUpdate; nothing while the warning collection is
     // empty. Every step is protected on its own: a failing step writes three
     // lines to the System Error Log and the tick goes on.
@@ -84,6 +87,7 @@ private:
     void watchdog();
     void wallboard();
     void secondWarningSound();
+    void sampleTrend();
 
     ConsoleState& m_state;
     DialHistoryCrc& m_dialHistoryCrc;
@@ -95,6 +99,7 @@ private:
     // Kept between ticks.
     qint16 m_seconds = 0;
     Warnings::SecondLevelCellWatch m_secondLevelWatch;
+    Warnings::SecondLevelNotices m_notices;
     // Per tick.
     bool m_running = false;       // a campaign is in State 4
     bool m_agentRedrawSuspended = false;
@@ -102,4 +107,5 @@ private:
     QString m_action;             // the step being worked on, for the error lines
     QString m_lastAgent;          // FirstName of the agent last handled
     Warnings::SecondLevelCells m_secondLevel;  // the cells coloured at the second level
+    Warnings::SecondLevelFigures m_figures;    // what the banner says of them
 };

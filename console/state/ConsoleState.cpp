@@ -91,3 +91,11 @@ void ConsoleState::setWindowOptions(const WindowOptions& options)
     m_window = options;
     emit windowOptionsChanged();
 }
+
+void ConsoleState::setWarningBanner(const WarningBanner& banner)
+{
+    if (banner == m_banner)
+        return;
+    m_banner = banner;
+    emit warningBannerChanged();
+}

@@ -9,6 +9,7 @@
 #include "model/clsLines.h"
 #include "model/clsProjects.h"
 #include "state/ConnectionHealth.h"
+#include "state/TrendHistory.h"
 #include "state/clsWarnings.h"
 #include "views/AgentGridModel.h"
 #include "views/GridModel.h"
@@ -133,6 +134,25 @@ public:
     // while there are none.
     clsWarnings mcolWarnings;
 
+    // The banner above the views: the figures at their second level and the
+    // worst of them (the refresh tick sets it; empty text: none).
+    struct WarningBanner
+    {
+        int count = 0;
+        QString text;
+        qint32 campaignID = 0;  // the worst figure's campaign (its row is shown on a click)
+        qint32 agentID = 0;     // an agent's figure: the agent
+        bool operator==(const WarningBanner&) const = default;
+    };
+    const WarningBanner& warningBanner() const { return m_banner; }
+    void setWarningBanner(const WarningBanner& banner);
+    // Whether the main window is the active window (desktop notices are
+    // shown only while it is not); the window keeps it up to date.
+    bool windowActive = true;
+
+    // Each displayed campaign's trend of the day (the refresh tick samples it).
+    TrendHistory trend;
+
     // Text alignment of the status bar's "Call Back" panel: it changes sides
     // on every status tick (left becomes right, anything else left).
     enum class PanelAlign { Left, Center, Right };
@@ -227,6 +247,11 @@ signals:
     void layoutCheckRequested();        // the status timer: lay out again if the status bar moved
     void captionChanged(const QString& caption);
     void windowOptionsChanged();
+    void warningBannerChanged();
+    // A figure newly reached its second level while the window is not active.
+    void desktopNoticeRequested(const QString& title, const QString& text, qint32 campaignID);
+    // The refresh tick sampled the campaigns' trends.
+    void trendSampled();
 
 private:
     Clock& m_clock;
@@ -240,4 +265,5 @@ private:
     bool m_stop = false;
     QString m_caption;
     WindowOptions m_window;
+    WarningBanner m_banner;
 };

@@ -377,3 +377,95 @@ TEST(WarningLists, MembershipIsDelimitedAndIgnoresCase)
     EXPECT_FALSE(Warnings::listed(QStringLiteral("0;Sales2;"), QStringLiteral("Sales")));
     EXPECT_TRUE(Warnings::listed(QStringLiteral(";101;204;"), QStringLiteral("101")));
 }
+
+// ---- Cell fill, the banner and the desktop notices -----------------------------------------------
+
+TEST_F(CampaignWarnings, CellFillPaintsTheCellAndKeepsItsTextReadable)
+{
+    set("Percent_Drop", 3, 5);
+    live.state.settings.warningStyle = int(Warnings::Style::CellFill);
+    GridModel& g = live.state.grdProjects[0];
+    const int second = row(0, "1", 12, "7.2%");
+    const int first = row(0, "2", 12, "4.0%");
+    const int none = row(0, "3", 12, "1.0%");
+    color();
+    EXPECT_EQ(g.backColor(second, 12), 0x0000FFu);  // red: black text reads better
+    EXPECT_EQ(fore(0, second, 12), 0x000000u);
+    EXPECT_EQ(g.backColor(first, 12), 0x000080u);   // dark red: white text
+    EXPECT_EQ(fore(0, first, 12), 0xFFFFFFu);
+    EXPECT_FALSE(g.backColor(none, 12).has_value());
+    EXPECT_EQ(fore(0, none, 12), 0u);
+
+    // A figure that falls back loses its fill; so does every cell when the
+    // supervisor goes back to the text colour.
+    g.setText(first, 12, QStringLiteral("1.0%"));
+    color();
+    EXPECT_FALSE(g.backColor(first, 12).has_value());
+    live.state.settings.warningStyle = int(Warnings::Style::TextColor);
+    color();
+    EXPECT_FALSE(g.backColor(second, 12).has_value());
+    EXPECT_EQ(fore(0, second, 12), 0x0000FFu);
+}
+
+TEST_F(CampaignWarnings, TheBannerCountsTheSecondLevelAndNamesTheWorst)
+{
+    set("Percent_Drop", 3, 5);
+    set("In_Queue", 2, 4);
+    live.state.grdProjects[0].setText(0, 12, QStringLiteral("%Drop"));
+    live.state.grdProjects[2].setText(0, 3, QStringLiteral("Queue"));
+    const int care = row(0, "7", 12, "7.2%");        // 1.44 times its limit
+    live.state.grdProjects[0].setText(care, 0, QStringLiteral("Customer Care"));
+    live.state.grdProjects[0].setText(care, 2, QStringLiteral("7"));
+    row(2, "8", 3, "5");                             // 1.25 times
+    row(0, "9", 12, "5.5%");                         // 1.1 times
+    Warnings::SecondLevelCells cells;
+    Warnings::SecondLevelFigures figures;
+    QString action;
+    Warnings::ColorCampaignGrids(live.state, action, &cells, &figures);
+    ASSERT_EQ(figures.size(), 3);
+    const ConsoleState::WarningBanner banner = Warnings::bannerOf(int(cells.size()), figures);
+    EXPECT_EQ(banner.text, "3 second-level warnings - Customer Care: %Drop 7.2% (limit 5)");
+    EXPECT_EQ(banner.campaignID, 7);
+
+    EXPECT_EQ(Warnings::bannerOf(1, figures.mid(2, 1)).text, "1 second-level warning - Row: Queue 5 (limit 4)");
+    EXPECT_TRUE(Warnings::bannerOf(0, {}).text.isEmpty());
+}
+
+TEST(SecondLevelNotices, AtMostOneAMinutePerFigureAndNoneWhileTheWindowIsActive)
+{
+    auto figure = [](const char* id) {
+        Warnings::SecondLevelFigure f;
+        f.cell.grid = 0;
+        f.cell.id = QLatin1String(id);
+        f.cell.column = 12;
+        f.campaign = QStringLiteral("Sales");
+        f.figure = QStringLiteral("%Drop");
+        f.value = QStringLiteral("7.2%");
+        f.limit = 5;
+        return f;
+    };
+    const QDateTime t0(QDate(2024, 3, 5), QTime(10, 0, 0));
+    Warnings::SecondLevelNotices notices;
+    const struct
+    {
+        int second;
+        const char* id;
+        bool active;
+        int shown;
+    } steps[] = {
+        {0, "1", true, 0},     // the window is active: the supervisor sees it
+        {3, "1", false, 1},
+        {30, "1", false, 0},   // again within the minute: not told again
+        {30, "2", false, 1},   // another figure is
+        {64, "1", false, 1},   // a minute later it is
+        {66, "2", false, 0},
+    };
+    for (const auto& s : steps) {
+        const auto shown = notices.update({figure(s.id)}, s.active, t0.addSecs(s.second));
+        EXPECT_EQ(shown.size(), s.shown) << "at " << s.second << " s, figure " << s.id;
+        if (!shown.isEmpty()) {
+            EXPECT_EQ(shown.front().title, "Second-level warning");
+            EXPECT_EQ(shown.front().text, "Sales: %Drop 7.2% (limit 5)");
+        }
+    }
+}

@@ -424,3 +424,95 @@ TEST_F(RefreshTest, ServerNowAsksTheServerWhileConnected)
     EXPECT_EQ(server.frames[0].route, 8);
     EXPECT_TRUE(server.frames[0].body.endsWith("|135|")) << server.frames[0].body.constData();
 }
+
+// The tick samples each displayed campaign's figures into its trend; while
+// the connection is being replaced the ticks are gaps.
+TEST_F(RefreshTest, TheTickSamplesTrendsWithGapsThroughAReconnection)
+{
+    clsProject& p = campaign(12, "Sales");
+    closeGrids();
+    GridModel& outbound = live.state.grdProjects[0];
+    outbound.setCols(16);
+    outbound.setRows(1);
+    outbound.addItem("Sales\t12\t12");
+    outbound.addItem("Child\t0\t13");  // a child row: its own trend
+    live.addCampaign(13, "Child", 2);
+    outbound.addItem(QString());
+    Clock& clock = live.clock;
+    live.state.health.connected(QStringLiteral("server"), clock.localNow());
+    p.setInQueue(4);
+    p.setInLinkQueue(1);
+    p.setConnects(10);
+    p.setDrops(1);
+    const QDateTime start = clock.localNow();
+    QSignalSpy sampled(&live.state, &ConsoleState::trendSampled);
+    for (int i = 0; i < 3; ++i) {
+        refresh.tick();
+        clock.advanceSeconds(3);
+    }
+    live.state.health.disconnected();
+    for (int i = 0; i < 2; ++i) {
+        refresh.tick();
+        clock.advanceSeconds(3);
+    }
+    live.state.health.connected(QStringLiteral("server"), clock.localNow());
+    refresh.tick();
+    EXPECT_EQ(sampled.count(), 6);
+
+    const TrendHistory& trend = live.state.trend;
+    const auto queue = trend.ticks(12, TrendHistory::InQueue, start, clock.localNow());
+    ASSERT_EQ(queue.size(), 6);
+    const double expected[] = {5, 5, 5, TrendHistory::Gap, TrendHistory::Gap, 5};
+    for (int i = 0; i < 6; ++i) {
+        if (TrendHistory::isGap(expected[i]))
+            EXPECT_TRUE(TrendHistory::isGap(queue[i].value)) << i;
+        else
+            EXPECT_EQ(queue[i].value, expected[i]) << i;
+    }
+    EXPECT_NEAR(*trend.latest(12, TrendHistory::DropPct), 10.0, 0.1);
+    EXPECT_TRUE(trend.contains(13));
+}
+
+// The banner follows the second level tick by tick; a figure that newly gets
+// there while the window is not active raises one desktop notice.
+TEST_F(RefreshTest, BannerAndDesktopNoticesFollowTheSecondLevel)
+{
+    clsProject& p = campaign(12, "Sales");
+    closeGrids();
+    live.state.grdProjects[2].setText(0, 3, QStringLiteral("Queue"));
+    clsWarning* queue = live.state.mcolWarnings.Item(QStringLiteral("In_Queue"));
+    queue->setFirstWarning(2);
+    queue->setSecondWarning(4);
+    QSignalSpy notices(&live.state, &ConsoleState::desktopNoticeRequested);
+    QSignalSpy banners(&live.state, &ConsoleState::warningBannerChanged);
+
+    p.setInQueue(6);
+    refresh.tick();  // the window is active: the banner only
+    EXPECT_EQ(live.state.warningBanner().text, "1 second-level warning - Sales: Queue 6 (limit 4)");
+    EXPECT_EQ(live.state.warningBanner().campaignID, 12);
+    EXPECT_EQ(notices.count(), 0);
+
+    live.state.windowActive = false;
+    p.setInQueue(1);
+    refresh.tick();
+    EXPECT_TRUE(live.state.warningBanner().text.isEmpty());
+    p.setInQueue(7);
+    refresh.tick();
+    ASSERT_EQ(notices.count(), 1);
+    EXPECT_EQ(notices[0][1].toString(), "Sales: Queue 7 (limit 4)");
+    EXPECT_EQ(notices[0][2].toInt(), 12);
+    // Back and again within the minute: no second notice; off: none at all.
+    p.setInQueue(1);
+    refresh.tick();
+    p.setInQueue(8);
+    refresh.tick();
+    EXPECT_EQ(notices.count(), 1);
+    live.clock.advanceSeconds(61);
+    live.state.settings.warningNotices = false;
+    p.setInQueue(1);
+    refresh.tick();
+    p.setInQueue(8);
+    refresh.tick();
+    EXPECT_EQ(notices.count(), 1);
+    EXPECT_EQ(banners.count(), 7);  // every change of the count or of the worst value
+}
