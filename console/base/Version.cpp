@@ -4,6 +4,10 @@
 
 namespace ConsoleVersion {
 
+const int Build = CONSOLE_BUILD_NUMBER;
+
+QString version() { return QStringLiteral(CONSOLE_VERSION); }
+
 QString splashText()
 {
     return text(3800) + u' ' + version() + u' ' + text(3801) + u' ' + QString::number(Build);

@@ -8,8 +8,10 @@ namespace ConsoleVersion {
 // Edition 3 is the Morvik edition: its splash, about window, captions and
 // settings dialog.
 inline constexpr int Edition = 3;
-inline constexpr int Build = 5023;
-inline QString version() { return QStringLiteral("5.7.0"); }
+// The build's version (the project's in CMakeLists.txt, "5.7.0") and build
+// number (5023).
+extern const int Build;
+QString version();
 
 // The splash's version label: "Version 5.7.0 Build 5023" in English.
 QString splashText();
