@@ -6,7 +6,8 @@
 #     RUNPATH points there)
 #   share/applications, share/metainfo, share/icons/hicolor: the desktop entry
 #   share/man/man1: a page per program, written from its --help by help2man
-#   share/doc/morvik-supervisor: the simulator's manual and its default centre
+#   share/doc/morvik-supervisor: copyright (machine-readable), changelog.gz,
+#     the supervisor's guide, the simulator's manual and its default centre
 # The string tables, the window icons and the simulator's default scenario are
 # compiled into the programs, so nothing else is needed at run time. Tests,
 # benchmarks and fuzz targets are not installed.
@@ -41,10 +42,43 @@ install(TARGETS QZLinkwell4 LIBRARY DESTINATION ${CONSOLE_INSTALL_PRIVATE_LIBDIR
 set_target_properties(MorvikSupervisor broadcaster-sim PROPERTIES INSTALL_RPATH "$ORIGIN/${bin_to_lib}")
 set_target_properties(QZLinkwell4 PROPERTIES INSTALL_RPATH "")
 
+# The changelog's newest entry is this version's: its date is the release
+# date the AppStream metadata gives.
+set(debian ${PROJECT_SOURCE_DIR}/resources/debian)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${debian}/changelog)
+file(STRINGS ${debian}/changelog changelog_top LIMIT_COUNT 1)
+if(NOT changelog_top MATCHES "^morvik-supervisor \\(${PROJECT_VERSION}\\) ")
+  message(FATAL_ERROR "resources/debian/changelog begins with '${changelog_top}', not an entry for version "
+                      "${PROJECT_VERSION}: add one for the version in CMakeLists.txt")
+endif()
+file(STRINGS ${debian}/changelog changelog_dates REGEX "^ -- .*  [A-Z][a-z][a-z], ")
+list(GET changelog_dates 0 changelog_date)
+string(REGEX REPLACE "^.*  [A-Z][a-z][a-z], ([0-9]+) ([A-Z][a-z][a-z]) ([0-9]+) .*$" "\\3-\\2-\\1" release_date
+       "${changelog_date}")
+set(month_numbers Jan 01 Feb 02 Mar 03 Apr 04 May 05 Jun 06 Jul 07 Aug 08 Sep 09 Oct 10 Nov 11 Dec 12)
+while(month_numbers)
+  list(POP_FRONT month_numbers month number)
+  string(REPLACE "-${month}-" "-${number}-" release_date "${release_date}")
+endwhile()
+string(REGEX REPLACE "-([0-9])$" "-0\\1" CONSOLE_RELEASE_DATE "${release_date}")
+set(packaging_dir ${CMAKE_BINARY_DIR}/packaging)
+configure_file(${desktop}/${CONSOLE_APP_ID}.metainfo.xml.in ${packaging_dir}/${CONSOLE_APP_ID}.metainfo.xml @ONLY)
+# gzip -n: no name or time stamp in the header, so the file is reproducible.
+file(MAKE_DIRECTORY ${packaging_dir})
+execute_process(COMMAND gzip -9nc ${debian}/changelog OUTPUT_FILE ${packaging_dir}/changelog.gz
+                RESULT_VARIABLE gzip_status)
+if(NOT gzip_status EQUAL 0)
+  message(FATAL_ERROR "gzip could not compress resources/debian/changelog")
+endif()
+
 install(FILES ${desktop}/${CONSOLE_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES ${desktop}/${CONSOLE_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES ${packaging_dir}/${CONSOLE_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES ${debian}/copyright ${packaging_dir}/changelog.gz
+        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/morvik-supervisor)
 install(FILES ${desktop}/${CONSOLE_APP_ID}.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 
+# The supervisor's guide (also compiled into the console: Help > Supervisor's Guide).
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/guide/ DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/morvik-supervisor/guide)
 install(FILES ${PROJECT_SOURCE_DIR}/sim/README.md DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/morvik-supervisor RENAME broadcaster-sim.md)
 install(FILES ${PROJECT_SOURCE_DIR}/sim/scenarios/default.json DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/morvik-supervisor/examples)
 
@@ -93,6 +127,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION comm)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The fonts the console falls back to when the ones it names are missing.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS fonts-liberation2)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://qzl.invalid/morvik-supervisor)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/package)

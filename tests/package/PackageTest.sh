@@ -38,7 +38,9 @@ root=$work/root
 dpkg-deb -x "$deb" "$root"
 programs=$(cd "$root/usr/bin" && ls | tr '\n' ' ')
 [ "$programs" = "MorvikSupervisor broadcaster-sim " ] || fail "usr/bin holds: $programs"
-files=(usr/share/applications/com.qzl.MorvikSupervisor.desktop
+files=(usr/share/doc/morvik-supervisor/copyright usr/share/doc/morvik-supervisor/changelog.gz
+       usr/share/doc/morvik-supervisor/guide/en.md usr/share/doc/morvik-supervisor/guide/es.md
+       usr/share/applications/com.qzl.MorvikSupervisor.desktop
        usr/share/metainfo/com.qzl.MorvikSupervisor.metainfo.xml
        usr/share/icons/hicolor/scalable/apps/com.qzl.MorvikSupervisor.svg)
 if [ "$man_pages" = ON ]; then
@@ -63,8 +65,35 @@ for program in MorvikSupervisor broadcaster-sim; do
   esac
 done
 
-help=$(run "$root/usr/bin/MorvikSupervisor" --help) || fail "MorvikSupervisor --help failed"
+# The fonts the console falls back to.
+recommends=$(dpkg-deb -f "$deb" Recommends)
+grep -q '\bfonts-liberation2\b' <<<"$recommends" || fail "Recommends lacks fonts-liberation2: $recommends"
+# One version: the package's, the metadata's newest release, the changelog's
+# newest entry and what the programs say.
+[ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "the package's version is $(dpkg-deb -f "$deb" Version)"
+grep -q "<release version=\"$version\"" "$root/usr/share/metainfo/com.qzl.MorvikSupervisor.metainfo.xml" \
+  || fail "the AppStream metadata has no release $version"
+zcat "$root/usr/share/doc/morvik-supervisor/changelog.gz" | head -n 1 | grep -q "^morvik-supervisor ($version) " \
+  || fail "the changelog's newest entry is not $version"
+head -n 1 "$root/usr/share/doc/morvik-supervisor/copyright" | grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' \
+  || fail "the copyright file is not in the machine-readable format"
+
+# The command line is read before any window system is opened: --help and
+# --version work with no display at all (no offscreen platform either).
+nodisplay() { env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u LD_LIBRARY_PATH XDG_RUNTIME_DIR="$work/runtime" \
+                  XDG_CONFIG_HOME="$work/config" HOME="$work/home" "$@"; }
+help=$(nodisplay "$root/usr/bin/MorvikSupervisor" --help) || fail "MorvikSupervisor --help failed without a display"
 grep -q -- '--server' <<<"$help" || fail "MorvikSupervisor --help does not show --server: $help"
+said=$(nodisplay "$root/usr/bin/MorvikSupervisor" --version) || fail "MorvikSupervisor --version failed without a display"
+[[ "$said" == "MorvikSupervisor $version (build "*")" ]] || fail "MorvikSupervisor --version said '$said'"
+status=0
+error=$(nodisplay "$root/usr/bin/MorvikSupervisor" --no-such-option 2>&1 >/dev/null) || status=$?
+[ "$status" -eq 2 ] || fail "a usage error ended with status $status, not 2"
+[[ "$error" == "MorvikSupervisor: "* ]] || fail "a usage error does not name the program: $error"
+if [ "$man_pages" = ON ]; then
+  zcat "$root/usr/share/man/man1/MorvikSupervisor.1.gz" | grep -q "MorvikSupervisor $version" \
+    || fail "the console's man page does not give version $version"
+fi
 
 said=$(run "$root/usr/bin/broadcaster-sim" --version) || fail "broadcaster-sim --version failed"
 [ "$said" = "broadcaster-sim $version" ] || fail "broadcaster-sim --version said '$said'"
