@@ -9,6 +9,7 @@
 #include "ui/frmCallbacks.h"
 #include "ui/frmDialUpdate.h"
 #include "ui/frmControl.h"
+#include "ui/frmGuide.h"
 #include "ui/frmKeyboardShortcuts.h"
 #include "ui/frmPrintPreview.h"
 #include "ui/frmProjectInfo.h"
@@ -441,6 +442,13 @@ int ScreenshotTour::takeStatusAndHelpPictures()
         if (dialog->grab().save(dir.filePath(QStringLiteral("31-keyboard-shortcuts.png")), "PNG"))
             ++written;
         dialog->close();
+    }
+    m_window->menus().guide->trigger();
+    QCoreApplication::processEvents();
+    if (auto* guide = m_window->findChild<frmGuide*>()) {
+        if (guide->grab().save(dir.filePath(QStringLiteral("38-guide.png")), "PNG"))
+            ++written;
+        guide->close();
     }
     return written;
 }

@@ -4,6 +4,7 @@
 #include "frmAgentView.h"
 #include "frmCallbacks.h"
 #include "frmColors.h"
+#include "frmGuide.h"
 #include "frmKeyboardShortcuts.h"
 #include "NavigationBar.h"
 #include "ReportCommands.h"
@@ -27,6 +28,7 @@
 #include "views/CampaignGrids.h"
 #include "views/GridTotals.h"
 #include "views/AgentDetailsModel.h"
+#include "views/Guide.h"
 #include "views/KeyboardShortcuts.h"
 #include "views/ViewLayout.h"
 
@@ -311,6 +313,19 @@ void frmControl::buildMenus()
     });
 
     m.help = menuBar()->addMenu(QString());
+    m.guide = action(m.help, "mnuGuide", true);
+    m.guide->setShortcut(QKeySequence(QLatin1String(Guide::Keys)));
+    connect(m.guide, &QAction::triggered, this, [this] {
+        // One guide window; F1 again brings it to the front.
+        if (auto* open = findChild<frmGuide*>(QString(), Qt::FindDirectChildrenOnly)) {
+            open->raise();
+            open->activateWindow();
+            return;
+        }
+        auto* guide = new frmGuide(Texts::languageBase(), this);
+        guide->setAttribute(Qt::WA_DeleteOnClose);
+        guide->show();
+    });
     m.keyboardShortcuts = action(m.help, "mnuKeyboardShortcuts", true);
     connect(m.keyboardShortcuts, &QAction::triggered, this, [this] {
         auto* dialog = new frmKeyboardShortcuts(KeyboardShortcuts::list(m_nav), this);
@@ -803,7 +818,7 @@ void frmControl::LoadCaptions()
         {m.addTempDialRecord, 6107}, {m.addDoNotCall, 6108}, {m.hideAgents, 6109},
         {m.hideZeroHistory, 6110}, {m.hideZeroCallRecords, 6111}, {m.hideZeroCrcs, 6112},
         {m.refreshIvrs, 6113}, {m.refreshConnection, 6114}, {m.restoreGridColumns, 6115},
-        {m.about, 6117}, {m.keyboardShortcuts, 2910},
+        {m.about, 6117}, {m.guide, 6690}, {m.keyboardShortcuts, 2910},
         {m.lstParameters, 6118}, {m.grdParameters, 6118}, {m.lstResetDial, 6119}, {m.grdResetDial, 6119},
         {m.resetStats, 6120}, {m.flashBuffer, 6121},
         {m.showSessionDetails, 6122}, {m.logOff, 6123}, {m.forceAgentDown, 6124},

@@ -182,6 +182,7 @@ public:
         QAction* totalsRow = nullptr;    // the grids' totals row, remembered
 
         QMenu* help = nullptr;
+        QAction* guide = nullptr;
         QAction* keyboardShortcuts = nullptr;
         QAction* about = nullptr;
         // Ctrl+1 to Ctrl+9 and Ctrl+0: the views in the navigation bar's order.

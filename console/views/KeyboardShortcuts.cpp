@@ -1,5 +1,6 @@
 #include "KeyboardShortcuts.h"
 
+#include "Guide.h"
 #include "Navigation.h"
 
 #include "base/Texts.h"
@@ -35,6 +36,7 @@ QList<Shortcut> list(const Navigation& navigation)
     out.append({QLatin1String(QuickFilterKeys), plain(2927), 0});
     out.append({QLatin1String(TotalsRowKeys), plain(2921), 0});
     out.append({QLatin1String(QuitKeys), plain(6106), 0});
+    out.append({QLatin1String(Guide::Keys), plain(6690), 0});
     return out;
 }
 

@@ -8,7 +8,8 @@ class Navigation;
 // The main window's keyboard shortcuts, in the order Help > Keyboard
 // Shortcuts lists them: Ctrl+1 to Ctrl+9 and Ctrl+0 for the views in the
 // navigation bar's order, F5 for Refresh Connection, Ctrl+F for the agents'
-// quick filter, Ctrl+T for the totals row, Ctrl+Q for Quit. The
+// quick filter, Ctrl+T for the totals row, Ctrl+Q for Quit, F1 for the
+// supervisor's guide. The
 // keys are in QKeySequence's portable form; the window sets them and shows
 // them in the platform's own words.
 namespace KeyboardShortcuts {

@@ -310,7 +310,7 @@ TEST_F(MainWindow, CtrlDigitsShowTheViewsInBarOrderAndHelpListsTheShortcuts)
     auto* dialog = w.findChild<frmKeyboardShortcuts*>();
     ASSERT_TRUE(dialog);
     QTableWidget* table = dialog->table();
-    ASSERT_EQ(table->rowCount(), 14);  // ten views, Refresh Connection, Quick Filter, Totals Row, Quit
+    ASSERT_EQ(table->rowCount(), 15);  // ten views, Refresh Connection, Quick Filter, Totals Row, Quit, Guide
     EXPECT_EQ(table->item(0, 0)->text(), QKeySequence(Qt::CTRL | Qt::Key_1).toString(QKeySequence::NativeText));
     EXPECT_EQ(table->item(0, 1)->text(), "Campaigns");
     EXPECT_EQ(table->item(10, 0)->text(), "F5");
