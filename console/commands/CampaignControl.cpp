@@ -8,6 +8,10 @@
 #include "state/ConsoleState.h"
 #include "views/CampaignGrids.h"
 
+#include "qzlLinkwell.h"
+
+#include <QTimer>
+
 using namespace CommandSupport;
 using CampaignGrids::IdCol;
 using CampaignGrids::KeyCol;
@@ -207,12 +211,31 @@ CampaignDrop::Decision CampaignControl::Drop(CampaignDrop::Place source, Campaig
     try {
         for (const QVariantList& message : messages)
             sendMessage(m_state, nstControl, message);
+        awaitDropAnswer();
     } catch (...) {
         m_host.setBusyPointer(false);
         logFailure(m_state, target == CampaignDrop::Place::List ? QStringLiteral("lstCampaigns_DragDrop")
                                                                 : QStringLiteral("grdProjects_DragDrop"));
     }
     return decision;
+}
+
+void CampaignControl::awaitDropAnswer()
+{
+    const qzlLinkwell* link = m_state.link();
+    const int seconds = link ? link->TimeOut() : qzlLinkwell::DefaultTimeOut;
+    auto* watch = new QTimer(&m_state);
+    watch->setSingleShot(true);
+    // Whatever restores the pointer first (the answer applied) ends the watch.
+    QObject::connect(&m_state, &ConsoleState::mousePointerRestored, watch, &QObject::deleteLater);
+    CommandHost* host = &m_host;
+    ConsoleState* state = &m_state;
+    QObject::connect(watch, &QTimer::timeout, watch, [watch, host, state, seconds] {
+        host->setBusyPointer(false);
+        state->AddSysMsg(text(6236).arg(seconds));
+        watch->deleteLater();
+    });
+    watch->start(seconds * 1000);
 }
 
 bool CampaignControl::Parameters(ParametersFrom from, const std::function<void(qint32)>& open)

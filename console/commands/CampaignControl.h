@@ -70,6 +70,10 @@ public:
     void FlashBuffer();
 
 private:
+    // The busy pointer of a drop ends when the server's answer is applied; a
+    // server that does not answer within the command time-out must not leave
+    // it on: it is restored then, with a line in the System Error Log.
+    void awaitDropAnswer();
     // The campaign of the selected row of grid 0 by its hidden key column.
     clsProject& selectedByKey() const;
     QString selectedIdText() const;

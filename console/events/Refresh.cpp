@@ -116,6 +116,7 @@ void Refresh::tick()
 
     runStep(&Refresh::resetCampaignFigures);
     runStep(&Refresh::sortAgentGrid);
+    runStep(&Refresh::refreshInactiveGrid);
     runStep(&Refresh::countAgents);
     runStep(&Refresh::writeAgentSummary);
     runStep(&Refresh::writeStaffing);
@@ -187,6 +188,13 @@ void Refresh::sortAgentGrid()
         m_state.mobjActiveAgents.ResortCollection();
     // Only the rows that moved or changed are told to the views.
     grid.refreshRows();
+}
+
+// Step 2b: the inactive agents are not sorted, but an agent that changed in
+// place there is told to the views as on the active list.
+void Refresh::refreshInactiveGrid()
+{
+    m_state.grdInactiveAgents.refreshRows();
 }
 
 // Step 3: each active agent counts in its primary and its secondary campaign.

@@ -76,6 +76,7 @@ private:
     bool runStep(Step step);
     void resetCampaignFigures();
     void sortAgentGrid();
+    void refreshInactiveGrid();
     void countAgents();
     void countInCampaign(const clsAgent& agent, qint32 campaignID, const clsProjectSession& master, qint32 tis,
                          bool secondary);

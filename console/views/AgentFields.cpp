@@ -1,20 +1,28 @@
 #include "AgentFields.h"
 
 #include "ViewFormats.h"
+#include "base/ModelError.h"
 #include "base/ModelTypes.h"
 #include "base/TextHelpers.h"
 #include "base/Texts.h"
 #include "model/clsAgent.h"
 #include "model/clsProjectSession.h"
 
+#include <limits>
+
 namespace AgentFields {
 
 namespace {
 
-// Durations kept as singles are shown as whole seconds, halves to even.
+// Durations kept as singles are shown as whole seconds, halves to even. A
+// value that is no second count of 32 bits (infinite, not a number, too
+// large) is a conversion error: the cell is empty.
 QString duration(float seconds)
 {
-    return ConvSecsToHrsMinSec(qint64(Model::roundHalfEven(double(seconds))));
+    const double whole = Model::roundHalfEven(double(seconds));
+    if (!(whole >= std::numeric_limits<qint32>::min() && whole <= std::numeric_limits<qint32>::max()))
+        throw ModelError::overflow(QStringLiteral("AgentFields.duration"));
+    return ConvSecsToHrsMinSec(qint64(whole));
 }
 
 bool fills(int field, RowKind kind, View view)

@@ -6,6 +6,8 @@
 #include "commands/CampaignControl.h"
 #include "commands/CampaignDrop.h"
 
+#include <QTimer>
+
 #include <QSignalSpy>
 
 using namespace commands_test;
@@ -248,6 +250,29 @@ TEST_F(CampaignDropTest, ADropSendsItsMessagesUnderTheBusyPointer)
     selectInGrid0(5);
     CampaignControl(*state, host).Drop(Place::Grid1, Place::List, -1);
     EXPECT_EQ(sent(), QStringList{"msg 3: 43|5|0"});
+}
+
+TEST_F(CampaignDropTest, ADropTheServerNeverAnswersEndsTheBusyPointerAfterTheTimeOut)
+{
+    // The fixture's control waits one second for a command.
+    drag(10);
+    CampaignControl(*state, host).Drop(Place::List, Place::Grid0, -1);
+    EXPECT_EQ(sent(), QStringList{"msg 3: 43|10|1"});
+    ASSERT_TRUE(host.busy);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !host.busy; }, 20000)) << "no answer: the pointer ends anyway";
+    ASSERT_FALSE(errors().isEmpty());
+    EXPECT_TRUE(errors().last().endsWith(
+        "The server did not answer the campaign drop within 1 seconds: the pointer is normal again."))
+        << errors().last().toStdString();
+
+    // Answered in time: the answer ends the pointer and the watch goes with it.
+    const auto watches = [&] { return state->findChildren<QTimer*>().size(); };
+    const qsizetype before = watches();
+    CampaignControl(*state, host).Drop(Place::List, Place::Grid0, -1);
+    ASSERT_TRUE(host.busy);
+    EXPECT_EQ(watches(), before + 1);
+    emit state->mousePointerRestored();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return watches() == before; }, 10000));
 }
 
 }  // namespace

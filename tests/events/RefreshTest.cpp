@@ -6,6 +6,8 @@
 #include "events/DialHistoryCrc.h"
 #include "events/Refresh.h"
 #include "events/SoundPlayer.h"
+#include "views/AgentFields.h"
+#include "views/AgentGridModel.h"
 #include "views/GridModel.h"
 
 #include <QSignalSpy>
@@ -203,6 +205,31 @@ TEST_F(RefreshTest, TheAgentGridIsSortedEveryTick)
     live.state.mobjActiveAgents.Find(2)->setFirstName(QStringLiteral("Zzz"));
     refresh.tick();
     EXPECT_EQ(live.state.mobjActiveAgents.At(0)->FirstName(), "Zoe");
+}
+
+TEST_F(RefreshTest, AnInactiveAgentChangedInPlaceIsToldToTheViews)
+{
+    campaign(12, "Sales");
+    closeGrids();
+    auto agent = std::make_unique<clsAgent>(live.clock);
+    agent->setAgentID(7);
+    agent->setFirstName(QStringLiteral("Ina"));
+    clsAgent& inactive = live.state.mobjInactiveAgents.Add(std::move(agent));
+    AgentGridModel& grid = live.state.grdInactiveAgents;
+    grid.bind(&live.state.mobjInactiveAgents);
+    refresh.tick();
+    QSignalSpy changed(&grid, &QAbstractItemModel::dataChanged);
+    inactive.setFirstName(QStringLiteral("Ida"));
+    refresh.tick();
+    const int nameCol = grid.colOfField(AgentFields::Name);
+    ASSERT_GE(nameCol, 0);
+    bool told = false;
+    for (const auto& args : changed) {
+        const auto from = args[0].value<QModelIndex>(), to = args[1].value<QModelIndex>();
+        told = told || (from.row() <= 0 && to.row() >= 0 && from.column() <= nameCol && to.column() >= nameCol);
+    }
+    EXPECT_TRUE(told);
+    EXPECT_TRUE(grid.index(0, nameCol).data().toString().endsWith("Ida"));
 }
 
 TEST_F(RefreshTest, AFailingStepIsReportedAndTheTickGoesOn)
