@@ -13,6 +13,8 @@
 #include "events/Dispatch.h"
 #include "events/LinesCalls.h"
 #include "events/Refresh.h"
+#include "TrendStore.h"
+#include "base/Texts.h"
 #include "state/ConsoleState.h"
 #include "views/CampaignGrids.h"
 
@@ -54,6 +56,13 @@ void Console::wire()
     connect(&m_linkwell, &frmLinkwell::Disconnected, this, [&state] {
         state.campaignStatsFlag = false;
         state.health.disconnected();
+    });
+    // The trends of the day: written at most once a minute.
+    connect(&state, &ConsoleState::trendSampled, this, [this] {
+        followTrendSetting();
+        const QDateTime now = m_state->clock().localNow();
+        if (m_trendStore && m_trendStore->saveIfDue(m_state->trend, now))
+            m_state->trend.dropStale(now);
     });
     // Every socket read goes to the socket trace (LogWinSock).
     connect(&m_linkwell, &frmLinkwell::DataArrival, this,
@@ -200,10 +209,38 @@ Session::LoadResult Console::load()
 {
     // The System Activity Log leaves out the drop figures when asked to.
     m_state->logs.setHideDropPct(m_state->settings.hideDropPct);
+    followTrendSetting();
     return m_session->Load();
+}
+
+void Console::followTrendSetting()
+{
+    if (!m_state->settings.keepTrend) {
+        m_trendStore.reset();
+        return;
+    }
+    if (m_trendStore || m_trendStoreFailed)
+        return;
+    const QDateTime now = m_state->clock().localNow();
+    auto store = std::make_unique<TrendStore>();
+    const bool opened = store->open(now);
+    if (!store->setAside().isEmpty())
+        m_state->AddSysMsg(text(2997).arg(store->path(), store->setAsideReason(), store->setAside()));
+    if (!opened) {
+        m_state->AddActivityMsg(text(2969).arg(store->path(), store->error()));
+        // Tried again at the next start, not at every tick.
+        m_trendStoreFailed = true;
+        return;
+    }
+    // Before the first tick: the day read back fills the history.
+    if (m_state->trend.campaignCount() == 0)
+        store->load(m_state->trend, now);
+    m_trendStore = std::move(store);
 }
 
 void Console::close()
 {
+    if (m_trendStore)
+        m_trendStore->save(m_state->trend, m_state->clock().localNow());
     m_session->Close();
 }

@@ -15,6 +15,7 @@ class ConsoleState;
 class DialHistoryCrc;
 class Dispatcher;
 class Refresh;
+class TrendStore;
 class UserInterface;
 class Wallboard;
 
@@ -43,6 +44,10 @@ public:
     Dispatcher& dispatcher() { return *m_dispatcher; }
     Refresh& refresh() { return *m_refresh; }
     Wallboard& wallboard() { return *m_wallboard; }
+    // The stored trends of the day (null while the KeepTrend setting is off
+    // or before the load).
+    TrendStore* trendStore() const { return m_trendStore.get(); }
+
     // What the supervisor commands ask the user through.
     CommandHost& commandHost() { return m_commandHost; }
 
@@ -57,6 +62,10 @@ signals:
     // The load ends by fitting the campaign grids' columns to their texts,
     // which only the window can measure.
     void fitCampaignColumnsRequested();
+
+private:
+    // Opens or closes the stored trends as the KeepTrend setting says.
+    void followTrendSetting();
 
 protected:
     // SessionHost
@@ -94,4 +103,6 @@ private:
     std::unique_ptr<Refresh> m_refresh;
     frmLinkwell m_linkwell;
     std::unique_ptr<Session> m_session;
+    std::unique_ptr<TrendStore> m_trendStore;
+    bool m_trendStoreFailed = false;
 };
