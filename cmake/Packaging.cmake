@@ -127,6 +127,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION comm)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Qt loads its SQLite driver as a plugin (the campaigns' trend of the day is
+# kept in an SQLite file), which dpkg-shlibdeps cannot see.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS libqt6sql6-sqlite)
 # The fonts the console falls back to when the ones it names are missing;
 # Qt SQL's SQLite driver, a plugin dpkg-shlibdeps does not see: with it the
 # campaigns' trends are kept across a restart (without it they are only not

@@ -30,7 +30,7 @@ deb=${debs[0]}
 
 # The control file: the dependencies dpkg-shlibdeps found.
 depends=$(dpkg-deb -f "$deb" Depends)
-for lib in libqt6widgets6 libqt6network6 libqt6core6 libc6; do
+for lib in libqt6widgets6 libqt6network6 libqt6core6 libc6 libqt6sql6-sqlite; do
   grep -q "\b$lib\b" <<<"$depends" || fail "Depends lacks $lib: $depends"
 done
 
