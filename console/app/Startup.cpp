@@ -113,7 +113,12 @@ Startup::Startup(UserInterface& ui, SessionTimings timings, Clock* clock, QObjec
     : QObject(parent), m_ui(ui), m_timings(timings), m_clock(clock)
 {
     // The settings store tells the user when it cannot be read or written.
+    // The settings store tells the user when it cannot be read or written,
+    // in a message and, once the console is up, in the System Error Log.
     clsRegistry::setMessageHandler([this](const QString& title, const QString& text) {
+        if (m_console)
+            m_console->state().AddSysMsg(QStringLiteral("Error: [") + title + QStringLiteral("] ")
+                                         + QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')).simplified());
         m_ui.messageBox(text, title, MessageIcon::Warning);
     });
 }
@@ -280,6 +285,11 @@ void Startup::shutDown()
         return;
     m_ended = true;
     m_ui.unloadWindows();
+    // Settings that could not be written are tried once more; a failure
+    // now was told already and does not hold the close up.
+    if (!clsRegistry::flushPending())
+        trace(QStringLiteral("Error: [frmControl][Form_Unload] the settings kept in memory could not be written to ")
+              + clsRegistry::storePath());
     if (m_console) {
         ConsoleState& state = m_console->state();
         state.setLink(nullptr);

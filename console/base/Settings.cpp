@@ -3,11 +3,14 @@
 #include "SettingsNotifier.h"
 #include "clsRegistry.h"
 
+#include <QLoggingCategory>
 #include <QStandardPaths>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+
+Q_LOGGING_CATEGORY(lcTypedSettings, "console.settings")
 
 namespace Settings {
 namespace {
@@ -245,8 +248,56 @@ bool setValue(Key key, const QVariant& value)
     return detail::write({{key, text}});
 }
 
+namespace {
+
+// Whether a stored text is one the setting reads as itself: of its type and
+// within its range. An absent value is valid (it reads as the default).
+bool validStoredText(const Entry& e, const QString& text)
+{
+    if (text.isEmpty())
+        return true;
+    switch (e.type) {
+    case Type::Bool:
+        return detail::toBool(text).has_value();
+    case Type::Int:
+    case Type::OptionalInt: {
+        const auto v = toInteger(text);
+        return v && e.range.contains(*v);
+    }
+    case Type::Text:
+        return true;
+    }
+    return true;
+}
+
+// Values of the table that are of the wrong type or outside their range read
+// as their default; the file gets the default's text in their place (nothing,
+// for a value without a fixed default), so that it holds valid values again.
+void repairStoredValues()
+{
+    QList<QPair<Key, QString>> repairs;
+    for (const Entry& e : Table) {
+        const QString text = readText(QLatin1String(e.group), QLatin1String(e.name));
+        if (validStoredText(e, text))
+            continue;
+        const QString replacement = defaultOf(e.key).isNull() ? QString() : [&] {
+            const QVariant d = defaultOf(e.key);
+            return d.typeId() == QMetaType::Bool ? detail::toText(d.toBool()) : d.toString();
+        }();
+        qCWarning(lcTypedSettings).noquote()
+            << QStringLiteral("%1\\%2 held a value that is not valid; it reads as its default")
+                   .arg(QLatin1String(e.group), QLatin1String(e.name));
+        repairs.append({e.key, replacement});
+    }
+    if (!repairs.isEmpty())
+        detail::write(repairs);
+}
+
+}  // namespace
+
 ConsoleSettings load()
 {
+    repairStoredValues();
     ConsoleSettings s;
 #define SETTINGS_LOAD(group, Name, type, member, ...) s.member = get<Key::Name>();
     CONSOLE_SETTINGS_TABLE(SETTINGS_LOAD)

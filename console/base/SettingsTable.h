@@ -37,7 +37,7 @@ QString consoleFolder();
 // Stored forms: numbers in decimal, booleans "True"/"False", text as it is.
 #define CONSOLE_SETTINGS_TABLE(SETTING)                                                                  \
     /* GlobalVars: the console settings, changed by the settings dialog unless noted */                 \
-    SETTING(GlobalVars, Language, int, language, 0) /* 0 English, 1 Spanish, 2 French */                 \
+    SETTING(GlobalVars, Language, int, language, 0, 0, 2) /* 0 English, 1 Spanish, 2 French */           \
     SETTING(GlobalVars, BCServer, QString, bcServer, QStringLiteral("localhost"))                        \
     SETTING(GlobalVars, SSPIN, QString, ssPin, QStringLiteral("4739")) /* a secret: never logged */      \
     SETTING(GlobalVars, ConnectMode, int, connectMode, 1, 0, 1) /* 0 prompt, 1 auto-connect */           \

@@ -1,5 +1,7 @@
 #include "clsRegistry.h"
 
+#include "Texts.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -9,11 +11,20 @@
 #include <QSettings>
 #include <QStandardPaths>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
 Q_LOGGING_CATEGORY(lcSettings, "console.settings")
 
 namespace {
 
 const QString kWriteFailed = QStringLiteral("Darn!!  Couldn't write new value.");
+// String table entries of the store's messages.
+constexpr int SettingsNotWritten = 6960;
 
 clsRegistry::MessageHandler& messageHandler()
 {
@@ -21,12 +32,58 @@ clsRegistry::MessageHandler& messageHandler()
     return handler;
 }
 
+// Messages given while no handler is set (the store is read before the
+// user interface is up), delivered when one is set.
+QList<QPair<QString, QString>>& undelivered()
+{
+    static QList<QPair<QString, QString>> messages;
+    return messages;
+}
+
 void notify(const QString& title, const QString& text)
 {
-    if (messageHandler())
+    if (messageHandler()) {
         messageHandler()(title, text);
-    else
-        qCWarning(lcSettings).noquote() << title << "-" << text;
+        return;
+    }
+    qCWarning(lcSettings).noquote() << title << "-" << text;
+    if (undelivered().size() < 8)
+        undelivered().append({title, text});
+}
+
+// The damaged file's text with the value of every SSPIN line (the
+// sub-system PIN, a secret) taken out, for the copy kept beside the store.
+QByteArray withoutSecrets(const QByteArray& content)
+{
+    QList<QByteArray> lines = content.split('\n');
+    for (QByteArray& line : lines) {
+        const qsizetype eq = line.indexOf('=');
+        if (eq < 0)
+            continue;
+        QByteArray name = line.left(eq).trimmed().toLower();
+        name.replace('\\', '/');
+        if (name == "sspin" || name.endsWith("/sspin"))
+            line = line.left(eq + 1) + "(removed)" + (line.endsWith('\r') ? "\r" : "");
+    }
+    return lines.join('\n');
+}
+
+// Keeps a damaged file beside the store without the secrets it holds,
+// private to the user, and removes it from the store's place.
+bool keepDamaged(const QString& path, const QByteArray& content, const QString& kept)
+{
+    QFile copy(kept);
+    const auto privateMode = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    if (copy.open(QIODevice::WriteOnly | QIODevice::NewOnly, privateMode)) {
+        const QByteArray text = withoutSecrets(content);
+        const bool written = copy.write(text) == text.size() && copy.flush();
+        copy.close();
+        if (written && QFile::remove(path))
+            return true;
+        QFile::remove(kept);
+    }
+    // No room for a copy: the file itself is moved aside (it keeps its mode).
+    return QFile::rename(path, kept);
 }
 
 // What is known about the store's file, so that it is examined only when it
@@ -66,6 +123,73 @@ QHash<QString, StoreGroup>& readGroups()
 void forgetReadGroups()
 {
     readGroups().clear();
+}
+
+// Values the store could not write (a full disk, a read-only folder), by
+// their group in the file: they are kept here, read as if stored, and
+// written with the next write or at close (clsRegistry::flushPending).
+using PendingValues = QList<QPair<QString, QString>>;
+QHash<QString, PendingValues>& pendingWrites()
+{
+    static QHash<QString, PendingValues> pending;
+    return pending;
+}
+
+void setIgnoringCase(PendingValues& values, const QString& name, const QString& value)
+{
+    for (auto& entry : values) {
+        if (entry.first.compare(name, Qt::CaseInsensitive) == 0) {
+            entry.second = value;
+            return;
+        }
+    }
+    values.append({name, value});
+}
+
+// The group's pending values laid over what was read from the file.
+void overlayPending(const QString& group, PendingValues& values)
+{
+    for (auto it = pendingWrites().cbegin(); it != pendingWrites().cend(); ++it) {
+        if (it.key().compare(group, Qt::CaseInsensitive) != 0)
+            continue;
+        for (const auto& [name, value] : *it)
+            setIgnoringCase(values, name, value);
+    }
+}
+
+// The system's reason why the store's file cannot be written, found by
+// writing a file beside it as the store does (the store's own content, at
+// least a few kilobytes so that a nearly full disk shows).
+QString writeFailureReason(const QString& path)
+{
+    const QString dir = QFileInfo(path).absolutePath();
+    if (!QFileInfo::exists(dir) && !QDir().mkpath(dir))
+        return QStringLiteral("the folder %1 cannot be made").arg(QDir::toNativeSeparators(dir));
+    QByteArray content;
+    {
+        QFile current(path);
+        if (current.open(QIODevice::ReadOnly))
+            content = current.readAll();
+    }
+    if (content.size() < 4096)
+        content.append(QByteArray(4096 - content.size(), ' '));
+    const QByteArray probe = QFile::encodeName(path + QStringLiteral(".probe"));
+    const int fd = ::open(probe.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    int error = 0;
+    for (qsizetype done = 0; done < content.size() && error == 0;) {
+        const ssize_t n = ::write(fd, content.constData() + done, size_t(content.size() - done));
+        if (n < 0 && errno != EINTR)
+            error = errno;
+        else if (n > 0)
+            done += n;
+    }
+    if (error == 0 && ::fsync(fd) != 0)
+        error = errno;
+    ::close(fd);
+    ::unlink(probe.constData());
+    return error ? QString::fromLocal8Bit(std::strerror(error)) : QStringLiteral("the file could not be replaced");
 }
 
 const StoreGroup& readGroup(const QString& group)
@@ -142,7 +266,7 @@ bool checkStore()
         QString kept = path + QStringLiteral(".damaged");
         if (QFileInfo::exists(kept))
             kept += QDateTime::currentDateTime().toString(QStringLiteral("-yyyyMMdd-hhmmss-zzz"));
-        if (QFile::rename(path, kept)) {
+        if (keepDamaged(path, content, kept)) {
             notify(QStringLiteral("Settings"),
                    QStringLiteral("The settings file %1 is damaged and cannot be read. It was kept as %2, "
                                   "and the console starts with default settings.")
@@ -230,6 +354,11 @@ QString clsRegistry::storePath()
 void clsRegistry::setMessageHandler(MessageHandler handler)
 {
     messageHandler() = std::move(handler);
+    if (!messageHandler())
+        return;
+    const QList<QPair<QString, QString>> waiting = std::exchange(undelivered(), {});
+    for (const auto& [title, text] : waiting)
+        messageHandler()(title, text);
 }
 
 void clsRegistry::fail(quint32 number, const QString& source, const QString& description)
@@ -282,6 +411,7 @@ bool clsRegistry::openKey(bool create)
                 group = group.isEmpty() ? parts[i] : group + u'/' + parts[i];
             m_group = group;
             m_open = true;
+            overlayPending(m_group, m_values);
             return true;
         }
         group = group.isEmpty() ? actual : group + u'/' + actual;
@@ -293,6 +423,7 @@ bool clsRegistry::openKey(bool create)
     const StoreGroup& read = readGroup(group);
     m_values = read.values;
     m_subKeys = read.subKeys;
+    overlayPending(m_group, m_values);
     return true;
 }
 
@@ -328,29 +459,71 @@ bool clsRegistry::SetValue(const QString& name, const QString& value)
     return SetValues({{name, value}});
 }
 
-bool clsRegistry::SetValues(const QList<QPair<QString, QString>>& values)
-{
-    const bool ok = writeValues(values);
-    // A store that cannot be written (a full disk, a read-only folder) is
-    // reported once, not at every value the console saves, and again only
-    // after a write has succeeded in between. An unreadable store has been
-    // reported already; say nothing more.
-    static bool failureReported = false;
-    if (ok) {
-        failureReported = false;
-    } else if (!failureReported && !(storeState().known && !storeState().readable)) {
-        failureReported = true;
-        notify(QStringLiteral("SetValue"), kWriteFailed);
-    }
-    return ok;
+namespace {
+bool g_failureReported = false;
 }
 
-bool clsRegistry::writeValues(const QList<QPair<QString, QString>>& values)
+bool clsRegistry::SetValues(const QList<QPair<QString, QString>>& values)
 {
     for (const auto& entry : values) {
         if (!validValueName(entry.first))
             return false;
     }
+    const bool ok = writeValues(values);
+    if (!ok && m_open && m_root == CurrentUser) {
+        // Kept in memory: read as stored, written with the next write or at close.
+        PendingValues& pending = pendingWrites()[m_group];
+        for (const auto& [name, value] : values)
+            setIgnoringCase(pending, name, value);
+    }
+    // Outside the store (another hive, a key not to be created) there is no file to name.
+    reportWrite(ok, m_open && m_root == CurrentUser);
+    return ok;
+}
+
+void clsRegistry::reportWrite(bool ok, bool fileFailed)
+{
+    // A store that cannot be written is reported once, not at every value the
+    // console saves, and again only after a write has succeeded in between.
+    // An unreadable store has been reported already; say nothing more.
+    if (ok) {
+        g_failureReported = false;
+    } else if (!g_failureReported && !(storeState().known && !storeState().readable)) {
+        g_failureReported = true;
+        const QString path = storePath();
+        notify(QStringLiteral("SetValue"),
+               fileFailed ? kWriteFailed + QStringLiteral("\n\n")
+                       + text(SettingsNotWritten).arg(QDir::toNativeSeparators(path), writeFailureReason(path))
+                          : kWriteFailed);
+    }
+}
+
+bool clsRegistry::hasPending()
+{
+    return !pendingWrites().isEmpty();
+}
+
+void clsRegistry::discardPending()
+{
+    pendingWrites().clear();
+    undelivered().clear();
+    g_failureReported = false;
+}
+
+bool clsRegistry::flushPending()
+{
+    if (pendingWrites().isEmpty())
+        return true;
+    clsRegistry reg;
+    reg.setRoot(CurrentUser);
+    reg.m_open = true;  // the top of the tree; writeValues adds what is pending
+    const bool ok = reg.writeValues({});
+    reg.reportWrite(ok, true);
+    return ok;
+}
+
+bool clsRegistry::writeValues(const QList<QPair<QString, QString>>& values)
+{
     // A key that could not be opened is created here when that is allowed.
     if (!m_open && (!m_autoCreate || !openKey(true)))
         return false;
@@ -359,21 +532,28 @@ bool clsRegistry::writeValues(const QList<QPair<QString, QString>>& values)
 
     prepareFile();
     QSettings settings(storePath(), QSettings::IniFormat);
-    settings.beginGroup(m_group);
-    const QStringList existing = settings.childKeys();
-    for (const auto& [name, value] : values) {
-        QString actual = findIgnoringCase(existing, name);
-        if (actual.isEmpty())
-            actual = name;
-        settings.setValue(actual, value.isEmpty() ? emptyMarker() : value);
-    }
-    settings.endGroup();
+    auto put = [&settings](const QString& group, const QList<QPair<QString, QString>>& list) {
+        settings.beginGroup(group);
+        const QStringList existing = settings.childKeys();
+        for (const auto& [name, value] : list) {
+            QString actual = findIgnoringCase(existing, name);
+            if (actual.isEmpty())
+                actual = name;
+            settings.setValue(actual, value.isEmpty() ? emptyMarker() : value);
+        }
+        settings.endGroup();
+    };
+    // What an earlier write could not store goes first; this write's values win.
+    for (auto it = pendingWrites().cbegin(); it != pendingWrites().cend(); ++it)
+        put(it.key(), *it);
+    put(m_group, values);
     settings.sync();
     forgetReadGroups();
     if (settings.status() != QSettings::NoError) {
         qCWarning(lcSettings) << "writing" << storePath() << "failed:" << settings.status();
         return false;
     }
+    pendingWrites().clear();
     return true;
 }
 

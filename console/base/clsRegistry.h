@@ -34,7 +34,8 @@ struct RegistryError
 //
 // The file is private to the user (mode 0600) and every write replaces it
 // atomically. A file that cannot be parsed is moved aside (kept next to the
-// store with the suffix ".damaged") and the store starts empty; a file that
+// store with the suffix ".damaged", private to the user and without the
+// PIN's value) and the store starts empty; a file that
 // cannot be read is left untouched and nothing is written over it. Both are
 // reported once through the message handler.
 class clsRegistry
@@ -80,8 +81,11 @@ public:
     // Writes the value (the empty string as the code-1 character) under the
     // name, reusing the letter case of an existing value of that name and
     // creating the key when AutoCreate is true. Returns true on success; a
-    // failure shows "Darn!!  Couldn't write new value." (once until a write
-    // succeeds again) and returns false; the file keeps what it held.
+    // failure shows "Darn!!  Couldn't write new value." with the file's path
+    // and the system's reason (once until a write succeeds again) and returns
+    // false; the file keeps what it held, and the value is kept in memory:
+    // keys opened later read it as stored, and it is written with the next
+    // write that succeeds (or by flushPending at close).
     // The value cache is not updated.
     bool SetValue(const QString& name, const QString& value);
     // Writes several values of the key with a single replacement of the file.
@@ -95,17 +99,28 @@ public:
     int subKeyCount() const { return int(m_subKeys.size()); }
     QStringList subKeys() const { return m_subKeys; }
 
+    // Whether values wait in memory for a write that failed.
+    static bool hasPending();
+    // Writes the values that wait in memory; true when none is left. A
+    // failure is reported as SetValue reports it.
+    static bool flushPending();
+    // Forgets the values kept in memory, the report of a failed write and
+    // the messages no handler has taken (a fresh store, as at start).
+    static void discardPending();
+
     // The file that holds the store.
     static QString storePath();
 
     // Receives the store's messages (a title and a text) for the user: the
-    // UI shows them as message boxes. Without a handler they are logged.
+    // UI shows them as message boxes. Without a handler they are logged and
+    // kept (a few), and given to the next handler that is set.
     using MessageHandler = std::function<void(const QString& title, const QString& text)>;
     static void setMessageHandler(MessageHandler handler);
 
 private:
     bool openKey(bool create);
     bool writeValues(const QList<QPair<QString, QString>>& values);
+    static void reportWrite(bool ok, bool fileFailed);
     void fail(quint32 number, const QString& source, const QString& description);
 
     quint32 m_root = LocalMachine;

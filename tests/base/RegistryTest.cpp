@@ -1,6 +1,7 @@
 // The settings store: storage conventions, names ignoring case, failures,
 // and what happens to a damaged or unreadable file.
 #include "support/StoreFixture.h"
+#include "support/TmpfsMount.h"
 
 #include "base/Settings.h"
 
@@ -163,7 +164,7 @@ TEST_F(RegistryTest, StoreFileIsPrivateToTheUser)
 TEST_F(RegistryTest, DamagedFileIsKeptAsideAndDefaultsApply)
 {
     QDir().mkpath(QFileInfo(storePath()).absolutePath());
-    const char raw[] = "[GlobalVars]\nBCServer=\xff\xfe\x00\x01 junk\n";
+    const char raw[] = "[GlobalVars]\nSSPIN=864213579\nBCServer=\xff\xfe\x00\x01 junk\n[MRU]\nsspin = 97531\n";
     const QByteArray garbage(raw, sizeof(raw) - 1);
     {
         QFile file(storePath());
@@ -174,10 +175,17 @@ TEST_F(RegistryTest, DamagedFileIsKeptAsideAndDefaultsApply)
     EXPECT_EQ(Settings::get<Settings::Key::BCServer>(), "localhost");
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].second.contains("damaged")) << messages[0].second.toStdString();
+    EXPECT_TRUE(messages[0].second.contains(QDir::toNativeSeparators(storePath() + ".damaged")));
+    EXPECT_TRUE(messages[0].second.contains("default settings"));
 
+    // The copy keeps everything but the PIN's value, and only its owner may read it.
     QFile kept(storePath() + ".damaged");
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
-    EXPECT_EQ(kept.readAll(), garbage);
+    QByteArray withoutPin = garbage;
+    withoutPin.replace("SSPIN=864213579", "SSPIN=(removed)").replace("sspin = 97531", "sspin =(removed)");
+    EXPECT_EQ(kept.readAll(), withoutPin);
+    EXPECT_EQ(QFileInfo(kept).permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 
     // The store works again from scratch.
     ASSERT_TRUE(Settings::set<Settings::Key::BCServer>("alpha"));
@@ -199,3 +207,144 @@ TEST_F(RegistryTest, UnreadableFileGivesDefaultsAndIsNeverWrittenOver)
 }
 
 }  // namespace
+
+// ---- A store that cannot be written ---------------------------------------------------------------
+
+namespace {
+
+// The store's folder on a small file system of its own.
+class UnwritableStore : public StoreTest
+{
+protected:
+    void SetUp() override
+    {
+        StoreTest::SetUp();
+        disk = std::make_unique<TmpfsMount>(QFileInfo(storePath()).absolutePath(), 256 * 1024);
+        if (!disk->isMounted())
+            GTEST_SKIP() << disk->whyNot();
+        ASSERT_TRUE(Settings::set<Settings::Key::BCServer>("before"));
+    }
+    void TearDown() override
+    {
+        disk.reset();
+        StoreTest::TearDown();
+    }
+    QString writeMessages() const
+    {
+        QStringList texts;
+        for (const auto& [title, text] : messages)
+            if (text.startsWith("Darn!!  Couldn't write new value."))
+                texts << text;
+        return texts.join("\n---\n");
+    }
+    std::unique_ptr<TmpfsMount> disk;
+};
+
+}  // namespace
+
+// A full disk or a read-only folder: told once with the path and the
+// system's reason, the values kept in memory and read as stored, and
+// written with the next write that finds room (or at close).
+TEST_F(UnwritableStore, IsToldOnceAndKeepsTheValuesUntilTheyCanBeWritten)
+{
+    struct Case
+    {
+        const char* name;
+        const char* reason;
+        std::function<bool(TmpfsMount&)> breakIt;
+        std::function<bool(TmpfsMount&)> mendIt;
+    };
+    const Case cases[] = {
+        {"full", "No space left on device", [](TmpfsMount& d) { return d.fill(); },
+         [](TmpfsMount& d) { d.empty(); return true; }},
+        {"read-only", "Read-only file system", [](TmpfsMount& d) { return d.setReadOnly(true); },
+         [](TmpfsMount& d) { return d.setReadOnly(false); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.clear();
+        QFile before(storePath());
+        ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+        const QByteArray content = before.readAll();
+        before.close();
+
+        ASSERT_TRUE(c.breakIt(*disk));
+        EXPECT_FALSE(Settings::set<Settings::Key::BCServer>("kept"));
+        EXPECT_FALSE(Settings::set<Settings::Key::Proj2HorzTop>(4321));
+        EXPECT_FALSE(open("Display\\HistoryChart").SetValue("Top", "77"));
+        // Told once, with the file and the reason.
+        const QString told = writeMessages();
+        EXPECT_EQ(messages.size(), 1) << told.toStdString();
+        EXPECT_TRUE(told.contains(QDir::toNativeSeparators(storePath()))) << told.toStdString();
+        EXPECT_TRUE(told.contains(c.reason)) << told.toStdString();
+        // Nothing is lost: the values read as written, the file is as it was.
+        EXPECT_EQ(Settings::get<Settings::Key::BCServer>(), "kept");
+        EXPECT_EQ(Settings::get<Settings::Key::Proj2HorzTop>(), 4321);
+        EXPECT_EQ(open("Display\\HistoryChart").GetValue("Top"), "77");
+        EXPECT_TRUE(clsRegistry::hasPending());
+        QFile after(storePath());
+        ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+        EXPECT_EQ(after.readAll(), content);
+        after.close();
+
+        // Still broken at close: tried again, nothing more is told.
+        EXPECT_FALSE(clsRegistry::flushPending());
+        EXPECT_EQ(messages.size(), 1);
+
+        // Room again: the next write takes everything kept with it.
+        ASSERT_TRUE(c.mendIt(*disk));
+        ASSERT_TRUE(Settings::set<Settings::Key::LoginName>(QStringLiteral("ann")));
+        EXPECT_FALSE(clsRegistry::hasPending());
+        EXPECT_EQ(rawValue("GlobalVars/BCServer").toString(), "kept");
+        EXPECT_EQ(rawValue("Display/Proj2HorzTop").toString(), "4321");
+        EXPECT_EQ(rawValue("Display/HistoryChart/Top").toString(), "77");
+        EXPECT_EQ(rawValue("GlobalVars/LoginName").toString(), "ann");
+        EXPECT_EQ(messages.size(), 1);
+    }
+}
+
+TEST_F(UnwritableStore, WhatIsKeptIsWrittenAtClose)
+{
+    ASSERT_TRUE(disk->fill());
+    EXPECT_FALSE(Settings::set<Settings::Key::BCServer>("at-close"));
+    disk->empty();
+    EXPECT_TRUE(clsRegistry::flushPending());
+    EXPECT_EQ(rawValue("GlobalVars/BCServer").toString(), "at-close");
+    EXPECT_TRUE(clsRegistry::flushPending());  // nothing left: nothing to do
+}
+
+// Values of the wrong type or outside their range read as their default, and
+// the file is given valid values in their place; numbers come back whole.
+TEST_F(RegistryTest, InvalidValuesReadAsDefaultsAndAreReplacedInTheFile)
+{
+    writeRaw("GlobalVars/WallboardPort", "99999");
+    writeRaw("GlobalVars/SecurityMode", "abc");
+    writeRaw("GlobalVars/PlayWave", "perhaps");
+    writeRaw("GlobalVars/Language", "7");
+    writeRaw("Display/Width", "0");
+    writeRaw("Display/Top", "high");
+    writeRaw("Display/Left", "-999999999");
+    writeRaw("Display/Height", "2147483647");
+    const ConsoleSettings s = Settings::load();
+    EXPECT_EQ(s.wallboardPort, 4141);
+    EXPECT_EQ(s.securityMode, 0);
+    EXPECT_FALSE(s.playWave);
+    EXPECT_EQ(s.language, 0);
+    EXPECT_EQ(s.width, 9645);
+    EXPECT_EQ(s.top, std::nullopt);
+    EXPECT_EQ(s.left, -999999999);
+    EXPECT_EQ(s.height, 2147483647);
+    EXPECT_EQ(rawValue("GlobalVars/WallboardPort").toString(), "4141");
+    EXPECT_EQ(rawValue("GlobalVars/SecurityMode").toString(), "0");
+    EXPECT_EQ(rawValue("GlobalVars/PlayWave").toString(), "False");
+    EXPECT_EQ(rawValue("GlobalVars/Language").toString(), "0");
+    EXPECT_EQ(rawValue("Display/Width").toString(), "9645");
+    EXPECT_EQ(Settings::get<Settings::Key::Top>(), std::nullopt);
+    EXPECT_EQ(rawValue("Display/Left").toString(), "-999999999");
+    // A second load finds nothing to mend.
+    const QByteArray once = [&] { QFile f(storePath()); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+    (void)Settings::load();
+    QFile again(storePath());
+    ASSERT_TRUE(again.open(QIODevice::ReadOnly));
+    EXPECT_EQ(again.readAll(), once);
+}

@@ -217,8 +217,14 @@ TEST_F(Faults, ASettingsFileThatCannotBeWrittenIsToldOnceAndKeepsItsContent)
         startup->console()->close();
     }
     int told = 0;
-    for (const auto& box : ui.boxes)
-        told += box.text == QStringLiteral("Darn!!  Couldn't write new value.");
+    for (const auto& box : ui.boxes) {
+        if (box.text.startsWith(QStringLiteral("Darn!!  Couldn't write new value."))) {
+            ++told;
+            // Where and why.
+            EXPECT_TRUE(box.text.contains(QDir::toNativeSeparators(path))) << box.text.toStdString();
+            EXPECT_TRUE(box.text.contains(QStringLiteral("File too large"))) << box.text.toStdString();
+        }
+    }
     EXPECT_EQ(told, 1);
     QFile after(path);
     ASSERT_TRUE(after.open(QIODevice::ReadOnly));

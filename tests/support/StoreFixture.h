@@ -17,6 +17,7 @@ protected:
     void SetUp() override
     {
         clearStore();
+        clsRegistry::discardPending();
         clsRegistry::setMessageHandler([this](const QString& title, const QString& text) {
             messages.append({title, text});
         });
@@ -25,6 +26,7 @@ protected:
     void TearDown() override
     {
         clsRegistry::setMessageHandler({});
+        clsRegistry::discardPending();
         clearStore();
     }
 
