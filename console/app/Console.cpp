@@ -36,6 +36,7 @@ Console::~Console()
     // The control and the timers go first: nothing may reach the state while
     // it is taken down.
     m_refresh->stopTimers();
+    Trace::instance().setFailureHandler({});
     m_wallboard->Close();
     m_state->setLink(nullptr);
     m_linkwell.unload();
@@ -64,6 +65,8 @@ void Console::wire()
         if (m_trendStore && m_trendStore->saveIfDue(m_state->trend, now))
             m_state->trend.dropStale(now);
     });
+    // A trace that stops on a full disk says so once in the System Error Log.
+    Trace::instance().setFailureHandler([&state](const QString& text) { state.AddSysMsg(text); });
     // Every socket read goes to the socket trace (LogWinSock).
     connect(&m_linkwell, &frmLinkwell::DataArrival, this,
             [](const QByteArray& data) { Trace::instance().writeSocketRead(data); });

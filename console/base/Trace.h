@@ -2,9 +2,11 @@
 
 #include <QByteArray>
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <QTime>
 
+#include <functional>
 #include <optional>
 
 class Clock;
@@ -17,15 +19,23 @@ class Clock;
 // "hh:nn:ss", a point and the hundredths of the second, two blanks and the
 // text.
 //
-// A write that fails is silent; after 100 failures the trace stays off for
-// the rest of the run (the setting itself is not changed).
+// A write that fails (a full disk, a folder that went away) leaves no cut
+// line behind: what it wrote is taken back. The first failure of the run is
+// told once through the failure handler (the System Error Log), and the
+// trace stops: lines are counted, not written, and every RetrySeconds a line
+// tries the file again. When it can be written again, a line says how many
+// lines were lost and since when, and the trace goes on. The setting itself
+// is not changed.
 //
 // Lines must never carry a password or the SubSystem PIN: write mask(secret)
 // in their place.
 class Trace
 {
 public:
-    static constexpr int MaxFailures = 100;
+    // How long a trace stopped by a failure waits before it tries again.
+    static constexpr int RetrySeconds = 10;
+    // Receives the one message of a run that says the trace stopped.
+    using FailureHandler = std::function<void(const QString& text)>;
 
     // The process-wide trace used by trace().
     static Trace& instance();
@@ -44,13 +54,20 @@ public:
     void setFolder(const QString& folder) { m_folder = folder; }
     void setClock(Clock* clock) { m_clock = clock; }
 
-    bool isOn() const { return m_enabled && m_failures < MaxFailures; }
-    bool socketTraceOn() const { return isOn() && m_socketTrace; }
+    void setFailureHandler(FailureHandler handler) { m_onFailure = std::move(handler); }
+
+    // Whether lines are written: the trace is on and not stopped by a failure.
+    bool isOn() const { return m_enabled && !m_stopped; }
+    bool socketTraceOn() const { return m_enabled && m_socketTrace; }
+    // Stopped by a failure, waiting for the file to take lines again.
+    bool isStopped() const { return m_enabled && m_stopped; }
+    // Lines not written since the trace stopped.
+    int lostLines() const { return m_lost; }
 
     // Appends one line when the trace is on; does nothing otherwise.
     void write(const QString& text)
     {
-        if (isOn())
+        if (m_enabled)
             writeLine(text.toUtf8());
     }
     // Trace of one socket read: "Info [frmControl][qzlLinkwell1_DataArrival] ",
@@ -76,6 +93,7 @@ public:
 
 private:
     void writeLine(const QByteArray& text);
+    bool append(const QByteArray& lines, QString* reason);
 
     bool m_enabled = false;
     bool m_socketTrace = false;
@@ -84,6 +102,12 @@ private:
     Clock* m_clock = nullptr;
     QString m_path;
     int m_failures = 0;
+    bool m_stopped = false;
+    bool m_told = false;
+    int m_lost = 0;
+    QDateTime m_lostSince;
+    QDateTime m_lastTry;
+    FailureHandler m_onFailure;
 };
 
 // Writes a line to the process-wide trace when it is on.

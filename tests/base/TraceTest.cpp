@@ -3,6 +3,7 @@
 
 #include "base/Clock.h"
 #include "support/TestEnv.h"
+#include "support/TmpfsMount.h"
 
 #include <gtest/gtest.h>
 
@@ -135,7 +136,7 @@ TEST(TraceFileNameLength, ServerPartIsCut)
     EXPECT_EQ(name, "QZTrace_SV_091021_" + QString(100, u'x') + ".txt");
 }
 
-TEST_F(TraceTest, HundredFailuresSwitchTheTraceOffForTheRun)
+TEST_F(TraceTest, AFileThatCannotBeWrittenStopsTheTraceAndSaysSoOnce)
 {
     // The folder is a file: every write fails.
     const QString blocker = folder.filePath("not-a-folder");
@@ -144,16 +145,23 @@ TEST_F(TraceTest, HundredFailuresSwitchTheTraceOffForTheRun)
     file.close();
     trace.setFolder(blocker);
     trace.setEnabled(true);
+    QStringList told;
+    trace.setFailureHandler([&](const QString& text) { told << text; });
 
-    for (int i = 0; i < Trace::MaxFailures - 1; ++i)
+    for (int i = 0; i < 50; ++i)
         trace.write("line");
-    EXPECT_EQ(trace.failureCount(), 99);
-    EXPECT_TRUE(trace.isOn());
-    trace.write("line");
-    EXPECT_EQ(trace.failureCount(), 100);
+    EXPECT_EQ(trace.failureCount(), 1);  // the others wait for the next try
+    EXPECT_TRUE(trace.isStopped());
     EXPECT_FALSE(trace.isOn());
+    EXPECT_EQ(trace.lostLines(), 50);
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].contains(QDir::toNativeSeparators(trace.path()))) << told[0].toStdString();
+
+    // Tries again after a while, fails again, and says nothing more.
+    clock.setFixedLocalNow(clock.localNow().addSecs(Trace::RetrySeconds));
     trace.write("line");
-    EXPECT_EQ(trace.failureCount(), 100);
+    EXPECT_EQ(trace.failureCount(), 2);
+    EXPECT_EQ(told.size(), 1);
 
     trace.reset();  // a new run tries again
     EXPECT_TRUE(trace.isOn());
@@ -167,3 +175,43 @@ TEST(TraceMask, HidesSecrets)
 }
 
 }  // namespace
+
+// A full disk: no cut line, one message, lines counted while the disk is
+// full, and when there is room again a line that says what was lost.
+TEST_F(TraceTest, AFullDiskStopsTheTraceUntilThereIsRoomAgain)
+{
+    const QString disk = folder.filePath("disk");
+    TmpfsMount mount(disk, 64 * 1024);
+    if (!mount.isMounted())
+        GTEST_SKIP() << mount.whyNot();
+    trace.setFolder(disk);
+    trace.setEnabled(true);
+    QStringList told;
+    trace.setFailureHandler([&](const QString& text) { told << text; });
+    trace.write("first");
+    ASSERT_TRUE(mount.fill());
+
+    const QByteArray longLine(3000, 'x');
+    for (int i = 0; i < 20; ++i)
+        trace.write(longLine);
+    EXPECT_TRUE(trace.isStopped());
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].contains("No space left on device")) << told[0].toStdString();
+    // Every line in the file is whole.
+    for (const QByteArray& line : fileContent().split('\n'))
+        EXPECT_TRUE(line.isEmpty() || line.endsWith("first") || line.endsWith(longLine)) << line.left(40).toStdString();
+
+    mount.empty();
+    trace.write("too soon");  // before the next try: counted, not written
+    const int lost = trace.lostLines();
+    EXPECT_GE(lost, 20);
+    clock.setFixedLocalNow(clock.localNow().addSecs(Trace::RetrySeconds));
+    trace.write("again");
+    EXPECT_TRUE(trace.isOn());
+    const QList<QByteArray> lines = fileContent().trimmed().split('\n');
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_TRUE(lines[lines.size() - 2].contains(QStringLiteral("Info [Trace] %1 lines were not written since 2009-10-21 13:45:07").arg(lost).toUtf8()))
+        << lines[lines.size() - 2].toStdString();
+    EXPECT_TRUE(lines.last().endsWith("  again"));
+    EXPECT_EQ(told.size(), 1);
+}

@@ -258,8 +258,12 @@ TEST_F(Faults, ATraceOnAFullDiskSwitchesItselfOffAndTheConsoleGoesOn)
     ConsoleState& s = state();
     s.campaignStatsFlag = false;
     EXPECT_TRUE(QTest::qWaitFor([&] { return s.campaignStatsFlag; }, 20000));
-    EXPECT_EQ(trace.failureCount(), Trace::MaxFailures);
+    EXPECT_TRUE(trace.isStopped());
     EXPECT_FALSE(trace.isOn());
+    EXPECT_GT(trace.lostLines(), 0);
+    // Said once in the System Error Log.
+    const QStringList told = s.logs.lstErrors()->lines().filter(QStringLiteral("the trace file"));
+    EXPECT_EQ(told.size(), 1) << told.join(u'\n').toStdString();
     EXPECT_TRUE(s.loadComplete);
     trace.setFolder(QString());
     trace.reset();
