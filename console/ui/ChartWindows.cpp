@@ -1,5 +1,7 @@
 #include "ChartWindows.h"
 
+#include "ui/widgets/WindowPlace.h"
+
 #include "base/Texts.h"
 #include "ui/widgets/Twips.h"
 
@@ -188,8 +190,7 @@ ChartWindow::ChartWindow(Settings::WindowKey key, const QString& caption, QWidge
     resize(Twips::toPixels(DefaultTwips.width(), dpi), Twips::toPixels(DefaultTwips.height(), dpi));
     const Settings::WindowPlacement placed = Settings::windowPlacement(key);
     if (placed.isComplete() && *placed.width > 0 && *placed.height > 0) {
-        move(Twips::toPixels(*placed.left, dpi), Twips::toPixels(*placed.top, dpi));
-        resize(Twips::toPixels(*placed.width, dpi), Twips::toPixels(*placed.height, dpi));
+        WindowPlace::apply(this, *placed.left, *placed.top, *placed.width, *placed.height);
     }
 }
 

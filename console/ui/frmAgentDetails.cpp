@@ -1,5 +1,7 @@
 #include "frmAgentDetails.h"
 
+#include "ui/widgets/WindowPlace.h"
+
 #include "base/Settings.h"
 #include "ui/widgets/GridView.h"
 #include "ui/widgets/Twips.h"
@@ -29,8 +31,7 @@ frmAgentDetails::frmAgentDetails(std::unique_ptr<AgentDetailsModel> details, QWi
     resize(Twips::toPixels(9600, dpi), Twips::toPixels(3600, dpi));
     const Settings::WindowPlacement placed = Settings::windowPlacement(Settings::WindowKey::AgentDetails);
     if (placed.isComplete() && *placed.width > 0 && *placed.height > 0) {
-        move(Twips::toPixels(*placed.left, dpi), Twips::toPixels(*placed.top, dpi));
-        resize(Twips::toPixels(*placed.width, dpi), Twips::toPixels(*placed.height, dpi));
+        WindowPlace::apply(this, *placed.left, *placed.top, *placed.width, *placed.height);
     }
 
     // The numbers stay current while the window is open.

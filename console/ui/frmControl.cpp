@@ -1,5 +1,7 @@
 #include "frmControl.h"
 
+#include "ui/widgets/WindowPlace.h"
+
 #include "frmAgentDetails.h"
 #include "frmAgentView.h"
 #include "frmCallbacks.h"
@@ -1013,9 +1015,8 @@ void frmControl::storeSplitterPositions(WindowLayout& layout) const
 
 void frmControl::applyWindowLayout(const WindowLayout& layout)
 {
-    const int dpi = logicalDpiX();
-    resize(Twips::toPixels(layout.width, dpi), Twips::toPixels(layout.height, dpi));
-    move(Twips::toPixels(layout.left, dpi), Twips::toPixels(layout.top, dpi));
+    // On the screens there are now, whatever was stored.
+    WindowPlace::apply(this, layout.left, layout.top, layout.width, layout.height);
     setSplitterPositions(layout);
 }
 

@@ -1,5 +1,7 @@
 #include "frmPrintPreview.h"
 
+#include "ui/widgets/WindowPlace.h"
+
 #include "ReportDocument.h"
 #include "base/Settings.h"
 #include "base/Texts.h"
@@ -150,8 +152,7 @@ frmPrintPreview::frmPrintPreview(QWidget* owner)
     resize(Twips::toPixels(11000, dpi), Twips::toPixels(9000, dpi));
     const Settings::WindowPlacement placed = Settings::windowPlacement(Settings::WindowKey::PrintPreview);
     if (placed.isComplete() && *placed.width > 0 && *placed.height > 0) {
-        move(Twips::toPixels(*placed.left, dpi), Twips::toPixels(*placed.top, dpi));
-        resize(Twips::toPixels(*placed.width, dpi), Twips::toPixels(*placed.height, dpi));
+        WindowPlace::apply(this, *placed.left, *placed.top, *placed.width, *placed.height);
     }
     m_zoom = Settings::printPreviewZoom();
     m_zoomList->setCurrentText(QString::number(m_zoom));

@@ -1,5 +1,7 @@
 #include "frmProjectInfo.h"
 
+#include "ui/widgets/WindowPlace.h"
+
 #include "frmAltDetails.h"
 #include "base/Settings.h"
 #include "base/Texts.h"
@@ -790,14 +792,9 @@ void frmProjectInfo::placeAsRemembered()
     const Settings::WindowPlacement placed = Settings::windowPlacement(Settings::WindowKey::ProjectInfo);
     if (!placed.top || !placed.left)
         return;
+    // The window keeps its size; the place is fitted to the screens there are now.
     const int dpi = logicalDpiX();
-    const QRect wanted(QPoint(Twips::toPixels(*placed.left, dpi), Twips::toPixels(*placed.top, dpi)), size());
-    // A place left on a screen that is no longer there is not used.
-    for (const QScreen* screen : QGuiApplication::screens())
-        if (screen->availableGeometry().intersects(wanted)) {
-            move(wanted.topLeft());
-            return;
-        }
+    WindowPlace::apply(this, *placed.left, *placed.top, Twips::fromPixels(width(), dpi), Twips::fromPixels(height(), dpi));
 }
 
 void frmProjectInfo::apply()
