@@ -226,24 +226,32 @@ void Wallboard::SendWallboardStats()
 
 QString Wallboard::BuildBlock() const
 {
+    QString block = Header();
+    for (const QStringList& row : BuildRows())
+        block += row.join(QLatin1Char(',')) + kCrLf;
+    return block;
+}
+
+QList<QStringList> Wallboard::BuildRows() const
+{
     const bool formatted = m_state.settings.formatWbData;
     const int output = m_state.settings.wallboardOutput;
-    QString block = Header();
+    QList<QStringList> rows;
     for (const clsProject& campaign : m_state.mobjProjects) {
         const qint32 st = campaign.State();
         if (st != 4 && st != 5 && st != 6)
             continue;
-        block += campaignRecord(campaign, formatted);
+        rows.append(campaignRecord(campaign, formatted));
         if (output != 1 && output != 2)
             continue;
         for (const clsACDGroup& group : campaign.ACDGroups()) {
             if (group.ACDGroupID() == campaign.ProjectID())
                 continue;
             if (output == 2 || group.ACDGroupID() < 0)
-                block += groupRecord(campaign, group, formatted);
+                rows.append(groupRecord(campaign, group, formatted));
         }
     }
-    return block;
+    return rows;
 }
 
 template <class F>
@@ -263,7 +271,7 @@ QString Wallboard::figure(const char* field, F&& text) const
     }
 }
 
-QString Wallboard::campaignRecord(const clsProject& p, bool f) const
+QStringList Wallboard::campaignRecord(const clsProject& p, bool f) const
 {
     auto dur = [f](qint64 seconds) { return f ? FormatMinSec(seconds) : num(seconds); };
     auto pct = [f](float v) { return f ? WallboardFormat::percent(v, 0) : WallboardFormat::plainSingle(v); };
@@ -294,10 +302,10 @@ QString Wallboard::campaignRecord(const clsProject& p, bool f) const
       << num(p.TimedOut()) << num(p.OptedOut()) << WB_FIGURE("AbandonRate", pct(p.AbandonedPct()))
       << num(p.Diverted()) << QStringLiteral("P") << num(p.ProjectID());
 #undef WB_FIGURE
-    return r.join(QLatin1Char(',')) + kCrLf;
+    return r;
 }
 
-QString Wallboard::groupRecord(const clsProject& campaign, const clsACDGroup& g, bool f) const
+QStringList Wallboard::groupRecord(const clsProject& campaign, const clsACDGroup& g, bool f) const
 {
     auto dur = [f](qint64 seconds) { return f ? FormatMinSec(seconds) : num(seconds); };
     auto pct = [f](float v) { return f ? WallboardFormat::percent(v, 0) : WallboardFormat::plainSingle(v); };
@@ -311,27 +319,30 @@ QString Wallboard::groupRecord(const clsProject& campaign, const clsACDGroup& g,
             inbounds = child->Inbounds();
     }
 
-    QString r = num(std::llabs(id)) + QLatin1Char(',') + g.Name();
+    // The name stays one field even when it holds a comma.
+    QStringList r{num(std::llabs(id)), g.Name()};
+    auto fixedFields = [&r](const QString& commaSeparated) { r += commaSeparated.split(QLatin1Char(',')); };
     if (f) {
         const QString zeroMoney = WallboardFormat::currency(0.0);
-        r += QStringLiteral(",0,0.0,0,0,0,0,0%,0.0,0,") + QStringLiteral("0,0.0,0%,") + num(inbounds)
-           + QStringLiteral(",0.0,");
-        r += num(g.InQueue()) + QLatin1Char(',') + WB_FIGURE("AvgQueue", dur(g.AvgTimeInQueue())) + QLatin1Char(',')
-           + WB_FIGURE("MaxQueue", dur(g.MaxTimeInQueue())) + QLatin1Char(',') + num(g.Abandoned());
-        r += QStringLiteral(",N/A,N/A,N/A,") + zeroMoney + QLatin1Char(',') + zeroMoney
-           + QStringLiteral(",0,0,0,0,0,") + QStringLiteral("00:00,00:00,00:00,");
+        fixedFields(QStringLiteral("0,0.0,0,0,0,0,0%,0.0,0,0,0.0,0%"));
+        r << num(inbounds) << QStringLiteral("0.0");
+        r << num(g.InQueue()) << WB_FIGURE("AvgQueue", dur(g.AvgTimeInQueue()))
+          << WB_FIGURE("MaxQueue", dur(g.MaxTimeInQueue())) << num(g.Abandoned());
+        fixedFields(QStringLiteral("N/A,N/A,N/A"));
+        r << zeroMoney << zeroMoney;
+        fixedFields(QStringLiteral("0,0,0,0,0,00:00,00:00,00:00"));
     } else {
-        r += QStringLiteral(",0,0,0,0,0,0,0,0,0,") + QStringLiteral("0,0,0,") + num(inbounds) + QStringLiteral(",0,");
-        r += num(g.InQueue()) + QLatin1Char(',') + WB_FIGURE("AvgQueue", dur(g.AvgTimeInQueue())) + QLatin1Char(',')
-           + WB_FIGURE("MaxQueue", dur(g.MaxTimeInQueue())) + QLatin1Char(',') + num(g.Abandoned());
-        r += QStringLiteral(",N/A,N/A,N/A,0,0,0,0,0,0,0,") + QStringLiteral("0,0,0,");
+        fixedFields(QStringLiteral("0,0,0,0,0,0,0,0,0,0,0,0"));
+        r << num(inbounds) << QStringLiteral("0");
+        r << num(g.InQueue()) << WB_FIGURE("AvgQueue", dur(g.AvgTimeInQueue()))
+          << WB_FIGURE("MaxQueue", dur(g.MaxTimeInQueue())) << num(g.Abandoned());
+        fixedFields(QStringLiteral("N/A,N/A,N/A,0,0,0,0,0,0,0,0,0,0"));
     }
-    QStringList tail;
-    tail << num(g.Offered()) << num(g.StaffedAgents()) << WB_FIGURE("ASA", dur(g.ASA())) << g.ServiceLevelString()
+    r << num(g.Offered()) << num(g.StaffedAgents()) << WB_FIGURE("ASA", dur(g.ASA())) << g.ServiceLevelString()
          << num(g.OverServiceTime()) << WB_FIGURE("DelayedPct", pct(g.DelayedRate()))
          << WB_FIGURE("AET", dur(g.AET())) << num(g.Transferred()) << num(g.TimedOut()) << num(g.OptedOut())
          << WB_FIGURE("AbandonRate", pct(g.AbandonedRate())) << num(g.Diverted())
          << (id < 0 ? QStringLiteral("C") : QStringLiteral("A")) << num(campaign.ProjectID());
 #undef WB_FIGURE
-    return r + tail.join(QLatin1Char(',')) + kCrLf;
+    return r;
 }

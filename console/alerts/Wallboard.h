@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 class ConsoleState;
 class QTcpServer;
@@ -70,6 +71,9 @@ public:
     // (a value past what its format holds) leaves its field empty and is
     // reported to the System Error Log once per field; the block still goes.
     QString BuildBlock() const;
+    // The records of that block, one list of the header's 47 field texts per
+    // line, in block order (a name holding a comma stays one field).
+    QList<QStringList> BuildRows() const;
     // The header line, CR LF included.
     static QString Header();
 
@@ -85,8 +89,8 @@ private:
     void onNewConnection();
     void onReaderGone();
     void dropReader(WallboardReaders::Id id);
-    QString campaignRecord(const class clsProject& campaign, bool formatted) const;
-    QString groupRecord(const class clsProject& campaign, const class clsACDGroup& group, bool formatted) const;
+    QStringList campaignRecord(const class clsProject& campaign, bool formatted) const;
+    QStringList groupRecord(const class clsProject& campaign, const class clsACDGroup& group, bool formatted) const;
     // The figure's text, or empty (reported once) when it cannot be written.
     template <class F>
     QString figure(const char* field, F&& text) const;

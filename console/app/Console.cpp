@@ -3,6 +3,7 @@
 #include "GridLayouts.h"
 #include "UserInterface.h"
 #include "alerts/Wallboard.h"
+#include "alerts/WebWallboard.h"
 #include "alerts/Warnings.h"
 #include "base/ErrorInfo.h"
 #include "base/Trace.h"
@@ -25,6 +26,7 @@ Console::Console(UserInterface& ui, SessionTimings timings, Clock* clock, QObjec
       m_dispatcher(std::make_unique<Dispatcher>(*m_state)),
       m_dialHistoryCrc(std::make_unique<DialHistoryCrc>(*m_state)),
       m_wallboard(std::make_unique<Wallboard>(*m_state)),
+      m_webWallboard(std::make_unique<WebWallboard>(*m_state, *m_wallboard)),
       m_refresh(std::make_unique<Refresh>(*m_state, *m_dialHistoryCrc, m_wallboard.get())),
       m_session(std::make_unique<Session>(*m_state, m_linkwell, ui, static_cast<SessionHost&>(*this), timings))
 {
@@ -38,6 +40,7 @@ Console::~Console()
     m_refresh->stopTimers();
     Trace::instance().setFailureHandler({});
     m_wallboard->Close();
+    m_webWallboard->Close();
     m_state->setLink(nullptr);
     m_linkwell.unload();
 }
@@ -46,6 +49,7 @@ void Console::wire()
 {
     ConsoleState& state = *m_state;
     Session& session = *m_session;
+    m_refresh->setWebWallboard(m_webWallboard.get());
 
     // Every message of the current control goes to the dispatcher's intake.
     connect(&m_linkwell, &frmLinkwell::IncomingMessage, this,
@@ -194,11 +198,13 @@ void Console::StopTimers()
 void Console::StartWallboard()
 {
     m_wallboard->StartListening();
+    m_webWallboard->Start();
 }
 
 void Console::StopWallboard()
 {
     m_wallboard->Close();
+    m_webWallboard->Close();
 }
 
 void Console::SaveGridLayouts()

@@ -18,6 +18,7 @@ class Refresh;
 class TrendStore;
 class UserInterface;
 class Wallboard;
+class WebWallboard;
 
 // The main window frmControl without its widgets: the console state, the
 // hidden window with the messaging control, the dispatcher and updaters, the
@@ -47,6 +48,7 @@ public:
     // The stored trends of the day (null while the KeepTrend setting is off
     // or before the load).
     TrendStore* trendStore() const { return m_trendStore.get(); }
+    WebWallboard& webWallboard() { return *m_webWallboard; }
 
     // What the supervisor commands ask the user through.
     CommandHost& commandHost() { return m_commandHost; }
@@ -100,6 +102,7 @@ private:
     std::unique_ptr<Dispatcher> m_dispatcher;
     std::unique_ptr<DialHistoryCrc> m_dialHistoryCrc;
     std::unique_ptr<Wallboard> m_wallboard;
+    std::unique_ptr<WebWallboard> m_webWallboard;
     std::unique_ptr<Refresh> m_refresh;
     frmLinkwell m_linkwell;
     std::unique_ptr<Session> m_session;

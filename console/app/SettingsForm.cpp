@@ -25,6 +25,7 @@ constexpr Key kEditedKeys[] = {
     Key::HideDropPct,          Key::HideHideAgentsMenu, Key::SSPIN,
     Key::LogToQZLogger,        Key::LogWinSock,        Key::SkipCampaignWarnings,
     Key::WallboardOutput,      Key::FormatWBData,      Key::Is564Server,
+    Key::WebPort,              Key::WebAddress,        Key::WebToken,
 };
 
 // The options the controls offer: two connection modes, three security

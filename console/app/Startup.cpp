@@ -5,6 +5,7 @@
 #include "Console.h"
 #include "SystemSelection.h"
 #include "alerts/Wallboard.h"
+#include "alerts/WebWallboard.h"
 #include "base/ErrorInfo.h"
 #include "base/ModelTypes.h"
 #include "base/Settings.h"
@@ -253,6 +254,7 @@ bool Startup::reloadMainWindow()
         link->DisconnectFromServer();
     old->refresh().stopTimers();
     old->wallboard().Close();
+    old->webWallboard().Close();
     state.setLink(nullptr);
     old->linkwell().unload();
     state.setCallbacks(nullptr);

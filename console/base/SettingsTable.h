@@ -62,6 +62,11 @@ QString consoleFolder();
     /* not in the dialog: the address the wallboard feed listens on; empty listens on every interface */ \
     SETTING(GlobalVars, WallboardAddress, QString, wallboardAddress, QString())                          \
     SETTING(GlobalVars, Is564Server, bool, is564Server, false)                                           \
+    /* The web wallboard: its port (0 = off), the address it listens on ("*" every interface; */      \
+    /* empty reads as this computer only) and the token every request must carry (empty: none) */  \
+    SETTING(GlobalVars, WebPort, int, webPort, 0, 0, 65535)                                              \
+    SETTING(GlobalVars, WebAddress, QString, webAddress, QStringLiteral("127.0.0.1"))                    \
+    SETTING(GlobalVars, WebToken, QString, webToken, QString()) /* a secret: never logged or served */   \
     /* A sound when a figure first reaches its second warning level; the Warnings window */             \
     SETTING(GlobalVars, SecondWarningSound, bool, secondWarningSound, false)                             \
     /* How a warning shows in its cell: 0 the text colour, 1 the cell filled (the Warnings window) */   \

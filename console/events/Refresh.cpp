@@ -5,6 +5,7 @@
 #include "LinkwellEnums.h"
 #include "qzlLinkwell.h"
 #include "alerts/Wallboard.h"
+#include "alerts/WebWallboard.h"
 #include "alerts/Warnings.h"
 #include "base/ErrorInfo.h"
 #include "base/ModelTypes.h"
@@ -139,6 +140,7 @@ void Refresh::tick()
     runStep(&Refresh::crcTotals);
     runStep(&Refresh::watchdog);
     runStep(&Refresh::wallboard);
+    runStep(&Refresh::webWallboard);
     m_inTick = false;
 }
 
@@ -425,4 +427,10 @@ void Refresh::wallboard()
 {
     if (m_wallboard)
         m_wallboard->SendWallboardStats();
+}
+
+void Refresh::webWallboard()
+{
+    if (m_web)
+        m_web->tick();
 }

@@ -10,6 +10,7 @@
 class ConsoleState;
 class DialHistoryCrc;
 class Wallboard;
+class WebWallboard;
 class clsAgent;
 class clsProject;
 class clsProjectSession;
@@ -39,6 +40,9 @@ public:
     Refresh(ConsoleState& state, DialHistoryCrc& dialHistoryCrc, Wallboard* wallboard = nullptr,
             QObject* parent = nullptr);
     ~Refresh() override;
+
+    // The web wallboard the tick feeds after the wallboard block (null: none).
+    void setWebWallboard(WebWallboard* web) { m_web = web; }
 
     // --- Timers -------------------------------------------------------------------------
     QTimer& tmrAgentUpdate() { return m_tickTimer; }
@@ -87,12 +91,14 @@ private:
     void crcTotals();
     void watchdog();
     void wallboard();
+    void webWallboard();
     void secondWarningSound();
     void sampleTrend();
 
     ConsoleState& m_state;
     DialHistoryCrc& m_dialHistoryCrc;
     Wallboard* m_wallboard;
+    WebWallboard* m_web = nullptr;
     QTimer m_tickTimer;
     QTimer m_statusTimer;
     AgentSortMethod m_sortMethod = AgentSortMethod::KeySnapshot;

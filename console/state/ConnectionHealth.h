@@ -38,6 +38,8 @@ public:
     // -1 before the first log-on.
     qint64 secondsSinceLastMessage() const;
     double messagesPerSecond() const;
+    // Every message counted since start.
+    quint64 messages() const { return m_messages; }
     int reconnections() const { return m_connections > 0 ? m_connections - 1 : 0; }
     qint64 connectedSeconds() const;
     bool everConnected() const { return m_connections > 0; }

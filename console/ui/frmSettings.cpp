@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
 namespace {
@@ -120,6 +121,28 @@ void frmSettings::build()
         v->addWidget(m_formatWb);
     }
 
+    // The web wallboard: port (0 = off), address and token.
+    auto* web = groupBox(this, text(8396), "fraWebWallboard");
+    m_webPort = named(new QSpinBox(web), "txtWebPort");
+    m_webPort->setRange(0, 65535);
+    m_webAddress = named(new QLineEdit(web), "txtWebAddress");
+    m_webToken = named(new QLineEdit(web), "txtWebToken");
+    m_webToken->setEchoMode(QLineEdit::Password);
+    {
+        auto* g = new QGridLayout(web);
+        const std::pair<int, QWidget*> rows[] = {{8397, m_webPort}, {8398, m_webAddress}, {8399, m_webToken}};
+        int row = 0;
+        for (const auto& [number, field] : rows) {
+            auto* label = new QLabel(text(number), web);
+            label->setBuddy(field);
+            field->setAccessibleName(text(number));
+            g->addWidget(label, row, 0);
+            g->addWidget(field, row, 1);
+            ++row;
+        }
+        g->setColumnStretch(1, 1);
+    }
+
     // Application options.
     auto* options = groupBox(this, text(6620), "fraOptions");
     m_halberd = named(new QCheckBox(text(4907), options), "chkHalberd");
@@ -196,6 +219,7 @@ void frmSettings::build()
     left->addWidget(sounds);
     left->addWidget(language);
     left->addWidget(wallboard);
+    left->addWidget(web);
     left->addStretch(1);
     auto* right = new QVBoxLayout;
     right->addWidget(options);
@@ -278,6 +302,9 @@ void frmSettings::showValues()
     m_security[size_t(std::clamp(v.securityMode, 0, 2))]->setChecked(true);
     m_pin->setText(v.ssPin);
     m_wallboard[size_t(std::clamp(v.wallboardOutput, 0, 2))]->setChecked(true);
+    m_webPort->setValue(v.webPort);
+    m_webAddress->setText(v.webAddress);
+    m_webToken->setText(v.webToken);
     m_showing = false;
 }
 
@@ -318,6 +345,9 @@ void frmSettings::readPlainValues()
     for (int i = 0; i < 3; ++i)
         if (m_wallboard[size_t(i)]->isChecked())
             v.wallboardOutput = i;
+    v.webPort = m_webPort->value();
+    v.webAddress = m_webAddress->text().trimmed();
+    v.webToken = m_webToken->text().trimmed();
 }
 
 void frmSettings::unlock()

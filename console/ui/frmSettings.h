@@ -20,6 +20,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QSpinBox;
 class UserInterface;
 
 // The settings dialog: where the Broadcaster is, sounds, language, the
@@ -65,6 +66,9 @@ public:
     QPushButton* cmdUnlock() const { return m_unlock; }
     QRadioButton* optWallboardOutput(int i) const { return m_wallboard[size_t(i)]; }
     QCheckBox* chkFormatWBData() const { return m_formatWb; }
+    QSpinBox* txtWebPort() const { return m_webPort; }
+    QLineEdit* txtWebAddress() const { return m_webAddress; }
+    QLineEdit* txtWebToken() const { return m_webToken; }
     QPushButton* cmdSave() const { return m_save; }
     QGroupBox* group(const QString& objectName) const;
     // Whether the security options lie under the cover.
@@ -138,5 +142,8 @@ private:
     QPushButton* m_unlock = nullptr;
     std::array<QRadioButton*, 3> m_wallboard{};
     QCheckBox* m_formatWb = nullptr;
+    QSpinBox* m_webPort = nullptr;
+    QLineEdit* m_webAddress = nullptr;
+    QLineEdit* m_webToken = nullptr;
     QPushButton* m_save = nullptr;
 };
