@@ -3,7 +3,9 @@
 #include "base/NumberText.h"
 #include "base/Settings.h"
 #include "base/TextHelpers.h"
+#include "base/SerialDate.h"
 #include "base/Texts.h"
+#include "model/clsAgent.h"
 #include "state/ConsoleState.h"
 #include "views/AgentGridModel.h"
 #include "views/GridModel.h"
@@ -436,6 +438,22 @@ void ColorCampaignGrids(ConsoleState& state, QString& action, SecondLevelCells* 
     }
 }
 
+namespace {
+
+// An agent list's duration cell (AgentFields: whole seconds, halves to even,
+// as "h:mm:ss"; empty for a value that is no 32-bit count of seconds) read
+// back as its seconds, as TimeTextToSeconds reads the text: a negative
+// duration or an empty cell is no time.
+double durationCellSeconds(float value)
+{
+    const double whole = Model::roundHalfEven(double(value));
+    if (!(whole > 0 && whole <= std::numeric_limits<qint32>::max()))
+        return 0;
+    return whole;
+}
+
+}  // namespace
+
 void FilterAndColorAgents(ConsoleState& state, QString& action, SecondLevelCells* secondLevel,
                           SecondLevelFigures* figures)
 {
@@ -447,17 +465,20 @@ void FilterAndColorAgents(ConsoleState& state, QString& action, SecondLevelCells
     const QString& hideProjects = state.settings.hideAgentProjects;
     const QString& hideRooms = state.settings.hideAgentRooms;
 
+    // The columns are found by their captions, as the grid's user knows them;
+    // the figures are read from the agents themselves, the numbers the cells
+    // show, without formatting a cell to read it back.
     auto column = [&grid](int textNumber) {
         const int col = grid.colIndex(text(textNumber));
         if (col < 0)
             throw std::out_of_range("agent grid column missing");
         return col;
     };
-    const int campaignCol = column(6408);
-    const int roomCol = column(6460);
-    const int sessionCol = column(6404);
-    const int hiddenTisCol = column(6464);
-    const int statusCol = column(6406);
+    column(6408);  // campaign
+    column(6460);  // room
+    column(6404);  // session
+    column(6464);  // time in status, in seconds
+    column(6406);  // status
     const int tisCol = column(6405);
     const int agentIdCol = grid.colIndex(text(6401));
     struct Average
@@ -465,44 +486,78 @@ void FilterAndColorAgents(ConsoleState& state, QString& action, SecondLevelCells
         int col;
         const clsWarning* item;
         const char* action;
+        float (clsProjectSession::*value)() const;
     };
     const Average averages[] = {
-        {column(6434), w.Item(QStringLiteral("Agent_Avg_Talk")), "Coloring Cell for Agent_Avg_Talk"},
-        {column(6437), w.Item(QStringLiteral("Agent_Avg_Wrap")), "Coloring Cell for Agent_Avg_Wrap"},
-        {column(6440), w.Item(QStringLiteral("Agent_Avg_Wait")), "Coloring Cell for Agent_Avg_Wait"},
-        {column(6442), w.Item(QStringLiteral("Agent_Avg_NotReady")), "Coloring Cell for Agent_Avg_NotReady"},
+        {column(6434), w.Item(QStringLiteral("Agent_Avg_Talk")), "Coloring Cell for Agent_Avg_Talk",
+         &clsProjectSession::AvgTalk},
+        {column(6437), w.Item(QStringLiteral("Agent_Avg_Wrap")), "Coloring Cell for Agent_Avg_Wrap",
+         &clsProjectSession::AvgWrap},
+        {column(6440), w.Item(QStringLiteral("Agent_Avg_Wait")), "Coloring Cell for Agent_Avg_Wait",
+         &clsProjectSession::AvgWait},
+        {column(6442), w.Item(QStringLiteral("Agent_Avg_NotReady")), "Coloring Cell for Agent_Avg_NotReady",
+         &clsProjectSession::AvgDead},
     };
     // Status items by status text, looked up once per tick; likewise whether
     // a campaign or a room is one the supervisor hides (a few hundred names
     // for thousands of agents).
     QHash<QString, const clsWarning*> statusItems;
     QHash<QString, bool> hiddenCampaigns;
-    QHash<QString, bool> hiddenRooms;
+    QHash<qint32, bool> hiddenRooms;
     QHash<const clsWarning*, size_t> itemHashes;  // for SecondLevelCell
-    auto hiddenBy = [](QHash<QString, bool>& known, const QString& list, const QString& item) {
-        auto it = known.constFind(item);
-        if (it == known.cend())
-            it = known.insert(item, listed(list, item));
+    auto campaignHidden = [&](const QString& campaign) {
+        auto it = hiddenCampaigns.constFind(campaign);
+        if (it == hiddenCampaigns.cend())
+            it = hiddenCampaigns.insert(campaign, listed(hideProjects, campaign));
         return it.value();
     };
+    auto roomHidden = [&](qint32 room) {
+        auto it = hiddenRooms.constFind(room);
+        if (it == hiddenRooms.cend())
+            it = hiddenRooms.insert(room, listed(hideRooms, QString::number(room)));
+        return it.value();
+    };
+    // The server time, converted once for the whole tick (per clock: the
+    // agents of one list share one).
+    const Clock* clock = nullptr;
+    qint64 serverWall = 0;
 
+    // The action text of the tick's error lines, made only once the loop
+    // stops: the last agent's status, or the last average coloured for it.
+    const clsAgent* lastAgent = nullptr;
+    const char* lastAverage = nullptr;
     grid.suspendRedraw();
     struct Resume
     {
         AgentGridModel& g;
-        ~Resume() { g.resumeRedraw(); }
-    } resume{grid};
+        QString& action;
+        const clsAgent*& agent;
+        const char*& average;
+        ~Resume()
+        {
+            if (average)
+                action = QLatin1String(average);
+            else if (agent)
+                action = QStringLiteral("Calculating Time In Status. Status: ") + agent->StatusString();
+            g.resumeRedraw();
+        }
+    } resume{grid, action, lastAgent, lastAverage};
 
     for (int row = AgentGridModel::FirstAgentRow; row < grid.Rows(); ++row) {
-        const QString campaign = grid.text(row, campaignCol);
-        const bool hide = hiddenBy(hiddenCampaigns, hideProjects, campaign)
-                       || hiddenBy(hiddenRooms, hideRooms, grid.text(row, roomCol));
+        // A row past the list shows empty cells: no campaign, no session.
+        const clsAgent* agent = grid.agentAt(row);
+        if (!agent)
+            continue;
+        const clsProjectSession& session = agent->ParentSessions().MasterParentSession();
+        const QString campaign = session.ProjectName();
+        const bool hide = campaignHidden(campaign) || roomHidden(agent->RoomNum());
         grid.setRowHidden(row, hide);
-        if (hide || grid.text(row, sessionCol) != QLatin1String("X"))
+        if (hide)
             continue;
 
-        const QString status = grid.text(row, statusCol);
-        action = QStringLiteral("Calculating Time In Status. Status: ") + status;
+        const QString status = agent->StatusString();
+        lastAgent = agent;
+        lastAverage = nullptr;
         auto found = statusItems.constFind(status);
         if (found == statusItems.cend())
             found = statusItems.insert(status, w.Item(StatusPrefix + status));
@@ -517,8 +572,7 @@ void FilterAndColorAgents(ConsoleState& state, QString& action, SecondLevelCells
                 return;
             if (cell.grid != SecondLevelCell::AgentGrid) {
                 cell.grid = SecondLevelCell::AgentGrid;
-                const clsAgent* agent = agentIdCol >= 0 ? grid.agentAt(row) : nullptr;
-                cell.agent = agent ? qint64(agent->AgentID()) : qint64(row);
+                cell.agent = agentIdCol >= 0 ? qint64(agent->AgentID()) : qint64(row);
                 cell.name = campaign;
                 rowHash = SecondLevelCell::rowHash(cell.grid, cell.agent, cell.id, cell.name);
             }
@@ -533,10 +587,8 @@ void FilterAndColorAgents(ConsoleState& state, QString& action, SecondLevelCells
                 SecondLevelFigure figure;
                 figure.cell = cell;
                 figure.campaign = campaign;
-                if (const clsAgent* agent = grid.agentAt(row)) {
-                    figure.agentID = agent->AgentID();
-                    figure.agent = (agent->FirstName() + QLatin1Char(' ') + agent->LastName()).trimmed();
-                }
+                figure.agentID = agent->AgentID();
+                figure.agent = (agent->FirstName() + QLatin1Char(' ') + agent->LastName()).trimmed();
                 figure.figure = grid.text(0, col).trimmed();
                 figure.value = grid.text(row, col);
                 figure.limit = item.SecondWarning();
@@ -544,20 +596,28 @@ void FilterAndColorAgents(ConsoleState& state, QString& action, SecondLevelCells
                 figures->append(figure);
             }
         };
-        // An item that is off colours black without reading its cell.
+        // An item that is off colours black without reading its figure.
         if (const clsWarning* item = found.value()) {
-            const QString& tis = grid.text(row, hiddenTisCol);
-            const int level = item->FirstWarning() == 0 ? 0 : WarningLevel(*item, tis, true);
+            int level = 0;
+            double tis = 0;
+            if (item->FirstWarning() != 0) {
+                if (clock != &agent->clock()) {
+                    clock = &agent->clock();
+                    serverWall = SerialDate::wallMSecs(clock->serverNow());
+                }
+                tis = double(agent->TimeInStatusAtWall(serverWall));
+                level = WarningLevel(*item, tis, true);
+            }
             paint(grid, row, tisCol, colorOfLevel(*item, level), style);
             if (level == 2)
-                noteSecondLevel(*item, tisCol, tis.toDouble());
+                noteSecondLevel(*item, tisCol, tis);
         }
         for (const Average& a : averages) {
             if (!a.item)
                 continue;
-            action = QLatin1String(a.action);
+            lastAverage = a.action;
             // The cell's duration in whole seconds, as a number.
-            const double secs = a.item->FirstWarning() == 0 ? 0 : double(TimeTextToSeconds(grid.text(row, a.col)));
+            const double secs = a.item->FirstWarning() == 0 ? 0 : durationCellSeconds((session.*a.value)());
             const int level = a.item->FirstWarning() == 0 ? 0 : WarningLevel(*a.item, secs, true);
             paint(grid, row, a.col, colorOfLevel(*a.item, level), style);
             if (level == 2)

@@ -202,11 +202,26 @@ void Refresh::refreshInactiveGrid()
 // Step 3: each active agent counts in its primary and its secondary campaign.
 void Refresh::countAgents()
 {
-    const QDateTime serverNow = m_state.clock().serverNow();
+    // The server time converted once for every agent.
+    const qint64 serverWall = SerialDate::wallMSecs(m_state.clock().serverNow());
+    // The action text of a ready agent's maximum wait is made once the step
+    // stops (also by an error), not for every agent.
+    struct Action
+    {
+        Refresh& r;
+        ~Action()
+        {
+            if (r.m_maxWaitNoted)
+                r.m_action = (r.m_maxWaitSecondary ? QStringLiteral("Suspicious MaxWait time calculation. time:")
+                                                   : QStringLiteral("Suspicious Maxwait time calculation. time:"))
+                           + num(r.m_maxWaitTis);
+            r.m_maxWaitNoted = false;
+        }
+    } action{*this};
     for (const clsAgent& agent : m_state.mobjActiveAgents) {
         m_lastAgent = agent.FirstName();
         const clsProjectSession& master = agent.ParentSessions().MasterParentSession();
-        const qint32 tis = agent.TimeInStatusAt(serverNow);
+        const qint32 tis = agent.TimeInStatusAtWall(serverWall);
         countInCampaign(agent, master.ParentID(), master, tis, false);
         countInCampaign(agent, agent.SecondaryID(), master, tis, true);
     }
@@ -228,9 +243,9 @@ void Refresh::countInCampaign(const clsAgent& agent, qint32 campaignID, const cl
         campaign->setNotReady(qint64(campaign->NotReady()) + 1);
         break;
     case 2:
-        m_action = (secondary ? QStringLiteral("Suspicious MaxWait time calculation. time:")
-                              : QStringLiteral("Suspicious Maxwait time calculation. time:"))
-                 + num(tis);
+        m_maxWaitNoted = true;
+        m_maxWaitSecondary = secondary;
+        m_maxWaitTis = tis;
         campaign->setReady(qint64(campaign->Ready()) + 1);
         if (tis > campaign->MaxWait())
             campaign->setMaxWait(tis);

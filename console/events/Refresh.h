@@ -113,6 +113,10 @@ private:
     bool m_inTick = false;
     QString m_action;             // the step being worked on, for the error lines
     QString m_lastAgent;          // FirstName of the agent last handled
+    // The maximum wait last worked out by countAgents, for m_action.
+    bool m_maxWaitNoted = false;
+    bool m_maxWaitSecondary = false;
+    qint32 m_maxWaitTis = 0;
     Warnings::SecondLevelCells m_secondLevel;  // the cells coloured at the second level
     Warnings::SecondLevelFigures m_figures;    // what the banner says of them
 };

@@ -25,7 +25,6 @@ public:
     MODEL_TEXT(FirstName)       // first name
     MODEL_TEXT(LastName)        // last name
     MODEL_TEXT(StatusString)    // status text as sent by the server ("Ready", "Talking", ...)
-    MODEL_DATE(StatusStart)     // server time at which the current status began
     MODEL_TEXT(Team)            // team name
     MODEL_TEXT(Shift)           // shift name
     MODEL_I32(RoomNum)          // room number
@@ -60,6 +59,13 @@ public:
     qint32 TimeInStatus() const { return TimeInStatusAt(m_clock->serverNow()); }
     // The same for a given server time (one reading shared by a whole sort).
     qint32 TimeInStatusAt(const QDateTime& serverNow) const;
+    // The same for a server time given as its SerialDate::wallMSecs: the
+    // refresh tick converts the server time once for every agent.
+    qint32 TimeInStatusAtWall(qint64 serverWallMSecs) const;
+
+    // Server time at which the current status began.
+    QDateTime StatusStart() const { return m_StatusStart; }
+    void setStatusStart(const QDateTime& when);
 
     // The agent's campaign sessions (created with the agent).
     clsParentSessions& ParentSessions() { return m_ParentSessions; }
@@ -91,5 +97,8 @@ private:
     mutable quint64 m_sortNameRevision = ~quint64(0);  // never a revision: none made yet
     qint32 m_Status = 0;
     qint32 m_SecurityLevel = 0;
+    QDateTime m_StatusStart = SerialDate::zero();
+    // SerialDate::wallMSecs of m_StatusStart, worked out when it is set.
+    qint64 m_statusStartWall = 0;
     clsParentSessions m_ParentSessions;
 };

@@ -311,67 +311,111 @@ int AgentGridModel::shownAgentCount() const
     return shown;
 }
 
-std::optional<quint32> AgentGridModel::cellColor(const QHash<quint64, quint32>& colors, int row, int col) const
+int AgentGridModel::slotOf(int row, const clsAgent& agent, bool create) const
 {
-    checkCell(row, col);
-    const clsAgent* agent = agentAt(row);
-    const int field = m_fields[size_t(col)];
-    if (!agent || field < 0)
-        return std::nullopt;
-    const auto found = colors.constFind(colorKey(agent->AgentID(), field));
-    if (found == colors.constEnd())
-        return std::nullopt;
-    return *found;
+    const size_t i = size_t(row - FirstAgentRow);
+    if (m_rowSlots.size() <= i)
+        m_rowSlots.resize(std::max(i + 1, size_t(m_records)));
+    RowSlot& cached = m_rowSlots[i];
+    const qint32 id = agent.AgentID();
+    if (cached.agent == id && cached.generation == m_slotGeneration && (cached.slot >= 0 || !create))
+        return cached.slot;
+    int slot = -1;
+    if (const auto found = m_slotOfAgent.constFind(id); found != m_slotOfAgent.cend()) {
+        slot = *found;
+    } else if (create) {
+        slot = int(m_slots.size());
+        m_slots.push_back(ColorSlot{id, {}});
+        m_slotOfAgent.insert(id, slot);
+        // Rows that knew this agent had no slot must look again.
+        ++m_slotGeneration;
+    }
+    cached = RowSlot{id, slot, m_slotGeneration};
+    return slot;
 }
 
-void AgentGridModel::setCellColor(QHash<quint64, quint32>& colors, int row, int col, std::optional<quint32> rgb)
+const AgentGridModel::CellColors* AgentGridModel::colorsOf(int row, int col) const
 {
     checkCell(row, col);
     const clsAgent* agent = agentAt(row);
     const int field = m_fields[size_t(col)];
-    if (!agent || field < 0)
-        return;
-    const quint64 key = colorKey(agent->AgentID(), field);
-    const auto found = colors.find(key);
-    if (rgb) {
-        if (found != colors.end() && *found == *rgb)
-            return;
-        colors.insert(key, *rgb);
-    } else {
-        if (found == colors.end())
-            return;
-        colors.erase(found);
-    }
-    cellsChanged(row, col, row, col);
+    if (!agent || field < 0 || m_slots.empty())
+        return nullptr;
+    const int slot = slotOf(row, *agent, false);
+    if (slot < 0)
+        return nullptr;
+    for (const CellColors& c : m_slots[size_t(slot)].cells)
+        if (c.field == field)
+            return &c;
+    return nullptr;
 }
 
 std::optional<quint32> AgentGridModel::foreColor(int row, int col) const
 {
-    return cellColor(m_fore, row, col);
-}
-
-void AgentGridModel::setForeColor(int row, int col, std::optional<quint32> rgb)
-{
-    setCellColor(m_fore, row, col, rgb);
+    const CellColors* c = colorsOf(row, col);
+    return c && c->hasFore ? std::optional<quint32>(c->fore) : std::nullopt;
 }
 
 std::optional<quint32> AgentGridModel::backColor(int row, int col) const
 {
-    return cellColor(m_back, row, col);
+    const CellColors* c = colorsOf(row, col);
+    return c && c->hasBack ? std::optional<quint32>(c->back) : std::nullopt;
+}
+
+bool AgentGridModel::setColor(int row, int col, std::optional<quint32> rgb, bool back)
+{
+    checkCell(row, col);
+    const clsAgent* agent = agentAt(row);
+    const int field = m_fields[size_t(col)];
+    if (!agent || field < 0)
+        return false;
+    const int slot = slotOf(row, *agent, rgb.has_value());
+    if (slot < 0)
+        return false;  // no colour to take away
+    auto& cells = m_slots[size_t(slot)].cells;
+    qsizetype at = 0;
+    while (at < cells.size() && cells[at].field != field)
+        ++at;
+    if (at == cells.size()) {
+        if (!rgb)
+            return false;
+        cells.append(CellColors{field});
+    }
+    CellColors& c = cells[at];
+    bool& has = back ? c.hasBack : c.hasFore;
+    quint32& value = back ? c.back : c.fore;
+    if (has == rgb.has_value() && (!rgb || value == *rgb))
+        return false;
+    has = rgb.has_value();
+    value = rgb.value_or(0);
+    if (!c.hasFore && !c.hasBack)
+        cells.remove(at);
+    return true;
+}
+
+void AgentGridModel::setForeColor(int row, int col, std::optional<quint32> rgb)
+{
+    if (setColor(row, col, rgb, false))
+        cellsChanged(row, col, row, col);
 }
 
 void AgentGridModel::setBackColor(int row, int col, std::optional<quint32> rgb)
 {
-    setCellColor(m_back, row, col, rgb);
+    if (setColor(row, col, rgb, true))
+        cellsChanged(row, col, row, col);
 }
 
 void AgentGridModel::clearForeColors()
 {
-    if (m_fore.isEmpty() && m_back.isEmpty())
+    if (m_slots.empty())
         return;
-    m_fore.clear();
-    m_back.clear();
-    if (Rows() > FixedRows && Cols() > 0)
+    bool any = false;
+    for (const ColorSlot& slot : m_slots)
+        any = any || !slot.cells.isEmpty();
+    m_slots.clear();
+    m_slotOfAgent.clear();
+    ++m_slotGeneration;
+    if (any && Rows() > FixedRows && Cols() > 0)
         cellsChanged(FirstAgentRow, 0, Rows() - 1, Cols() - 1);
 }
 

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QSet>
 #include <QStringList>
+#include <QVarLengthArray>
 
 #include <optional>
 #include <vector>
@@ -106,6 +107,7 @@ public:
     int agentCount() const { return m_records; }
 
     // --- Cell colours ---------------------------------------------------------------------
+    // Per agent and field, as GridModel's per cell: they stay with the agent.
     std::optional<quint32> foreColor(int row, int col) const;
     void setForeColor(int row, int col, std::optional<quint32> rgb);
     // The fill of a cell (a warning drawn as the cell's fill).
@@ -176,9 +178,34 @@ signals:
     void quickFilterChanged();
 
 private:
-    std::optional<quint32> cellColor(const QHash<quint64, quint32>& colors, int row, int col) const;
-    void setCellColor(QHash<quint64, quint32>& colors, int row, int col, std::optional<quint32> rgb);
-    static quint64 colorKey(qint32 agentID, int field) { return (quint64(quint32(agentID)) << 8) | quint8(field); }
+    // Cell colours: one slot per agent that has any, holding the fields it
+    // colours in a short array (the warnings colour five fields an agent);
+    // m_rowSlots keeps each row's slot, checked against the row's agent, so
+    // that colouring a row's cells hashes nothing once the slot is known.
+    struct CellColors
+    {
+        int field = -1;
+        bool hasFore = false;
+        bool hasBack = false;
+        quint32 fore = 0;
+        quint32 back = 0;
+    };
+    struct ColorSlot
+    {
+        qint32 agent = 0;
+        QVarLengthArray<CellColors, 6> cells;
+    };
+    struct RowSlot
+    {
+        qint32 agent = 0;
+        int slot = -1;          // -1: the agent has no slot
+        quint32 generation = 0; // m_slotGeneration when looked up
+    };
+    // The slot of a row's agent (-1: none, unless `create`).
+    int slotOf(int row, const clsAgent& agent, bool create) const;
+    const CellColors* colorsOf(int row, int col) const;
+    // Sets one colour of a cell; whether it changed.
+    bool setColor(int row, int col, std::optional<quint32> rgb, bool back);
     void checkCell(int row, int col) const;
     void cellsChanged(int row1, int col1, int row2, int col2);
     // The columns of the list's FormatString (the identity order when empty).
@@ -209,8 +236,10 @@ private:
     const std::vector<char>& quickMatches() const;
     mutable std::vector<char> m_quickMatches;
     mutable bool m_quickMatchesValid = false;
-    QHash<quint64, quint32> m_fore;
-    QHash<quint64, quint32> m_back;
+    mutable std::vector<ColorSlot> m_slots;
+    mutable QHash<qint32, int> m_slotOfAgent;
+    mutable std::vector<RowSlot> m_rowSlots;  // per agent row
+    mutable quint32 m_slotGeneration = 1;     // new with every slot made or cleared
     QSet<int> m_hiddenFields;
     QHash<int, int> m_widths;  // by field
     QSet<int> m_userWidths;    // fields whose width is the supervisor's
