@@ -1,5 +1,7 @@
 #include "Refresh.h"
 
+#include <QStringTokenizer>
+
 #include "DialHistoryCrc.h"
 #include "SoundPlayer.h"
 #include "LinkwellEnums.h"
@@ -267,8 +269,9 @@ void Refresh::countInCampaign(const clsAgent& agent, qint32 campaignID, const cl
     const QString& groups = agent.ACDString();
     if (onBreak || groups.isEmpty())
         return;
-    for (QStringView id : QStringView(groups).split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-        if (clsACDGroup* group = campaign->ACDGroups().Item(id.trimmed().toString()))
+    // The IDs read in place: no list of pieces, no text made per group.
+    for (QStringView id : qTokenize(QStringView(groups), u';', Qt::SkipEmptyParts)) {
+        if (clsACDGroup* group = campaign->ACDGroups().Item(id.trimmed()))
             group->IncStaffedAgents();
     }
 }

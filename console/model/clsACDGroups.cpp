@@ -68,7 +68,7 @@ clsACDGroup& clsACDGroups::Add(std::unique_ptr<clsACDGroup> group)
     return *added;
 }
 
-clsACDGroup* clsACDGroups::Item(const QString& key) const
+clsACDGroup* clsACDGroups::Item(QStringView key) const
 {
     const auto id = Model::parseKeyText(key);
     return id ? m_items.find(*id) : nullptr;

@@ -64,7 +64,8 @@ public:
     // Adds under the key of ACDGroupID; a duplicate throws DuplicateKey.
     clsACDGroup& Add(std::unique_ptr<clsACDGroup> group);
     // The group under `key`, or nullptr.
-    clsACDGroup* Item(const QString& key) const;
+    clsACDGroup* Item(const QString& key) const { return Item(QStringView(key)); }
+    clsACDGroup* Item(QStringView key) const;
     // The group with this ID, or nullptr.
     clsACDGroup* Find(qint32 id) const { return m_items.find(id); }
     // The group at a 0-based position in collection order, or nullptr.
