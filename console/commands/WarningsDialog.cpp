@@ -27,6 +27,8 @@ void WarningsDialog::Load()
         m_rows << Row{w->WarningName(), w->FirstWarning(), w->FirstColor(), w->SecondWarning(), w->SecondColor()};
     }
     m_sound = m_state.settings.secondWarningSound;
+    m_style = m_state.settings.warningStyle;
+    m_notices = m_state.settings.warningNotices;
     m_applyEnabled = false;
     m_applied = false;
 }
@@ -36,6 +38,22 @@ void WarningsDialog::setSecondLevelSound(bool on)
     if (on == m_sound)
         return;
     m_sound = on;
+    m_applyEnabled = true;
+}
+
+void WarningsDialog::setCellFill(bool fill)
+{
+    if (fill == cellFill())
+        return;
+    m_style = fill ? 1 : 0;
+    m_applyEnabled = true;
+}
+
+void WarningsDialog::setDesktopNotices(bool on)
+{
+    if (on == m_notices)
+        return;
+    m_notices = on;
     m_applyEnabled = true;
 }
 
@@ -118,6 +136,8 @@ std::optional<ErrorInfo> WarningsDialog::Apply()
         failure = errorInfo(std::current_exception());
     }
     m_state.settings.secondWarningSound = m_sound;
+    m_state.settings.warningStyle = m_style;
+    m_state.settings.warningNotices = m_notices;
     m_applyEnabled = false;
     m_applied = true;
     return failure;
@@ -132,6 +152,8 @@ std::optional<ErrorInfo> WarningsDialog::Ok()
         Settings::setWarning(w->WarningName(), {w->FirstWarning(), w->FirstColor(), w->SecondWarning(), w->SecondColor()});
     }
     Settings::set<Settings::Key::SecondWarningSound>(m_state.settings.secondWarningSound);
+    Settings::set<Settings::Key::WarningStyle>(m_state.settings.warningStyle);
+    Settings::set<Settings::Key::WarningNotices>(m_state.settings.warningNotices);
     return failure;
 }
 
@@ -140,6 +162,8 @@ void WarningsDialog::Cancel()
     if (m_applied) {
         Warnings::InitializeWarnings(m_state.mcolWarnings, m_state.halberdMode);
         m_state.settings.secondWarningSound = Settings::get<Settings::Key::SecondWarningSound>();
+        m_state.settings.warningStyle = Settings::get<Settings::Key::WarningStyle>();
+        m_state.settings.warningNotices = Settings::get<Settings::Key::WarningNotices>();
     }
     m_applied = false;
 }

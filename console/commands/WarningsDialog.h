@@ -67,6 +67,15 @@ public:
     bool secondLevelSound() const { return m_sound; }
     void setSecondLevelSound(bool on);
 
+    // How warnings show (the WarningStyle setting: the text colour, or the
+    // cell filled) and the desktop notices of the second level
+    // (WarningNotices): as the sound, Apply puts them into effect, OK stores
+    // them, Cancel after an Apply brings the stored values back.
+    bool cellFill() const { return m_style == 1; }
+    void setCellFill(bool fill);
+    bool desktopNotices() const { return m_notices; }
+    void setDesktopNotices(bool on);
+
     bool applyEnabled() const { return m_applyEnabled; }
     bool applied() const { return m_applied; }
 
@@ -92,6 +101,8 @@ private:
     ConsoleState& m_state;
     QList<Row> m_rows;
     bool m_sound = false;
+    int m_style = 0;
+    bool m_notices = true;
     bool m_applyEnabled = false;
     bool m_applied = false;
 };

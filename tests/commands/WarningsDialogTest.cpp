@@ -170,3 +170,27 @@ TEST_F(WarningsDialogTest, ApplyStopsAtAnItemThatIsNoLongerThere)
     EXPECT_EQ(item(QStringLiteral("OB_PerMinute_Over")).FirstWarning(), 9);
     EXPECT_EQ(state.mcolWarnings.Count(), Warnings::CampaignItemCount);
 }
+
+// The style and the desktop notices follow Apply, OK and Cancel as the
+// thresholds do.
+TEST_F(WarningsDialogTest, CellFillAndNoticesAreAppliedStoredAndCancelled)
+{
+    EXPECT_FALSE(dialog.cellFill());  // the text colour by default
+    EXPECT_TRUE(dialog.desktopNotices());
+    dialog.setCellFill(true);
+    EXPECT_TRUE(dialog.applyEnabled());
+    dialog.setDesktopNotices(false);
+    dialog.Apply();
+    EXPECT_EQ(state.settings.warningStyle, 1);
+    EXPECT_FALSE(state.settings.warningNotices);
+    dialog.Cancel();  // nothing stored yet: the stored values come back
+    EXPECT_EQ(state.settings.warningStyle, 0);
+    EXPECT_TRUE(state.settings.warningNotices);
+
+    dialog.Load();
+    dialog.setCellFill(true);
+    dialog.Ok();
+    EXPECT_EQ(Settings::get<Settings::Key::WarningStyle>(), 1);
+    dialog.Load();
+    EXPECT_TRUE(dialog.cellFill());
+}
