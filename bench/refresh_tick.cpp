@@ -3,7 +3,8 @@
 // the agent grid bound and sorted by name. Measured twice: with the agent list
 // re-sorted over a key snapshot, and with the literal insertion sort. Also the
 // wallboard block of the same centre. At the end the program prints the
-// milliseconds per tick of both and their ratio.
+// milliseconds per tick of both and their ratio, and what the trend sampling
+// and the second-level banner add to a tick.
 #include "alerts/Wallboard.h"
 #include "alerts/Warnings.h"
 #include "base/Clock.h"
@@ -161,6 +162,47 @@ void runTick(benchmark::State& bench, Refresh::AgentSortMethod method)
     bench.counters["errors"] = double(c.state.logs.lstErrors()->lines().size());
 }
 
+// What the trends add to the tick: each displayed campaign's figures into
+// its trend (the tick's sampling step, done here as the tick does it).
+void runTrendSample(benchmark::State& bench)
+{
+    Centre& c = centre();
+    c.state.health.connected(QStringLiteral("bench"), c.clock.localNow());
+    const GridModel& grid = c.state.grdProjects[0];
+    for (auto _ : bench) {
+        c.clock.advanceSeconds(3);
+        c.state.trend.beginTick(c.clock.localNow());
+        for (int row = 1; row < grid.Rows(); ++row) {
+            bool ok = false;
+            const qint32 id = grid.text(row, 2).toInt(&ok);
+            if (!ok || id == 0)
+                continue;
+            if (const clsProject* campaign = c.state.mobjProjects.Find(id))
+                c.state.trend.sample(id, Refresh::trendValues(*campaign));
+        }
+    }
+    bench.counters["campaigns"] = c.state.trend.campaignCount();
+}
+
+// What the banner adds to the colouring: the second-level figures noted
+// beside the cells, the worst picked for the banner.
+void runColouring(benchmark::State& bench, bool figures)
+{
+    Centre& c = centre();
+    QString action;
+    qsizetype noted = 0;
+    for (auto _ : bench) {
+        Warnings::SecondLevelCells cells;
+        Warnings::SecondLevelFigures found;
+        Warnings::ColorCampaignGrids(c.state, action, &cells, figures ? &found : nullptr);
+        Warnings::FilterAndColorAgents(c.state, action, &cells, figures ? &found : nullptr);
+        if (figures)
+            benchmark::DoNotOptimize(Warnings::bannerOf(int(cells.size()), found));
+        noted = cells.size();
+    }
+    bench.counters["second-level"] = double(noted);
+}
+
 void runWallboardBlock(benchmark::State& bench)
 {
     Centre& c = centre();
@@ -210,6 +252,13 @@ int main(int argc, char** argv)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(3)
         ->UseRealTime();
+    benchmark::RegisterBenchmark("RefreshTick/trend-sample", runTrendSample)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
+    benchmark::RegisterBenchmark("RefreshTick/colouring-without-figures", runColouring, false)
+        ->Unit(benchmark::kMicrosecond)
+        ->MinTime(0.5);
+    benchmark::RegisterBenchmark("RefreshTick/colouring-with-figures", runColouring, true)
+        ->Unit(benchmark::kMicrosecond)
+        ->MinTime(0.5);
     benchmark::RegisterBenchmark("Wallboard/block", runWallboardBlock)->Unit(benchmark::kMillisecond)->MinTime(0.5);
     benchmark::Initialize(&argc, argv);
     TimesReporter reporter;
@@ -223,6 +272,13 @@ int main(int argc, char** argv)
                     reporter.real[fast] * 1e3);
         std::printf("  with the literal insertion   %9.2f ms  %9.2f ms per tick  (%.1fx CPU)\n", reporter.cpu[slow] * 1e3,
                     reporter.real[slow] * 1e3, reporter.cpu[slow] / reporter.cpu[fast]);
+    }
+    const std::string sample = "RefreshTick/trend-sample", without = "RefreshTick/colouring-without-figures",
+                      with = "RefreshTick/colouring-with-figures";
+    if (reporter.cpu.count(sample) && reporter.cpu.count(without) && reporter.cpu.count(with)) {
+        std::printf("\nWhat the trends and the banner add to the tick (CPU):\n");
+        std::printf("  trend sampling of %d campaigns   %9.3f ms\n", kCampaigns, reporter.cpu[sample] * 1e3);
+        std::printf("  second-level figures and banner  %9.3f ms\n", (reporter.cpu[with] - reporter.cpu[without]) * 1e3);
     }
     benchmark::Shutdown();
     return 0;

@@ -116,6 +116,10 @@ bool TrendStore::open(const QDateTime& now)
             } else {
                 QString reason;
                 if (check(reason)) {
+                    // A write a minute needs no flush to the disk at every
+                    // commit: a crash loses at most the last minutes.
+                    QSqlQuery(db).exec(QStringLiteral("PRAGMA journal_mode = WAL"));
+                    QSqlQuery(db).exec(QStringLiteral("PRAGMA synchronous = NORMAL"));
                     m_open = true;
                     m_lastSave = now;
                     m_savedThrough = TrendHistory::minuteOf(now) - 1;
@@ -190,7 +194,8 @@ bool TrendStore::create()
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     QSqlQuery q(db);
     return q.exec(QStringLiteral("CREATE TABLE hours (campaign INTEGER NOT NULL, hour INTEGER NOT NULL, "
-                                 "data BLOB NOT NULL, PRIMARY KEY (campaign, hour)) WITHOUT ROWID"))
+                                 "data BLOB NOT NULL, PRIMARY KEY (campaign, hour))"))
+        && q.exec(QStringLiteral("CREATE INDEX hours_by_hour ON hours (hour)"))
         && q.exec(QStringLiteral("PRAGMA application_id = %1").arg(ApplicationId))
         && q.exec(QStringLiteral("PRAGMA user_version = %1").arg(FormatVersion));
 }
@@ -238,7 +243,7 @@ int TrendStore::load(TrendHistory& history, const QDateTime& now)
             const auto& v = minutes[size_t(m)];
             if (std::all_of(v.begin(), v.end(), [](double x) { return TrendHistory::isGap(x); }))
                 continue;
-            history.restoreMinute(campaign, hour * MinutesPerRow + m, v, now);
+            history.restoreMinute(campaign, hour * MinutesPerRow + m, v, current);
             ++read;
         }
     }
@@ -262,7 +267,9 @@ bool TrendStore::save(const TrendHistory& history, const QDateTime& now)
     qint64 through = m_savedThrough;
     db.transaction();
     QSqlQuery q(db);
-    q.prepare(QStringLiteral("INSERT OR REPLACE INTO hours (campaign, hour, data) VALUES (?, ?, ?)"));
+    // A row of the hour is changed in place, once inserted.
+    q.prepare(QStringLiteral("INSERT INTO hours (campaign, hour, data) VALUES (?, ?, ?) "
+                             "ON CONFLICT (campaign, hour) DO UPDATE SET data = excluded.data"));
     bool ok = true;
     for (const qint32 campaign : history.campaigns()) {
         // Whole hours: a row is written with every minute it has so far.
@@ -290,10 +297,15 @@ bool TrendStore::save(const TrendHistory& history, const QDateTime& now)
             }
         }
     }
-    QSqlQuery prune(db);
-    prune.prepare(QStringLiteral("DELETE FROM hours WHERE hour < ?"));
-    prune.addBindValue((TrendHistory::minuteOf(now) - TrendHistory::MinuteSlots) / MinutesPerRow - 1);
-    ok = prune.exec() && ok;
+    // Hours older than a day go, once an hour.
+    const qint64 oldest = (TrendHistory::minuteOf(now) - TrendHistory::MinuteSlots) / MinutesPerRow - 1;
+    if (oldest != m_prunedBelow) {
+        QSqlQuery prune(db);
+        prune.prepare(QStringLiteral("DELETE FROM hours WHERE hour < ?"));
+        prune.addBindValue(oldest);
+        ok = prune.exec() && ok;
+        m_prunedBelow = oldest;
+    }
     ok = db.commit() && ok;
     m_lastSave = now;
     if (ok)

@@ -68,4 +68,5 @@ private:
     QString m_setAsideReason;
     QDateTime m_lastSave;
     qint64 m_savedThrough = -1;  // the last minute written
+    qint64 m_prunedBelow = -1;   // the hours before this one are gone
 };

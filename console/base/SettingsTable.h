@@ -224,10 +224,10 @@ inline constexpr ColumnOrderValue ColumnOrders[] = {
 
 // Secondary windows: Top, Left, Width, Height (twips) under their key, each
 // absent until the window is first closed.
-enum class WindowKey { AgentDetails, HistoryChart, DialFileChart, CallsChart, PrintPreview, ProjectInfo };
+enum class WindowKey { AgentDetails, HistoryChart, DialFileChart, CallsChart, PrintPreview, ProjectInfo, TrendChart };
 inline constexpr const char* WindowKeys[] = {
     "Display/AgentDetails", "Display/HistoryChart", "Display/DialFileChart", "Display/CallsChart",
-    "PrintPreview/Display", "Display/ProjectInfo",
+    "PrintPreview/Display", "Display/ProjectInfo", "Display/TrendChart",
 };
 // Under the calls chart's key: the chart type, the third of its list.
 inline constexpr const char* CallsChartTypeName = "ChartType";

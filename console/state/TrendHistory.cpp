@@ -74,6 +74,7 @@ void TrendHistory::beginTick(const QDateTime& now)
     ++m_tick;
     m_tickTimes[size_t(m_tick % TickSlots)] = now.toMSecsSinceEpoch();
     m_lastTickAt = now;
+    m_tickMinute = minuteOf(now);
 }
 
 void TrendHistory::sample(qint32 campaignID, const Values& values)
@@ -97,7 +98,7 @@ void TrendHistory::sample(qint32 campaignID, const Values& values)
     }
     c.lastTick = m_tick;
 
-    const qint64 minute = minuteOf(m_lastTickAt);
+    const qint64 minute = m_tickMinute;
     if (c.openMinute != minute) {
         if (c.openMinute >= 0 && minute > c.openMinute)
             closeMinute(c);
@@ -155,9 +156,8 @@ void TrendHistory::writeMinute(Campaign& c, qint64 minute, const Values& values)
     c.lastMinute = minute;
 }
 
-void TrendHistory::restoreMinute(qint32 campaignID, qint64 minute, const Values& values, const QDateTime& now)
+void TrendHistory::restoreMinute(qint32 campaignID, qint64 minute, const Values& values, qint64 current)
 {
-    const qint64 current = minuteOf(now);
     if (minute >= current || minute <= current - MinuteSlots)
         return;
     Campaign& c = campaign(campaignID);
@@ -265,6 +265,7 @@ void TrendHistory::clear()
 {
     m_campaigns.clear();
     m_tick = -1;
+    m_tickMinute = -1;
     m_tickTimes.fill(0);
     m_lastTickAt = {};
 }

@@ -74,7 +74,12 @@ public:
     // A minute bucket read back from the stored day (minute = whole minutes
     // since the epoch); ignored when it is outside the last 24 hours of
     // `now` or the campaign already has that minute.
-    void restoreMinute(qint32 campaignID, qint64 minute, const Values& values, const QDateTime& now);
+    void restoreMinute(qint32 campaignID, qint64 minute, const Values& values, const QDateTime& now)
+    {
+        restoreMinute(campaignID, minute, values, minuteOf(now));
+    }
+    // The same with the current minute (minuteOf(now)) worked out once.
+    void restoreMinute(qint32 campaignID, qint64 minute, const Values& values, qint64 currentMinute);
 
     // --- Reading ----------------------------------------------------------------------
     bool contains(qint32 campaignID) const { return m_campaigns.count(campaignID) != 0; }
@@ -128,5 +133,6 @@ private:
     std::unordered_map<qint32, std::unique_ptr<Campaign>> m_campaigns;
     std::array<qint64, TickSlots> m_tickTimes{};  // ms since the epoch, by slot
     qint64 m_tick = -1;                           // sequence of the current tick
+    qint64 m_tickMinute = -1;                     // its minute (minuteOf)
     QDateTime m_lastTickAt;
 };

@@ -14,6 +14,7 @@
 #include "ui/frmPrintPreview.h"
 #include "ui/frmProjectInfo.h"
 #include "ui/frmTimeZone.h"
+#include "ui/frmTrend.h"
 #include "ui/frmWarnings.h"
 #include "ui/widgets/AppTheme.h"
 #include "ui/widgets/GridView.h"
@@ -22,6 +23,8 @@
 #include "views/Navigation.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QElapsedTimer>
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -396,6 +399,7 @@ void ScreenshotTour::run()
         takeDialPictures();
         takeStatusAndHelpPictures();
         takeGridExtrasPictures();
+        takeTrendPictures();
         takeReportPictures();
         takeThemePictures();
     }
@@ -595,6 +599,95 @@ int ScreenshotTour::takeGridExtrasPictures()
                   "37-campaigns-frozen-totals.png");
     if (totals)
         totals->setChecked(totalsBefore);
+    m_window->showView(shownBefore > 0 ? shownBefore : 1);
+    QCoreApplication::processEvents();
+    return written;
+}
+
+int ScreenshotTour::takeTrendPictures()
+{
+    if (!m_window || !QDir().mkpath(m_folder))
+        return 0;
+    ConsoleState& state = m_window->state();
+    const int shownBefore = m_window->currentView();
+    const QDir dir(m_folder);
+    int written = 0;
+    // The next refresh tick, which colours the cells and samples the trends.
+    const auto nextTick = [&state] {
+        bool ticked = false;
+        const auto c = QObject::connect(&state, &ConsoleState::trendSampled, [&ticked] { ticked = true; });
+        QElapsedTimer waited;
+        waited.start();
+        while (!ticked && waited.elapsed() < 8000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QObject::disconnect(c);
+        QCoreApplication::processEvents();
+    };
+    const auto save = [&](QWidget* w, const char* name) {
+        QCoreApplication::processEvents();
+        if (w && w->grab().save(dir.filePath(QLatin1String(name)), "PNG"))
+            ++written;
+    };
+
+    // The campaign grids scrolled right to their trend column.
+    m_window->showView(Navigation::CampaignsView);
+    QCoreApplication::processEvents();
+    std::vector<int> before;
+    for (int i : {0, 1}) {
+        QScrollBar* bar = m_window->projectsGrid(i)->horizontalScrollBar();
+        before.push_back(bar->value());
+        bar->setValue(bar->maximum());
+    }
+    save(m_window, "45-campaigns-trend-column.png");
+    for (int i : {0, 1})
+        m_window->projectsGrid(i)->horizontalScrollBar()->setValue(before[size_t(i)]);
+
+    // Warnings as cell fills with the banner: low thresholds for a moment,
+    // the supervisor's own back afterwards (nothing is stored).
+    struct Kept
+    {
+        clsWarning* item;
+        qint32 first, second;
+    };
+    std::vector<Kept> kept;
+    const std::pair<const char*, std::pair<int, int>> lowered[] = {
+        {"Percent_Drop", {2, 4}}, {"In_Queue", {1, 3}}, {"OB_PerMinute_Over", {5, 20}}, {"Agent_Avg_Wait", {5, 30}}};
+    for (const auto& [name, levels] : lowered) {
+        if (clsWarning* item = state.mcolWarnings.Item(QLatin1String(name))) {
+            kept.push_back({item, item->FirstWarning(), item->SecondWarning()});
+            item->setFirstWarning(levels.first);
+            item->setSecondWarning(levels.second);
+        }
+    }
+    const int styleBefore = state.settings.warningStyle;
+    state.settings.warningStyle = 1;
+    nextTick();
+    save(m_window, "46-warnings-cell-fill.png");
+    m_window->showView(Navigation::ActiveAgentsView);
+    save(m_window, "46-warnings-cell-fill-agents.png");
+    state.settings.warningStyle = 0;
+    nextTick();
+    m_window->showView(Navigation::CampaignsView);
+    save(m_window, "46-warnings-text-colour.png");
+    for (const Kept& k : kept) {
+        k.item->setFirstWarning(k.first);
+        k.item->setSecondWarning(k.second);
+    }
+    state.settings.warningStyle = styleBefore;
+
+    // The trend window of the first campaign, over each period.
+    const int row = firstShownGridRow(m_window->projectsGrid(0));
+    const qint32 campaign = row > 0 ? state.grdProjects[0].text(row, 2).toInt() : 0;
+    if (campaign) {
+        frmTrend* trend = m_window->openTrend(campaign);
+        trend->figureList()->setCurrentIndex(TrendHistory::InQueue);
+        save(trend, "47-trend-1h.png");
+        trend->figureList()->setCurrentIndex(TrendHistory::DropPct);
+        trend->periodList()->setCurrentIndex(2);
+        save(trend, "47-trend-24h-drop.png");
+        trend->close();
+    }
+    nextTick();
     m_window->showView(shownBefore > 0 ? shownBefore : 1);
     QCoreApplication::processEvents();
     return written;

@@ -56,6 +56,13 @@ public:
     // name columns frozen. The filter, the scrolling and the totals row are
     // put back as they were. Returns how many were written.
     int takeGridExtrasPictures();
+    // The trends and the warnings that stand out: the campaign grids' trend
+    // column (45-campaigns-trend-column.png), the warnings as cell fills with
+    // the second-level banner, lowered thresholds for a tick
+    // (46-warnings-cell-fill.png, -agents.png) and as text colours
+    // (46-warnings-text-colour.png), and the trend window of the first
+    // campaign (47-trend-1h.png, 47-trend-24h-drop.png).
+    int takeTrendPictures();
     // The dial table maintenance dialogs: reset dial (25-dial-update-<n>-<tab>.png),
     // temporary dial record (26-add-temp-dial-record.png) and do-not-call
     // (27-add-do-not-call.png). Returns how many were written.

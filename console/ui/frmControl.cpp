@@ -113,6 +113,7 @@ frmControl::frmControl(ConsoleState& state, QWidget* parent)
     buildViews();
     connectColumnMoves();
     buildMenus();
+    buildWarningExtras();
     buildGridExtras();
     buildStatusBar();
     connectState();
@@ -356,6 +357,12 @@ void frmControl::buildMenus()
     m.grdResetDial = action(m.campaigns, "mnugrdResetDial");
     m.resetStats = action(m.campaigns, "mnuResetStats");
     m.flashBuffer = action(m.campaigns, "mnugrdFlashBuffer");
+    m.campaigns->addSeparator();
+    m.trend = action(m.campaigns, "mnuTrend", true);
+    connect(m.trend, &QAction::triggered, this, [this] {
+        if (m_menuCampaign)
+            openTrend(m_menuCampaign);
+    });
 
     m.agentCommands = new QMenu(this);
     m.agentCommands->setObjectName(QStringLiteral("mnuAgentCommands"));
@@ -411,18 +418,24 @@ void frmControl::buildMenus()
     auto campaignMenu = [this, filledCell](int row, int col, const QPoint& pos, GridView* grid) {
         const GridModel& rows = m_state.grdProjects[grid == m_projects[1] ? 1 : 0];
         const qint32 id = row >= 0 && row < rows.Rows() ? rows.text(row, CampaignGrids::IdCol).trimmed().toInt() : 0;
-        const auto items = MenuRules::campaignGridMenu(m_state.settings, row, col, filledCell(grid, row, col),
-                                                       MenuRules::campaignAuthorized(m_state, id));
-        if (!items)
+        // The trend column is no column of the grid: its menu is the trend's.
+        const bool trendCell = col >= rows.Cols();
+        const auto items = trendCell ? std::nullopt
+                                     : MenuRules::campaignGridMenu(m_state.settings, row, col, filledCell(grid, row, col),
+                                                                   MenuRules::campaignAuthorized(m_state, id));
+        // "Trend..." for every campaign row, children too (column 2 holds the ID).
+        m_menuCampaign = row > 0 && row < rows.Rows() ? rows.text(row, 2).trimmed().toInt() : 0;
+        if (!items && !m_menuCampaign)
             return;
         Menus& mm = m_menus;
         mm.lstParameters->setVisible(false);
         mm.lstResetDial->setVisible(false);
-        mm.grdParameters->setVisible(items->parameters);
-        mm.grdResetDial->setVisible(items->resetDial);
-        mm.resetStats->setVisible(items->resetStats);
-        mm.flashBuffer->setVisible(items->flashBuffer);
-        popUp(mm.campaigns, pos, items->parameters ? mm.grdParameters : nullptr);
+        mm.grdParameters->setVisible(items && items->parameters);
+        mm.grdResetDial->setVisible(items && items->resetDial);
+        mm.resetStats->setVisible(items && items->resetStats);
+        mm.flashBuffer->setVisible(items && items->flashBuffer);
+        mm.trend->setVisible(m_menuCampaign != 0);
+        popUp(mm.campaigns, pos, items && items->parameters ? mm.grdParameters : mm.trend);
     };
     connect(m_projects[0], &GridView::contextMenuRequested, this,
             [this, campaignMenu](int row, int col, const QPoint& pos) { campaignMenu(row, col, pos, m_projects[0]); });
@@ -443,6 +456,7 @@ void frmControl::buildMenus()
         mm.grdResetDial->setVisible(false);
         mm.resetStats->setVisible(false);
         mm.flashBuffer->setVisible(false);
+        mm.trend->setVisible(false);  // a campaign that is not loaded has no trend
         mm.lstParameters->setVisible(items->parameters);
         mm.lstResetDial->setVisible(items->resetDial);
         popUp(mm.campaigns, m_lstCampaigns->viewport()->mapToGlobal(pos),
@@ -691,6 +705,8 @@ void frmControl::chooseTheme(Themes::Theme theme)
 void frmControl::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange || event->type() == QEvent::WindowStateChange)
+        m_state.windowActive = isActiveWindow() && !isMinimized();
     if (event->type() == QEvent::PaletteChange && m_panelCallBack) {
         applyThemeColors();
         paintHealthPanel();
@@ -822,7 +838,7 @@ void frmControl::LoadCaptions()
         {m.refreshIvrs, 6113}, {m.refreshConnection, 6114}, {m.restoreGridColumns, 6115},
         {m.about, 6117}, {m.guide, 6690}, {m.keyboardShortcuts, 2910},
         {m.lstParameters, 6118}, {m.grdParameters, 6118}, {m.lstResetDial, 6119}, {m.grdResetDial, 6119},
-        {m.resetStats, 6120}, {m.flashBuffer, 6121},
+        {m.resetStats, 6120}, {m.flashBuffer, 6121}, {m.trend, 2978},
         {m.showSessionDetails, 6122}, {m.logOff, 6123}, {m.forceAgentDown, 6124},
         {m.agentVsCalls, 6126}, {m.agentActivitySorted, 6127}, {m.logOn, 6139},
         {m.showInactiveSessionDetails, 6122}, {m.killAgentConnection, 6128},
@@ -1072,7 +1088,11 @@ void frmControl::layoutWindow()
     // the twips were measured for would cut them.
     const int navPx = qMin(qMax(Twips::toPixels(nav, dpi), m_bar->neededWidth()), m_display->width() / 3);
     m_bar->setGeometry(0, 0, navPx, m_display->height());
-    m_stack->setGeometry(navPx, 0, m_display->width() - navPx, m_display->height());
+    // The second-level banner, when there is one, runs across the top of the views.
+    const int bannerPx = m_banner && !m_banner->isHidden() ? m_banner->sizeHint().height() : 0;
+    if (m_banner)
+        m_banner->setGeometry(navPx, 0, m_display->width() - navPx, bannerPx);
+    m_stack->setGeometry(navPx, bannerPx, m_display->width() - navPx, m_display->height() - bannerPx);
 }
 
 // Screen readers name each grid by its view, numbered where a view has

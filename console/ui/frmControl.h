@@ -42,6 +42,10 @@ class QAction;
 class QLabel;
 class QListView;
 class QMenu;
+class QPushButton;
+class QSystemTrayIcon;
+class TrendColumnModel;
+class frmTrend;
 class QStackedWidget;
 class ReportCommands;
 class ViewPanel;
@@ -196,6 +200,7 @@ public:
         QAction* grdResetDial = nullptr;
         QAction* resetStats = nullptr;
         QAction* flashBuffer = nullptr;
+        QAction* trend = nullptr;  // "Trend...": the campaign's trend window
 
         QMenu* agentCommands = nullptr;
         QAction* showSessionDetails = nullptr;
@@ -325,7 +330,20 @@ private:
     void connectColumnMoves();
     void paintColorKey();
     void popUp(QMenu* menu, const QPoint& globalPos, QAction* defaultItem = nullptr);
+    // The second-level banner, the desktop notices and the trend column.
+    void buildWarningExtras();
+    void updateWarningBanner();
+    void showDesktopNotice(const QString& title, const QString& text, qint32 campaignID);
 
+public:
+    // Shows a campaign's row in the Campaigns view (the banner's click).
+    void showCampaignRow(qint32 campaignID);
+    // Opens the trend window of a campaign.
+    frmTrend* openTrend(qint32 campaignID);
+    QPushButton* warningBanner() const { return m_banner; }
+    TrendColumnModel* trendColumn(int grid) const { return m_trendModels[size_t(grid)]; }
+
+private:
     ConsoleState& m_state;
     std::unique_ptr<LinesCalls> m_linesCalls;
     QPointer<frmColors> m_colors;
@@ -368,6 +386,10 @@ private:
     QPointer<frmAddDialRec> m_addDialRec;
     QPointer<frmAddDNC> m_addDnc;
     CampaignDragDrop* m_dragDrop = nullptr;
+    QPushButton* m_banner = nullptr;
+    QSystemTrayIcon* m_tray = nullptr;
+    std::array<TrendColumnModel*, 4> m_trendModels{};
+    qint32 m_menuCampaign = 0;  // the campaign of the open campaign pop-up
     void showTimeZone(const QString& caption, const QStringList& lines);
     void openParameters(qint32 projectID);
     void openResetDial(qint32 projectID, bool reInitQueued);

@@ -4,6 +4,9 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QRadioButton>
 #include <QColorDialog>
 #include <QDialogButtonBox>
 #include <QHeaderView>
@@ -52,6 +55,23 @@ frmWarnings::frmWarnings(ConsoleState& state, QWidget* parent)
     m_sound->setObjectName(QStringLiteral("chkSecondWarningSound"));
     m_sound->setAccessibleName(QString(text(2955)).remove(QLatin1Char('&')));
 
+    // How warnings show: the text colour (as always) or the cell filled.
+    auto* styleRow = new QHBoxLayout;
+    auto* styleLabel = new QLabel(text(2970), this);
+    m_textColour = new QRadioButton(text(2975), this);
+    m_textColour->setObjectName(QStringLiteral("optTextColour"));
+    m_textColour->setAccessibleName(QString(text(2975)).remove(QLatin1Char('&')));
+    m_cellFill = new QRadioButton(text(2976), this);
+    m_cellFill->setObjectName(QStringLiteral("optCellFill"));
+    m_cellFill->setAccessibleName(QString(text(2976)).remove(QLatin1Char('&')));
+    styleRow->addWidget(styleLabel);
+    styleRow->addWidget(m_textColour);
+    styleRow->addWidget(m_cellFill);
+    styleRow->addStretch(1);
+    m_notices = new QCheckBox(text(2996), this);
+    m_notices->setObjectName(QStringLiteral("chkDesktopNotices"));
+    m_notices->setAccessibleName(QString(text(2996)).remove(QLatin1Char('&')));
+
     auto* buttons = new QDialogButtonBox(this);
     m_apply = buttons->addButton(text(4601), QDialogButtonBox::ApplyRole);
     m_cancel = buttons->addButton(text(4602), QDialogButtonBox::RejectRole);
@@ -65,13 +85,25 @@ frmWarnings::frmWarnings(ConsoleState& state, QWidget* parent)
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_grid, 1);
+    layout->addLayout(styleRow);
     layout->addWidget(m_sound);
+    layout->addWidget(m_notices);
     layout->addWidget(buttons);
 
     m_dialog.Load();
     fillGrid();
     m_sound->setChecked(m_dialog.secondLevelSound());
+    (m_dialog.cellFill() ? m_cellFill : m_textColour)->setChecked(true);
+    m_notices->setChecked(m_dialog.desktopNotices());
     m_apply->setEnabled(m_dialog.applyEnabled());
+    connect(m_cellFill, &QRadioButton::toggled, this, [this](bool on) {
+        m_dialog.setCellFill(on);
+        m_apply->setEnabled(m_dialog.applyEnabled());
+    });
+    connect(m_notices, &QCheckBox::toggled, this, [this](bool on) {
+        m_dialog.setDesktopNotices(on);
+        m_apply->setEnabled(m_dialog.applyEnabled());
+    });
     connect(m_sound, &QCheckBox::toggled, this, [this](bool on) {
         m_dialog.setSecondLevelSound(on);
         m_apply->setEnabled(m_dialog.applyEnabled());
@@ -103,10 +135,11 @@ frmWarnings::frmWarnings(ConsoleState& state, QWidget* parent)
     const int rowHeight = fontMetrics().height() + 8;
     m_grid->verticalHeader()->setDefaultSectionSize(rowHeight);
     int height = m_grid->horizontalHeader()->sizeHint().height() + m_grid->rowCount() * rowHeight
-                 + m_sound->sizeHint().height() + m_ok->sizeHint().height() + 46;
+                 + m_sound->sizeHint().height() + m_notices->sizeHint().height() + m_cellFill->sizeHint().height()
+                 + m_ok->sizeHint().height() + 62;
     if (const QScreen* s = screen())
         height = qMin(height, s->availableGeometry().height() * 9 / 10);
-    resize(qMax(width, m_sound->sizeHint().width()) + 60, height);
+    resize(qMax(width, qMax(m_sound->sizeHint().width(), m_notices->sizeHint().width())) + 60, height);
 }
 
 void frmWarnings::fillGrid()

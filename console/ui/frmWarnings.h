@@ -8,6 +8,7 @@
 
 class ConsoleState;
 class QCheckBox;
+class QRadioButton;
 class QPushButton;
 class QTableWidget;
 
@@ -25,6 +26,8 @@ public:
     const WarningsDialog& rules() const { return m_dialog; }
     QTableWidget* grid() const { return m_grid; }
     QCheckBox* soundBox() const { return m_sound; }
+    QCheckBox* noticesBox() const { return m_notices; }
+    QRadioButton* cellFillOption() const { return m_cellFill; }
     QPushButton* applyButton() const { return m_apply; }
     QPushButton* okButton() const { return m_ok; }
     QPushButton* cancelButton() const { return m_cancel; }
@@ -49,6 +52,9 @@ private:
     Picker m_picker;
     QTableWidget* m_grid;
     QCheckBox* m_sound;
+    QCheckBox* m_notices;
+    QRadioButton* m_textColour;
+    QRadioButton* m_cellFill;
     QPushButton* m_apply;
     QPushButton* m_cancel;
     QPushButton* m_ok;
