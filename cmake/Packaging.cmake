@@ -130,11 +130,8 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Qt loads its SQLite driver as a plugin (the campaigns' trend of the day is
 # kept in an SQLite file), which dpkg-shlibdeps cannot see.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS libqt6sql6-sqlite)
-# The fonts the console falls back to when the ones it names are missing;
-# Qt SQL's SQLite driver, a plugin dpkg-shlibdeps does not see: with it the
-# campaigns' trends are kept across a restart (without it they are only not
-# kept).
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation2, libqt6sql6-sqlite")
+# The fonts the console falls back to when the ones it names are missing.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS fonts-liberation2)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://qzl.invalid/morvik-supervisor)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 set(CPACK_STRIP_FILES ON)
