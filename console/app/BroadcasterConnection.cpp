@@ -34,13 +34,6 @@ bool isZero(const QStringList& reply)
     return ok && v == 0;
 }
 
-// Clears a flag on every way out.
-struct ClearOnExit
-{
-    bool& flag;
-    ~ClearOnExit() { flag = false; }
-};
-
 }  // namespace
 
 BroadcasterConnection::BroadcasterConnection(ConsoleState& state, frmLinkwell& linkwell, UserInterface& ui,
@@ -224,14 +217,31 @@ bool BroadcasterConnection::afterLoadError(int pauseMs)
 
 bool BroadcasterConnection::LogOnToBroadcaster()
 {
-    emit m_state.noticeRequested(text(6163), false);
+    return logOn(false, true) != LogOnResult::Ended;
+}
+
+// The log-on of LogOnToBroadcaster. A running console (`running`) never
+// opens the settings dialog nor closes itself: a failure is returned for the
+// reconnection to try again. `notices` shows the progress in the message
+// window, as the menu does; the reconnection's own attempts show it on the
+// bar instead.
+BroadcasterConnection::LogOnResult BroadcasterConnection::logOn(bool running, bool notices)
+{
+    if (notices)
+        emit m_state.noticeRequested(text(6163), false);
     qzlLinkwell& control = link();
     setConnectionParameters(control, m_timings.logOnTimeOut);
     const qint16 rc = control.ConnectToServer();
-    emit m_state.noticeRequested(text(6164), false);
+    if (notices)
+        emit m_state.noticeRequested(text(6164), false);
     if (rc != qzlLinkwell::ConnectOk) {
         trace(QStringLiteral("Info [frmControl][LogOnToBroadcaster] Connection to Broadcaster Failed. RC:") +
               QString::number(rc));
+        if (running) {
+            if (notices)
+                emit m_state.noticeRequested(text(6167), true);
+            return LogOnResult::ConnectFailed;
+        }
         emit m_state.noticeRequested(text(6167), true);
         Wait::milliseconds(m_timings.pauseOneSecondMs);
         DiscardControl();
@@ -239,7 +249,7 @@ bool BroadcasterConnection::LogOnToBroadcaster()
         emit m_state.mousePointerRestored();
         m_ui.runSettingsDialog(SettingsDialogMode::AfterError, m_state.settings, m_state.currentSystem);
         emit closeRequested();
-        return false;
+        return LogOnResult::Ended;
     }
     if (!waitForNodeId(control))
         throw ConsoleError(NoNodeNumberError, QStringLiteral("[frmControl][LogOnToBroadcaster]"),
@@ -253,12 +263,17 @@ bool BroadcasterConnection::LogOnToBroadcaster()
                         m_state.settings.loginName});
     if (!isZero(logon)) {
         m_ui.beep();
-        emit m_state.noticeRequested(text(6166), true);
+        if (notices || !running)
+            emit m_state.noticeRequested(text(6166), true);
+        if (running)
+            return LogOnResult::LogOnRefused;
         Wait::milliseconds(m_timings.pauseTwoSecondsMs);
-        return true;
+        return LogOnResult::LoggedOn;
     }
-    emit m_state.noticeRequested(text(6165), false);
-    emit m_state.noticeClosed();
+    if (notices) {
+        emit m_state.noticeRequested(text(6165), false);
+        emit m_state.noticeClosed();
+    }
     m_state.health.connected(m_state.currentSystem, m_state.clock().localNow());
 
     const QStringList pin = control.SendCommand(
@@ -266,10 +281,10 @@ bool BroadcasterConnection::LogOnToBroadcaster()
     if (Fields::toLong(Fields::at(pin, 0)) != 0) {
         // The connection is up but the server no longer takes the PIN.
         m_state.AddSysMsg(text(6170));
-        return true;
+        return running ? LogOnResult::PinRefused : LogOnResult::LoggedOn;
     }
     control.SendMessage(nstAgentServer, {227, 4, m_state.subSystemId, control.NodeID(), m_state.settings.loginName});
-    return true;
+    return LogOnResult::LoggedOn;
 }
 
 bool BroadcasterConnection::RefreshBCConnection()
@@ -284,38 +299,14 @@ bool BroadcasterConnection::RefreshBCConnection()
     return LogOnToBroadcaster();
 }
 
-// One refresh at a time, and none once the console closes; a failure goes
-// to onFailure with its parts.
-template <class OnFailure>
-bool BroadcasterConnection::guardedRefresh(OnFailure&& onFailure)
+BroadcasterConnection::LogOnResult BroadcasterConnection::Reconnect(bool notices)
 {
-    if (m_state.refreshInProgress || m_closed)
-        return false;
-    m_state.refreshInProgress = true;
-    ClearOnExit clear{m_state.refreshInProgress};
-    try {
-        return RefreshBCConnection();
-    } catch (...) {
-        onFailure(errorInfo(std::current_exception()));
-        return false;
-    }
-}
-
-bool BroadcasterConnection::RefreshConnection()
-{
-    return guardedRefresh([this](const ErrorInfo& e) {
-        m_state.AddSysMsg(QStringLiteral("Error: [frmControl][mnuRefreshConnection_Click]"));
-        m_state.AddSysMsg(QStringLiteral("Error: ") + e.numberAndDescription());
-        emit m_state.noticeRequested(text(6167), true);
-    });
-}
-
-void BroadcasterConnection::WatchdogReconnect()
-{
-    m_state.health.reconnecting();
-    guardedRefresh([this](const ErrorInfo& e) {
-        m_state.AddSysMsg(QStringLiteral("Error: [tmrAgentUpdate][Timer]"));
-        m_state.AddSysMsg(QStringLiteral("Error: ") + e.numberAndDescription());
-        m_state.AddSysMsg(QStringLiteral("Error: Action: RefreshBCConnection"));
-    });
+    if (qzlLinkwell* old = m_state.link())
+        old->DisconnectFromServer();
+    DiscardControl();
+    Wait::milliseconds(m_timings.pauseOneSecondMs);
+    if (m_closed)
+        return LogOnResult::Ended;
+    m_state.setLink(m_linkwell.load());
+    return logOn(true, notices);
 }

@@ -16,9 +16,10 @@ class UserInterface;
 // replaced control is discarded with it; the current one is the state's
 // link() (qzlLinkwell1).
 //
-// A connection that fails opens the settings dialog; when that ends the
-// program the connection asks for it with closeRequested() or
-// shutDownRequested() and the caller's call returns false or Ended.
+// At start-up a connection that fails opens the settings dialog; when that
+// ends the program the connection asks for it with closeRequested() or
+// shutDownRequested() and the caller's call returns false or Ended. A running
+// console reconnects through Reconnect(), which never does either.
 class BroadcasterConnection : public QObject
 {
     Q_OBJECT
@@ -50,13 +51,13 @@ public:
     // Returns false when the program was ended (or the console closed while
     // it waited); throws when a command fails.
     bool RefreshBCConnection();
-    // The Refresh Connection menu: nothing while a refresh runs; a failure
-    // is written to the System Error Log and shown in the message window.
-    // Returns whether the new connection is logged on.
-    bool RefreshConnection();
-    // The statistics watchdog of the refresh tick: as the menu, with the
-    // failure written as an error of the tick.
-    void WatchdogReconnect();
+
+    // The reconnection of a running console (Reconnector): as
+    // RefreshBCConnection, but a failure is returned, never answered with
+    // the settings dialog or the close of the window. Throws when a command
+    // fails. `notices` shows the progress in the message window (the menu).
+    enum class LogOnResult { LoggedOn, ConnectFailed, LogOnRefused, PinRefused, Ended };
+    LogOnResult Reconnect(bool notices);
 
     // The console closes: the control is disconnected when it reports
     // Connected, and no control is loaded again.
@@ -81,8 +82,7 @@ private:
     void takeServerClockOffset();
     bool securityLogIn();  // false: the log-in was cancelled
     bool afterLoadError(int pauseMs);
-    template <class Refresh>
-    bool guardedRefresh(Refresh&& onFailure);
+    LogOnResult logOn(bool running, bool notices);
 
     ConsoleState& m_state;
     frmLinkwell& m_linkwell;

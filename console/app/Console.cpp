@@ -56,12 +56,15 @@ void Console::wire()
             [this](const QStringList& message) { m_dispatcher->IncomingMessage(message); });
     // Server messages 110 and 145 close the window.
     connect(&state, &ConsoleState::shutdownRequested, this, [this] { close(); });
-    // A connection the server dropped delivers no statistics any more: the
-    // refresh watchdog is told so and reconnects.
-    connect(&m_linkwell, &frmLinkwell::Disconnected, this, [&state] {
+    // A connection that drops is replaced at once (the reconnection path),
+    // and every message tells that the server still talks.
+    connect(&m_linkwell, &frmLinkwell::Disconnected, this, [&state, &session] {
         state.campaignStatsFlag = false;
         state.health.disconnected();
+        session.reconnector().connectionLost();
     });
+    connect(&m_linkwell, &frmLinkwell::IncomingMessage, this,
+            [&session](const QStringList&) { session.reconnector().messageArrived(); });
     // The trends of the day: written at most once a minute.
     connect(&state, &ConsoleState::trendSampled, this, [this] {
         followTrendSetting();
@@ -85,7 +88,8 @@ void Console::wire()
             });
     connect(&session, &Session::shutDownRequested, this, &Console::ended);
     // The statistics watchdog of the refresh tick.
-    connect(&state, &ConsoleState::reconnectRequested, this, [&session] { session.connection().WatchdogReconnect(); });
+    connect(&state, &ConsoleState::reconnectRequested, this,
+            [&session] { session.reconnector().request(Reconnector::Reason::Watchdog); });
 }
 
 // ---------------------------------------------------------------- what the session asks
@@ -205,6 +209,41 @@ void Console::StopWallboard()
 {
     m_wallboard->Close();
     m_webWallboard->Close();
+}
+
+void Console::ApplyMessage(const QStringList& message)
+{
+    m_dispatcher->ProcessMessage(message);
+}
+
+void Console::ReleaseMessages()
+{
+    m_dispatcher->ProcessCmdMsgs();
+}
+
+void Console::UpdateHistoryRow(qint32 campaignID, const QString& historyRow)
+{
+    m_dispatcher->dialHistoryCrc().UpdateHistoryGrid(campaignID, historyRow);
+}
+
+void Console::SuspendGridRedraw(bool suspend)
+{
+    ConsoleState& s = *m_state;
+    std::vector<GridModel*> grids{&s.grdDialFiles, &s.grdHistory, &s.grdIVRs, &s.grdGDs};
+    for (GridModel& g : s.grdProjects)
+        grids.push_back(&g);
+    for (GridModel& g : s.grdActiveCalls)
+        grids.push_back(&g);
+    for (GridModel& g : s.grdCRCs)
+        grids.push_back(&g);
+    for (const auto& g : s.grdLines)
+        grids.push_back(g.get());
+    for (GridModel* g : grids) {
+        if (suspend)
+            g->suspendRedraw();
+        else if (g->redrawSuspended())
+            g->resumeRedraw();
+    }
 }
 
 void Console::SaveGridLayouts()

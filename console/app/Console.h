@@ -92,6 +92,10 @@ protected:
     void StartWallboard() override;
     void StopWallboard() override;
     void SaveGridLayouts() override;
+    void ApplyMessage(const QStringList& message) override;
+    void ReleaseMessages() override;
+    void UpdateHistoryRow(qint32 campaignID, const QString& historyRow) override;
+    void SuspendGridRedraw(bool suspend) override;
 
 private:
     void wire();

@@ -1,6 +1,7 @@
 #include "InitialLoad.h"
 
 #include "BroadcasterConnection.h"
+#include "LoadRecords.h"
 #include "LoadSteps.h"
 #include "PagedList.h"
 #include "SecurityLogin.h"
@@ -33,12 +34,6 @@ constexpr qint32 kLastIndex = std::numeric_limits<qint32>::max();
 QString joined(const QStringList& fields, qsizetype from, qsizetype count)
 {
     return fields.mid(from, count).join(u',');
-}
-
-QString unescapePipe(const QString& text)
-{
-    QString t = text;
-    return t.replace(QLatin1String("%7C"), QLatin1String("|"), Qt::CaseInsensitive);
 }
 
 void hideColumnByKey(GridModel& grid, const QString& key)
@@ -90,7 +85,7 @@ bool InitialLoad::Run()
         status(text(6171));
         trace(kLoad + QStringLiteral("Retreiving current campaign information..."));
     });
-    step([&] { loadCampaigns(); });
+    step([&] { bounded([&] { loadCampaigns(); }); });
     step([&] { linkChildren(); });
     if (!refuseWithoutOurCampaign())
         return false;
@@ -111,7 +106,7 @@ bool InitialLoad::Run()
         status(text(6175));
         trace(kLoad + QStringLiteral("Retreiving History Data..."));
     });
-    step([&] { loadHistory(); });
+    step([&] { bounded([&] { loadHistory(); }); });
     step([&] {
         m_host.RefreshHistoryGrid();
         status(text(6177));
@@ -123,8 +118,8 @@ bool InitialLoad::Run()
         step([&] { halberdLayout(); });
     } else {
         step([&] { loadAgents(); });
-        step([&] { loadCallbacks(); });
-        step([&] { loadAgentCrcs(); });
+        step([&] { bounded([&] { loadCallbacks(); }); });
+        step([&] { bounded([&] { loadAgentCrcs(); }); });
         step([&] {
             m_host.StartRefreshTimer();
             ConsoleState::WindowOptions w = m_state.windowOptions();
@@ -134,7 +129,7 @@ bool InitialLoad::Run()
             m_state.setWindowOptions(w);
         });
     }
-    step([&] { loadCampaignCrcs(); });
+    step([&] { bounded([&] { loadCampaignCrcs(); }); });
 
     // Going live, on a fresh connection with the full log-on.
     prepareViews();
@@ -185,10 +180,28 @@ bool InitialLoad::connectAndValidate()
 
 // ---------------------------------------------------------------- campaigns
 
+// A list that ran away (PagedList) ends its step with what was taken: the
+// failure goes to the System Error Log and the splash, and the console,
+// once live, loads again through its reconnection path.
+template <class F>
+void InitialLoad::bounded(F&& body)
+{
+    try {
+        body();
+    } catch (const ConsoleError& e) {
+        if (e.number != PageLimits::RunawayList)
+            throw;
+        trace(kLoad + e.description);
+        m_state.AddSysMsg(e.description);
+        status(e.description);
+        m_state.loadFailure = e.description;
+    }
+}
+
 void InitialLoad::loadCampaigns()
 {
     loadPages(
-        1, kLastPageStart,
+        1, kLastPageStart, PageLimits{QStringLiteral("campaigns (38)"), LoadRecords::MaxCampaignPages},
         [&](qint32 start) {
             auto request = [&] {
                 return link().SendCommand(nstControl,
@@ -202,15 +215,7 @@ void InitialLoad::loadCampaigns()
                 if (Fields::toLong(reply[i]) == -1)
                     return std::nullopt;
                 trace(kLoad + QStringLiteral("Campaign Added: ") + reply[i] + u',' + reply.value(i + 1));
-                auto campaign = std::make_unique<clsProject>();
-                campaign->setProjectID(Fields::toLong(Fields::at(reply, i)));
-                campaign->setProjectName(Fields::at(reply, i + 1));
-                campaign->setProjectType(Fields::toLong(Fields::at(reply, i + 2)));
-                campaign->setState(Fields::toLong(Fields::at(reply, i + 3)));
-                campaign->setParentID(Fields::toLong(Fields::at(reply, i + 4)));
-                campaign->setActive(Fields::toBoolean(Fields::at(reply, i + 5)));
-                campaign->setNextChildID(Fields::toLong(Fields::at(reply, i + 6)));
-                campaign->setSubSystemID(Fields::toByte(Fields::at(reply, i + 7)));
+                auto campaign = LoadRecords::campaign(reply, i);
                 if (campaign->SubSystemID() == m_state.subSystemId)
                     m_state.ourCampaignSeen = true;
                 // A campaign listed twice keeps its first entry.
@@ -283,11 +288,7 @@ void InitialLoad::loadLines()
     const QStringList trunks = link().SendCommand(nstControl, {40, m_state.subSystemId});
     for (qsizetype i = 0; trunks.size() - i > 1; i += 4) {
         trace(kLoad + QStringLiteral("Trunk Line Added: ") + joined(trunks, i, 4));
-        auto line = std::make_unique<clsLine>();
-        line->setLine(Fields::toInteger(Fields::at(trunks, i)));
-        line->setProjectID(Fields::toLong(Fields::at(trunks, i + 1)));
-        line->setState(Fields::toLong(Fields::at(trunks, i + 2)));
-        line->setLineType(Fields::toLong(Fields::at(trunks, i + 3)));
+        auto line = LoadRecords::trunkLine(trunks, i);
         if (!m_state.lines.Exists(line->Line()))
             m_state.lines.Add(std::move(line));
     }
@@ -299,21 +300,7 @@ void InitialLoad::loadLines()
         2002, [&] { return link().SendCommand(nstAgentServer, {155, m_state.subSystemId}); });
     for (qsizetype i = 0; agents.size() - i > 2; i += 3) {
         trace(kLoad + QStringLiteral("Agent Line Added: ") + joined(agents, i, 3));
-        auto line = std::make_unique<clsLine>();
-        line->setLineType(2);
-        line->setLine(Fields::toInteger(agents[i]));
-        const qint32 agentID = Fields::toLong(agents[i + 1]);
-        line->setAgentID(agentID);
-        if (agentID < 0) {
-            line->setState(4);
-            line->setAgentName(QStringLiteral("Blocked"));
-        } else if (agentID == 0) {
-            line->setState(0);
-            line->setAgentName(QStringLiteral(" "));
-        } else {
-            line->setState(2);
-            line->setAgentName(agents[i + 2]);
-        }
+        auto line = LoadRecords::agentLine(agents, i);
         if (!m_state.lines.Exists(line->Line()))
             m_state.lines.Add(std::move(line));
     }
@@ -322,7 +309,7 @@ void InitialLoad::loadLines()
 void InitialLoad::loadHistory()
 {
     loadPages(
-        1, kLastPageStart,
+        1, kLastPageStart, PageLimits{QStringLiteral("history (49)"), LoadRecords::MaxHistoryPages},
         [&](qint32 start) {
             auto request = [&] { return link().SendCommand(nstControl, {49, 2, start, m_state.subSystemId}); };
             return start == 1 ? LoadSteps::callControlRequest(2003, request) : request();
@@ -366,8 +353,14 @@ void InitialLoad::loadAgents()
     status(text(6178));
     trace(kLoad + QStringLiteral("Retreiving All Agents..."));
     const QStringList list = link().SendCommand(nstAgentServer, {185, 0, m_state.subSystemId, QStringLiteral("2")});
-    if (Fields::at(list, 0) == QLatin1String("-1"))
+    if (Fields::at(list, 0) == QLatin1String("-1")) {
+        // The list form carries every agent ID in one frame: beyond about
+        // 12,000 agents the server cannot send it. The agents come in as
+        // their records arrive (message 150).
+        trace(kLoad + text(2980));
+        m_state.AddSysMsg(text(2980));
         return;
+    }
     trace(kLoad + QStringLiteral("Splitting AgentIDs. ") + list.first());
     const QStringList ids = list.first().split(u',', Qt::SkipEmptyParts);
     for (int i = 0; i < ids.size(); ++i) {
@@ -391,7 +384,7 @@ void InitialLoad::loadCallbacks()
     // One callback per index: "0" (or nothing) ends the list, "-1" names the
     // index the next callback follows.
     loadPages(
-        1, kLastIndex,
+        1, kLastIndex, PageLimits{QStringLiteral("callbacks (187)"), LoadRecords::MaxCallbackRequests},
         [&](qint32 index) { return link().SendCommand(nstAgentServer, {187, index, 1, m_state.subSystemId}); },
         [&](const QStringList& f, qint32 index) -> std::optional<qint64> {
             if (f.isEmpty() || f.first() == QLatin1String("0"))
@@ -401,23 +394,7 @@ void InitialLoad::loadCallbacks()
                 return qint64(Fields::toLong(f[1])) + 1;
             if (first > 0) {
                 trace(kLoad + QStringLiteral("Adding Callback. ") + joined(f, 0, 5));
-                auto cb = std::make_unique<clsCallBack>();
-                cb->setCallBackID(first);
-                cb->setAgentID(Fields::toLong(Fields::at(f, 1)));
-                cb->setProjectID(Fields::toLong(Fields::at(f, 2)));
-                cb->setCBDateTime(ServerDate::parse(Fields::at(f, 3)));
-                cb->setPhoneNum(Fields::at(f, 4));
-                cb->setCallData(unescapePipe(Fields::at(f, 5)));
-                cb->setNotes(unescapePipe(Fields::at(f, 6)));
-                cb->setAgentName(Fields::at(f, 7));
-                if (f.size() >= 11) {
-                    cb->setSourceTable(unescapePipe(f[8]));
-                    cb->setSourceField(unescapePipe(f[9]));
-                    cb->setSourceID(unescapePipe(f[10]));
-                }
-                if (f.size() >= 12)
-                    cb->setDialID(Fields::toLong(f[11]));
-                cb->setSuperClaimed(false);
+                auto cb = LoadRecords::callback(f);
                 m_state.callbacks()->Add(std::move(cb));
                 status(text(6182) + u' ' + QString::number(index) + u' ' + text(6183));
             }
@@ -431,14 +408,16 @@ void InitialLoad::loadAgentCrcs()
 {
     status(text(6184));
     trace(kLoad + QStringLiteral("Retreiving all the CRC Stats from AgentServer..."));
-    loadCrcRecords(nstAgentServer, 190, text(6185), [this](const QStringList& f) { m_host.UpdateAgentCRCGrid(f); });
+    loadCrcRecords(nstAgentServer, 190, text(6185),
+                   PageLimits{QStringLiteral("agent CRC records (190)"), LoadRecords::MaxAgentCrcRequests}, [this](const QStringList& f) { m_host.UpdateAgentCRCGrid(f); });
 }
 
 void InitialLoad::loadCampaignCrcs()
 {
     status(text(6188));
     trace(kLoad + QStringLiteral("Retreiving all the CRC Stats from CallControl..."));
-    loadCrcRecords(nstControl, 183, text(6189), [this](const QStringList& f) { m_host.UpdateCRCGrid(f); });
+    loadCrcRecords(nstControl, 183, text(6189),
+                   PageLimits{QStringLiteral("campaign CRC records (183)"), LoadRecords::MaxCampaignCrcRequests}, [this](const QStringList& f) { m_host.UpdateCRCGrid(f); });
     m_host.RefreshCRCGrid();
 }
 
@@ -446,10 +425,11 @@ void InitialLoad::loadCampaignCrcs()
 // ends the list, "-1" names the index the next record follows, anything
 // else is a record.
 template <class Update>
-void InitialLoad::loadCrcRecords(qint16 route, qint32 code, const QString& statusText, Update&& update)
+void InitialLoad::loadCrcRecords(qint16 route, qint32 code, const QString& statusText, const PageLimits& limits,
+                                 Update&& update)
 {
     loadPages(
-        1, kLastIndex, [&](qint32 index) { return link().SendCommand(route, {code, index, m_state.subSystemId}); },
+        1, kLastIndex, limits, [&](qint32 index) { return link().SendCommand(route, {code, index, m_state.subSystemId}); },
         [&](const QStringList& f, qint32 index) -> std::optional<qint64> {
             if (f.isEmpty() || f.first() == QLatin1String("0"))
                 return std::nullopt;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PagedList.h"
 #include "SessionTimings.h"
 
 #include <QObject>
@@ -57,7 +58,10 @@ private:
     void loadAgentCrcs();
     void loadCampaignCrcs();
     template <class Update>
-    void loadCrcRecords(qint16 route, qint32 code, const QString& statusText, Update&& update);
+    void loadCrcRecords(qint16 route, qint32 code, const QString& statusText, const PageLimits& limits,
+                        Update&& update);
+    template <class F>
+    void bounded(F&& body);
     void prepareViews();
     void goLive();
 

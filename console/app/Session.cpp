@@ -14,7 +14,8 @@ Session::Session(ConsoleState& state, frmLinkwell& linkwell, UserInterface& ui, 
       m_host(host),
       m_timings(timings),
       m_connection(state, linkwell, ui, host, m_timings),
-      m_load(state, ui, host, m_connection, m_timings)
+      m_load(state, ui, host, m_connection, m_timings),
+      m_reconnector(state, m_connection, host, m_timings)
 {
     connect(&m_connection, &BroadcasterConnection::closeRequested, this, &Session::Close);
     connect(&m_connection, &BroadcasterConnection::shutDownRequested, this, &Session::shutDown);
@@ -35,6 +36,7 @@ Session::LoadResult Session::Load()
     if (!m_load.Run() || m_closed)
         return LoadResult::Ended;
     m_live = true;
+    m_reconnector.start();
     emit wentLive();
     return LoadResult::Live;
 }
@@ -44,6 +46,7 @@ void Session::Close()
     if (m_closed)
         return;
     m_closed = true;
+    m_reconnector.stop();
     trace(QStringLiteral("Start [frmControl][Form_Unload]"));
 
     // The layout, as the window reports it or as it was at start.

@@ -2,6 +2,7 @@
 
 #include "BroadcasterConnection.h"
 #include "InitialLoad.h"
+#include "Reconnector.h"
 #include "SessionTimings.h"
 #include "UserInterface.h"
 
@@ -39,8 +40,11 @@ public:
     // thrown (start-up shows them and ends the program).
     LoadResult Load();
 
-    // The Refresh Connection menu (BroadcasterConnection::RefreshConnection).
-    bool RefreshConnection() { return m_connection.RefreshConnection(); }
+    // The one reconnection path of the running console.
+    Reconnector& reconnector() { return m_reconnector; }
+    // The Refresh Connection menu: a reconnection now (nothing while one
+    // runs). Returns whether the console is live again.
+    bool RefreshConnection() { return m_reconnector.request(Reconnector::Reason::Manual); }
 
     // Closes the main window: saves the layout, releases the session,
     // disconnects and ends the program. Nothing is sent to the server.
@@ -65,6 +69,7 @@ private:
     SessionTimings m_timings;
     BroadcasterConnection m_connection;
     InitialLoad m_load;
+    Reconnector m_reconnector;
     WindowLayout m_startLayout;
     bool m_loading = false;
     bool m_live = false;

@@ -53,6 +53,18 @@ public:
     virtual void StartWallboard() = 0;
     virtual void StopWallboard() = 0;
 
+    // --- Resynchronisation after a reconnection ---------------------------------------------------
+    // Applies one server message at once, past the queue (the
+    // resynchronisation tells what changed as the server would have).
+    virtual void ApplyMessage(const QStringList& message) = 0;
+    // Applies the messages that were queued while they were held, in order.
+    virtual void ReleaseMessages() = 0;
+    // One row of a history page in place of its campaign's row (added when new).
+    virtual void UpdateHistoryRow(qint32 campaignID, const QString& historyRow) = 0;
+    // Every grid's redraw suspended (true) or resumed, so that what the
+    // resynchronisation changes reaches each grid as one batched change.
+    virtual void SuspendGridRedraw(bool suspend) = 0;
+
     // --- Close -----------------------------------------------------------------------------------
     // Column widths and orders of the grids.
     virtual void SaveGridLayouts() = 0;

@@ -20,6 +20,19 @@ struct SessionTimings
     int pauseOneSecondMs = 1000;
     int pauseTwoSecondsMs = 2000;
 
+    // The reconnection of a running console (Reconnector): the time from the
+    // start of one attempt to the next after the first failure, doubling up
+    // to the maximum, with a fifth either way of jitter.
+    int backoffFirstMs = 2000;
+    int backoffMaxMs = 30000;
+    // How long a live connection may bring no message at all. The simulator
+    // and the servers send campaign statistics every 3 s per running campaign
+    // and ACD figures every 5 s; the statistics watchdog waits 60 s. 30 s is
+    // ten silent intervals, so only a server that stopped talking reaches it;
+    // without a running campaign the silence is only asked about (command 135).
+    int silenceMs = 30000;
+    int silenceCheckMs = 1000;
+
     // Every wait cut to a few milliseconds and every time-out to `seconds`.
     static SessionTimings fast(qint16 seconds = 5)
     {
@@ -28,6 +41,8 @@ struct SessionTimings
         t.connectTimeoutMs = t.nodeIdTimeoutMs = seconds * 1000;
         t.pauseOneSecondMs = 5;
         t.pauseTwoSecondsMs = 10;
+        t.backoffFirstMs = 200;
+        t.backoffMaxMs = 2000;
         return t;
     }
 };

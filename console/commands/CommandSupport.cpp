@@ -1,6 +1,7 @@
 #include "CommandSupport.h"
 
 #include "base/ErrorInfo.h"
+#include "base/Texts.h"
 #include "state/ConsoleState.h"
 
 #include "LinkwellError.h"
@@ -14,6 +15,13 @@ namespace {
 
 qzlLinkwell& link(ConsoleState& state)
 {
+    // While the console reconnects nothing it sends would reach the server
+    // (or its answer would meet a picture that is not whole): refused at
+    // once, with the reason in the message window.
+    if (!state.health.isLive()) {
+        emit state.noticeRequested(text(2974), true);
+        throw ConsoleError(NotLive, QStringLiteral("frmControl"), text(2974));
+    }
     qzlLinkwell* control = state.link();
     if (!control)
         throw ConsoleError(ConsoleError::ObjectNotSet, QStringLiteral("frmControl"),

@@ -13,9 +13,14 @@ class ConsoleState;
 // the grid texts they act on.
 namespace CommandSupport {
 
+// The failure of a command refused because the console is not live (it
+// reconnects): nothing is sent.
+inline constexpr qint64 NotLive = 0x80040000LL + 2030;
+
 // Sends a command and returns its reply fields (index 0 is reply field 1).
-// Throws the control's LinkwellError, or ConsoleError ObjectNotSet while the
-// console has no connection.
+// Throws the control's LinkwellError, ConsoleError ObjectNotSet while the
+// console has no connection, or NotLive (with the notice shown) while it
+// reconnects.
 QStringList sendCommand(ConsoleState& state, NodeSubTypeEnum route, const QVariantList& command);
 // Sends a message, without waiting. Throws as sendCommand does.
 void sendMessage(ConsoleState& state, NodeSubTypeEnum route, const QVariantList& message);

@@ -99,11 +99,13 @@ void Dispatcher::IncomingMessage(const QStringList& message)
 
 void Dispatcher::ProcessCmdMsgs()
 {
-    if (m_state.mbolProcessing)
+    // While the picture is being fetched again after a reconnection the
+    // messages wait in the queue; the resynchronisation applies them after it.
+    if (m_state.mbolProcessing || m_state.holdMessages)
         return;
     for (;;) {
         try {
-            if (m_state.mcolCmdMessages.isEmpty()) {
+            if (m_state.mcolCmdMessages.isEmpty() || m_state.holdMessages) {
                 m_state.mbolProcessing = false;
                 return;
             }
@@ -215,6 +217,15 @@ void Dispatcher::onIvrDigits(const QStringList& message)
 void Dispatcher::onCampaignAdded(const QStringList& message)
 {
     const auto m = decode<CampaignDefinition>(message);
+    // A campaign told again as added is one the console has: its definition
+    // is taken over and it keeps its place (and its rows) in the views.
+    if (clsProject* known = m_state.mobjProjects.Find(Fields::toLong(m.CampaignID))) {
+        known->setProjectName(Fields::text(m.ProjectName));
+        known->setProjectType(Fields::toLong(m.ProjectType));
+        known->setActive(Fields::toBoolean(m.Active));
+        known->setSubSystemID(Fields::toByte(m.SubSystemID));
+        return;
+    }
     auto created = std::make_unique<clsProject>();
     created->setProjectName(Fields::text(m.ProjectName));
     created->setProjectID(Fields::toLong(m.CampaignID));
@@ -424,6 +435,7 @@ void Dispatcher::onCallEvent(const QStringList& message)
                                        QStringLiteral("AG"), QStringLiteral("CB")};
         if (types.contains(type))
             call->setCallType(types.indexOf(type));
+        m_state.calls.Remove(QString::number(callID));  // a call ID seen again is the call as told now
         m_state.calls.Add(std::move(call));
         break;
     }
@@ -518,7 +530,14 @@ void Dispatcher::onCallbackAdded(const QStringList& message)
     }
     if (r.DialID.present())
         callback->setDialID(Fields::toLong(r.DialID));
-    callback->setSuperClaimed(false);
+    // A callback ID seen again is the callback as told now; a claim this
+    // supervisor holds on it stays.
+    if (const clsCallBack* seen = m_state.callbacks()->Find(callback->CallBackID())) {
+        callback->setSuperClaimed(seen->SuperClaimed());
+        m_state.callbacks()->Remove(QString::number(callback->CallBackID()));
+    } else {
+        callback->setSuperClaimed(false);
+    }
     m_state.callbacks()->Add(std::move(callback));
     emit m_state.callbacksChanged();
 }

@@ -222,8 +222,15 @@ void LinesCalls::AddToCallGrid(qint32 callID, const QString& callText, qint16 li
     // The new row is told as inserted, then filled and coloured (a row and a
     // range of cells): a grid of thousands of calls is not reset for one.
     GridModel& grid = m_state.grdActiveCalls[size_t(callGridIndex(callID))];
-    grid.addItem(row);
-    const int added = grid.findRowUp(num(callID), 0);
+    // A call ID seen again (the server told the call once more, or a
+    // restarted server gave the ID to a new call) replaces its row in place.
+    int added = grid.Rows() > 1 ? grid.findRow(num(callID), 0, 1) : -1;
+    if (added > 0) {
+        grid.setRowText(added, row);
+    } else {
+        grid.addItem(row);
+        added = grid.findRowUp(num(callID), 0);
+    }
     if (added > 0)
         colorCallRow(grid, added);
 

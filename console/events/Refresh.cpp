@@ -52,7 +52,7 @@ Refresh::~Refresh() = default;
 
 void Refresh::startRefreshTimer()
 {
-    m_tickTimer.start(TickIntervalMs);
+    m_tickTimer.start(m_tickIntervalMs);
 }
 
 void Refresh::startStatusTimer(int intervalMs)
@@ -433,11 +433,17 @@ void Refresh::watchdog()
     if (m_seconds <= WatchdogSeconds)
         return;
     m_seconds = 0;
+    // While a reconnection runs it answers for the statistics itself.
+    if (!m_state.health.isLive())
+        return;
     if (m_running && !m_state.campaignStatsFlag) {
         m_action = QStringLiteral("RefreshBCConnection");
         m_state.AddSysMsg(QStringLiteral("Campaign stats not updated, refreshing network connections..."));
         emit m_state.reconnectRequested();
     }
+    // Each minute asks again: statistics that stop after the first minute
+    // are noticed too.
+    m_state.campaignStatsFlag = false;
 }
 
 // Step 10.

@@ -52,6 +52,9 @@ public:
     // Starts (or re-times) the status timer.
     void startStatusTimer(int intervalMs = StatusFirstIntervalMs);
     void stopTimers();
+    // The refresh timer's interval (TickIntervalMs; tests run the tick, and
+    // with it the statistics watchdog, faster). Takes effect at the next start.
+    void setTickIntervalMs(int ms) { m_tickIntervalMs = ms; }
 
     // --- Ticks --------------------------------------------------------------------------
     // The figures of a campaign as its trend keeps them.
@@ -102,6 +105,7 @@ private:
     QTimer m_tickTimer;
     QTimer m_statusTimer;
     AgentSortMethod m_sortMethod = AgentSortMethod::KeySnapshot;
+    int m_tickIntervalMs = TickIntervalMs;
 
     // Kept between ticks.
     qint16 m_seconds = 0;

@@ -2,6 +2,8 @@
 
 #include "base/Texts.h"
 
+#include <QLocale>
+
 #include <algorithm>
 
 void ConnectionHealth::connected(const QString& server, const QDateTime& at)
@@ -36,9 +38,79 @@ void ConnectionHealth::sample(const QDateTime& now)
         m_window.pop_front();
 }
 
+void ConnectionHealth::notLive(const QDateTime& since)
+{
+    if (m_phase == Phase::Live) {
+        m_notLiveSince = since;
+        m_attempt = 0;
+        m_lastFailure.clear();
+    }
+    m_phase = Phase::Waiting;
+    m_nextAttempt = since;
+    m_reconnecting = true;
+}
+
+void ConnectionHealth::attempting(int attempt)
+{
+    m_attempt = attempt;
+    m_phase = Phase::Connecting;
+    m_reconnecting = true;
+}
+
+void ConnectionHealth::waitingUntil(const QDateTime& next)
+{
+    m_phase = Phase::Waiting;
+    m_nextAttempt = next;
+    m_reconnecting = true;
+}
+
+void ConnectionHealth::resynchronising()
+{
+    m_phase = Phase::Resynchronising;
+}
+
+qint64 ConnectionHealth::backLive(const QDateTime& at)
+{
+    const qint64 away = m_notLiveSince.isValid() ? std::max<qint64>(0, m_notLiveSince.secsTo(at)) : 0;
+    m_phase = Phase::Live;
+    m_reconnecting = false;
+    m_attempt = 0;
+    m_lastFailure.clear();
+    m_lastMessageAt = at;
+    m_lastStatisticsAt = at;
+    m_now = at;
+    return away;
+}
+
+QString ConnectionHealth::barText(const QDateTime& now) const
+{
+    if (m_phase == Phase::Live)
+        return {};
+    const QString since = QLocale().toString(m_notLiveSince.time(), QStringLiteral("HH:mm:ss"));
+    QString out;
+    switch (m_phase) {
+    case Phase::Live:
+        break;
+    case Phase::Waiting:
+        out = m_attempt == 0 ? text(2961).arg(since, QString::number(1))
+                             : text(2960).arg(since, QString::number(m_attempt + 1),
+                                              QString::number(std::max<qint64>(0, (now.msecsTo(m_nextAttempt) + 999) / 1000)));
+        break;
+    case Phase::Connecting:
+        out = text(2961).arg(since, QString::number(m_attempt));
+        break;
+    case Phase::Resynchronising:
+        out = text(2962).arg(since);
+        break;
+    }
+    if (!m_lastFailure.isEmpty())
+        out += text(2963).arg(m_lastFailure);
+    return out;
+}
+
 ConnectionHealth::Level ConnectionHealth::level() const
 {
-    if (m_connections == 0 || m_reconnecting)
+    if (m_connections == 0 || m_reconnecting || m_phase != Phase::Live)
         return Level::Reconnecting;
     if (m_lastStatisticsAt.secsTo(m_now) >= QuietSeconds)
         return Level::Quiet;

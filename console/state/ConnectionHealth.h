@@ -26,6 +26,35 @@ public:
     void reconnecting() { m_reconnecting = true; }
     void disconnected() { m_reconnecting = true; }
 
+    // --- Not live: what the bar above the views says --------------------------------
+    // The picture stopped being live at `since` (the connection dropped, the
+    // server fell silent, a reconnection was asked for). Stays so until
+    // backLive(), through every attempt and the resynchronisation.
+    enum class Phase {
+        Live,
+        Waiting,          // the next attempt is due at nextAttemptAt()
+        Connecting,       // an attempt is running
+        Resynchronising,  // logged on again, the picture is being fetched
+    };
+    void notLive(const QDateTime& since);
+    void attempting(int attempt);
+    void waitingUntil(const QDateTime& next);
+    void resynchronising();
+    // The failure of the last attempt or load step, for the bar; empty clears it.
+    void setLastFailure(const QString& failure) { m_lastFailure = failure; }
+    // Live again; returns the whole seconds the console was away.
+    qint64 backLive(const QDateTime& at);
+
+    bool isLive() const { return m_phase == Phase::Live; }
+    Phase phase() const { return m_phase; }
+    const QDateTime& notLiveSince() const { return m_notLiveSince; }
+    int attempt() const { return m_attempt; }
+    const QDateTime& nextAttemptAt() const { return m_nextAttempt; }
+    const QString& lastFailure() const { return m_lastFailure; }
+    // "Not live since 14:03:12 - reconnecting, attempt 3, next in 4 s" at
+    // `now`; empty while live.
+    QString barText(const QDateTime& now) const;
+
     void messageArrived() { ++m_messages; }
     void statisticsArrived() { ++m_statistics; }
 
@@ -67,4 +96,9 @@ private:
     std::deque<Sample> m_window;
     int m_connections = 0;
     bool m_reconnecting = false;
+    Phase m_phase = Phase::Live;
+    QDateTime m_notLiveSince;
+    QDateTime m_nextAttempt;
+    int m_attempt = 0;
+    QString m_lastFailure;
 };

@@ -229,6 +229,15 @@ public:
     // Restore Grid Columns waits for it).
     bool refreshInProgress = false;
 
+    // --- Not live --------------------------------------------------------------------------------
+    // Server messages are queued and not applied (the resynchronisation after
+    // a reconnection runs; it applies them after itself, in order).
+    bool holdMessages = false;
+    // What the last load or resynchronisation could not take whole (a list
+    // that ran away); empty when it took everything. The console loads again
+    // through its reconnection path while it is set.
+    QString loadFailure;
+
 signals:
     // One-way requests the main window fulfils.
     void noticeRequested(const QString& text, bool okVisible);  // frmMessage
@@ -243,6 +252,8 @@ signals:
     void callbackRemoved(qint32 callbackID);                    // the callback window drops its item
     void messageBoxRequested(const QString& text, const QString& title, int icon);  // OK only
     void reconnectRequested();          // the statistics watchdog: Refresh Connection
+    void liveChanged();                 // the picture stopped or started being live (health().isLive())
+    void notLiveChanged();              // the bar's text may have changed (attempt, phase, failure)
     void callBackPanelAlignChanged();   // the "Call Back" panel's text changed sides
     void layoutCheckRequested();        // the status timer: lay out again if the status bar moved
     void captionChanged(const QString& caption);

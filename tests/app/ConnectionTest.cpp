@@ -49,8 +49,13 @@ TEST_F(ConnectionTest, EveryRefreshTakesANewControlAndDiscardsTheOld)
     EXPECT_NE(state().link(), before.data());
     EXPECT_EQ(console->linkwell().controlsCreated(), created + 1);
     EXPECT_EQ(server.connections(), 3);
-    EXPECT_THAT(server.codes(3), ElementsAre(1, 227, 227));
+    // The log-on and the PIN, then the resynchronisation asks for the picture
+    // again and ends with message 52.
+    EXPECT_THAT(server.codes(3).mid(0, 3), ElementsAre(1, 227, 227));
+    EXPECT_TRUE(server.codes(3).contains(38));
+    EXPECT_TRUE(server.codes(3).contains(52));
     EXPECT_THAT(notices, ElementsAre(text(6163), text(6164), text(6165)));
+    EXPECT_TRUE(state().health.isLive());
     // The discarded control is gone once the event loop has run.
     EXPECT_TRUE(QTest::qWaitFor([&] { return before.isNull(); }, 10000));
     EXPECT_FALSE(state().refreshInProgress);
@@ -78,11 +83,13 @@ TEST_F(ConnectionTest, AFailingRefreshIsLoggedAndTheMenuCanRunAgain)
     server.silence(1);
     EXPECT_FALSE(session().RefreshConnection());
     const QStringList& errors = state().logs.lstErrors()->lines();
-    ASSERT_GE(errors.size(), 2);
-    EXPECT_TRUE(errors[errors.size() - 2].endsWith("Error: [frmControl][mnuRefreshConnection_Click]"));
-    EXPECT_TRUE(errors.last().contains(QString::number(LinkwellError::DataTimedOut) + "::Data Timed Out."));
+    ASSERT_GE(errors.size(), 3);
+    EXPECT_TRUE(errors[errors.size() - 3].endsWith("Error: [frmControl][mnuRefreshConnection_Click]"));
+    EXPECT_TRUE(errors[errors.size() - 2].contains(QString::number(LinkwellError::DataTimedOut) + "::Data Timed Out."));
+    EXPECT_TRUE(errors.last().contains(text(2977).arg(1).arg(QString())));
     EXPECT_EQ(notices.last(), text(6167));
     EXPECT_FALSE(state().refreshInProgress);
+    EXPECT_FALSE(state().health.isLive());
     centre.install(server);
     EXPECT_TRUE(session().RefreshConnection());
 }
@@ -109,24 +116,36 @@ TEST_F(ConnectionTest, ALogOnWithoutANodeNumberFailsWithAClearMessage)
     }
 }
 
-TEST_F(ConnectionTest, AFailedConnectionOpensTheSettingsAndEndsTheProgram)
+// A running console whose server is gone stays: no settings dialog, no
+// close, the failure in the System Error Log and the next attempt due.
+TEST_F(ConnectionTest, AFailedReconnectionNeitherOpensTheSettingsNorEndsTheProgram)
 {
     state().currentSystem = QStringLiteral("127.0.0.1:1");
     EXPECT_FALSE(session().RefreshConnection());
-    EXPECT_EQ(ui.settingsDialogs, 1);
-    EXPECT_EQ(ui.settingsModes.front(), SettingsDialogMode::AfterError);
-    EXPECT_EQ(notices.last(), text(6167));
-    EXPECT_TRUE(session().isClosed());
-    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(ui.settingsDialogs, 0);
+    EXPECT_FALSE(session().isClosed());
+    EXPECT_EQ(ended, 0);
+    EXPECT_FALSE(state().health.isLive());
+    EXPECT_TRUE(session().reconnector().isWaiting());
+    EXPECT_TRUE(state().logs.lstErrors()->lines().last().contains(text(2979).arg("127.0.0.1:1")));
+    EXPECT_TRUE(state().health.barText(state().clock().localNow()).contains(text(2979).arg("127.0.0.1:1")));
+    // The next attempts find the server again and the console is live.
+    state().currentSystem = server.address();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return state().health.isLive(); }, 20000));
+    EXPECT_EQ(ui.settingsDialogs, 0);
 }
 
-TEST_F(ConnectionTest, ARefusedLogOnLeavesTheNoticeOpen)
+// A log-on the server refuses on reconnection is a failed attempt: the
+// notice and the beep, no PIN sent, and the console not live.
+TEST_F(ConnectionTest, ARefusedLogOnOnReconnectionIsAFailedAttempt)
 {
     server.answer(1, {5});
-    ASSERT_TRUE(session().RefreshConnection());
+    EXPECT_FALSE(session().RefreshConnection());
     EXPECT_EQ(notices.last(), text(6166));
     EXPECT_GE(ui.beeps, 1);
     EXPECT_TRUE(server.sent(227, 3).empty());
+    EXPECT_FALSE(state().health.isLive());
+    session().reconnector().stop();
 }
 
 TEST_F(ConnectionTest, AConnectionTheServerDropsStopsTheStatistics)

@@ -157,22 +157,18 @@ TEST_F(EndToEnd, ACommandTimeOutIsRecoveredByRefreshConnection)
     EXPECT_FALSE(state().link()->SendCommand(8, {135}).value(0).isEmpty());
 }
 
-TEST_F(EndToEnd, TheWatchdogReconnectsAfterTheServerDroppedTheConnection)
+// A connection the server drops is replaced at once, without waiting for
+// the statistics watchdog, and the console says when it is back.
+TEST_F(EndToEnd, AConnectionTheServerDroppedIsReplacedAtOnce)
 {
     startSim({"--drop-after", "4", "--speed", "5"});
     ASSERT_TRUE(startConsole());
     ConsoleState& s = state();
     QPointer<qzlLinkwell> dropped = s.link();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !dropped || !dropped->Connected(); }, 20000));
-    EXPECT_FALSE(s.campaignStatsFlag);
-    // A minute of refresh ticks without statistics while campaigns run.
-    Refresh& refresh = startup->console()->refresh();
-    for (int i = 0; i < 20 && s.link() == dropped.data(); ++i)
-        refresh.tick();
-    ASSERT_NE(s.link(), dropped.data());
-    EXPECT_TRUE(s.logs.lstErrors()->lines().last().endsWith(
-        QStringLiteral("Campaign stats not updated, refreshing network connections...")));
-    EXPECT_TRUE(s.link()->Connected());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s.link() && s.link() != dropped.data() && s.health.isLive(); }, 20000));
+    EXPECT_TRUE(s.logs.lstErrors()->lines().join('\n').contains(text(2975)));
+    EXPECT_TRUE(s.logs.lstKVRControl()->lines().join('\n').contains(QStringLiteral("Back after")));
     EXPECT_TRUE(QTest::qWaitFor([&] { return s.campaignStatsFlag; }, 15000));
 }
 

@@ -385,7 +385,7 @@ TEST_F(RefreshTest, CampaignsThatLeftTheModelAreSkipped)
     EXPECT_TRUE(errorTexts(live.state).isEmpty());
 }
 
-TEST_F(RefreshTest, WatchdogReconnectsEveryMinuteUntilStatisticsArrive)
+TEST_F(RefreshTest, WatchdogReconnectsInEveryMinuteWithoutStatistics)
 {
     campaign(12, "Sales", 4);
     closeGrids();
@@ -402,10 +402,22 @@ TEST_F(RefreshTest, WatchdogReconnectsEveryMinuteUntilStatisticsArrive)
         refresh.tick();
     EXPECT_EQ(reconnects.count(), 2);
 
-    live.state.campaignStatsFlag = true;
-    for (int i = 0; i < 60; ++i)
-        refresh.tick();
+    // Statistics within each minute keep it quiet...
+    for (int minute = 0; minute < 3; ++minute) {
+        live.state.campaignStatsFlag = true;
+        for (int i = 0; i < 20; ++i)
+            refresh.tick();
+    }
     EXPECT_EQ(reconnects.count(), 2);
+    // ...statistics that stop are noticed at the next minute's end...
+    for (int i = 0; i < 20; ++i)
+        refresh.tick();
+    EXPECT_EQ(reconnects.count(), 3);
+    // ...and while the console reconnects the watchdog leaves it to that.
+    live.state.health.notLive(live.state.clock().localNow());
+    for (int i = 0; i < 40; ++i)
+        refresh.tick();
+    EXPECT_EQ(reconnects.count(), 3);
 }
 
 TEST_F(RefreshTest, WatchdogStaysQuietWithoutARunningCampaign)
