@@ -7,6 +7,7 @@
 #include "state/ConsoleState.h"
 
 #include <QJsonArray>
+#include <QSet>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -104,7 +105,11 @@ void compareNumber(Kind kind, qint32 id, const char* name, qint64 console, qint6
 
 QString CentreDifference::text() const
 {
-    const char* noun = kind == Kind::Campaign ? "campaign" : kind == Kind::Agent ? "agent" : "line";
+    const char* noun = kind == Kind::Campaign   ? "campaign"
+                       : kind == Kind::Agent    ? "agent"
+                       : kind == Kind::Line     ? "line"
+                       : kind == Kind::Call     ? "call"
+                                                : "callback";
     return QStringLiteral("%1 %2: %3").arg(QLatin1String(noun)).arg(id).arg(what);
 }
 
@@ -146,6 +151,18 @@ std::optional<CentreDump> CentreDump::fromJson(const QByteArray& json, QString* 
         d.lines.append({o.value(QStringLiteral("line")).toInt(), o.value(QStringLiteral("ssid")).toInt(),
                         o.value(QStringLiteral("state")).toInt(), o.value(QStringLiteral("campaign")).toInt()});
     }
+    for (const QJsonValue& v : root.value(QStringLiteral("calls")).toArray()) {
+        const QJsonObject o = v.toObject();
+        d.calls.append({o.value(QStringLiteral("id")).toString(), o.value(QStringLiteral("ssid")).toInt(),
+                        o.value(QStringLiteral("line")).toInt(), o.value(QStringLiteral("campaign")).toInt(),
+                        o.value(QStringLiteral("agent")).toInt(), o.value(QStringLiteral("flood")).toBool()});
+    }
+    for (const QJsonValue& v : root.value(QStringLiteral("callbacks")).toArray()) {
+        const QJsonObject o = v.toObject();
+        d.callbacks.append({o.value(QStringLiteral("id")).toInt(), o.value(QStringLiteral("ssid")).toInt(),
+                            o.value(QStringLiteral("agent")).toInt(), o.value(QStringLiteral("campaign")).toInt()});
+    }
+    d.restarts = root.value(QStringLiteral("restarts")).toInt();
     return d;
 }
 
@@ -193,5 +210,46 @@ QList<CentreDifference> compareWithCentre(ConsoleState& state, const CentreDump&
         compareNumber(Kind::Line, l.line, "state", mine->State(), l.state, out);
         compareNumber(Kind::Line, l.line, "campaign", mine->ProjectID(), l.campaign, out);
     }
+
+    // Calls: what the Active Calls grids show, each call ID once, against the
+    // centre's calls in progress.
+    QMap<QString, int> shown;  // call ID -> rows
+    QMap<QString, QString> shownLine;
+    for (const GridModel& grid : state.grdActiveCalls)
+        for (int row = 1; row < grid.Rows(); ++row)
+            if (const QString id = grid.text(row, 0).trimmed(); !id.isEmpty()) {
+                ++shown[id];
+                shownLine[id] = grid.text(row, 2).trimmed();
+            }
+    QSet<QString> inCentre;
+    for (const CentreDump::Call& c : centre.calls) {
+        if (c.ssid != ssid)
+            continue;
+        inCentre.insert(c.id);
+        const qint32 id = c.id.toInt();
+        if (!shown.contains(c.id))
+            out.append({Kind::Call, id, QStringLiteral("not in the console")});
+        else if (!c.flood && shownLine.value(c.id) != QString::number(c.line))
+            out.append({Kind::Call, id, QStringLiteral("line: console %1, centre %2").arg(shownLine.value(c.id)).arg(c.line)});
+    }
+    for (auto it = shown.cbegin(); it != shown.cend(); ++it) {
+        if (!inCentre.contains(it.key()))
+            out.append({Kind::Call, it.key().toInt(), QStringLiteral("not in the centre")});
+        if (it.value() > 1)
+            out.append({Kind::Call, it.key().toInt(), QStringLiteral("shown %1 times").arg(it.value())});
+    }
+
+    // Broken callbacks of the console's sub-system.
+    QSet<qint32> callbacksInCentre;
+    for (const CentreDump::Callback& c : centre.callbacks) {
+        if (c.ssid != ssid)
+            continue;
+        callbacksInCentre.insert(c.id);
+        if (!state.callbacks()->Find(c.id))
+            out.append({Kind::Callback, c.id, QStringLiteral("not in the console")});
+    }
+    for (const clsCallBack& cb : *state.callbacks())
+        if (!callbacksInCentre.contains(cb.CallBackID()) && !cb.SuperClaimed())
+            out.append({Kind::Callback, cb.CallBackID(), QStringLiteral("not in the centre")});
     return out;
 }

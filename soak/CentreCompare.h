@@ -40,9 +40,28 @@ struct CentreDump
         int state = 0;
         qint32 campaign = 0;
     };
+    struct Call
+    {
+        QString id;  // as the console shows it under "Call ID"
+        int ssid = 0;
+        qint32 line = 0;
+        qint32 campaign = 0;
+        qint32 agent = 0;
+        bool flood = false;  // one of the calls the flood keeps apart
+    };
+    struct Callback
+    {
+        qint32 id = 0;
+        int ssid = 0;
+        qint32 agent = 0;
+        qint32 campaign = 0;
+    };
     QList<Campaign> campaigns;
     QList<Agent> agents;
     QList<Line> lines;
+    QList<Call> calls;          // the calls in progress
+    QList<Callback> callbacks;  // the broken callbacks
+    int restarts = 0;           // restarts of the centre so far
 
     // The dump's JSON; nullopt with the reason in error when it is not one.
     static std::optional<CentreDump> fromJson(const QByteArray& json, QString* error);
@@ -50,9 +69,9 @@ struct CentreDump
 
 struct CentreDifference
 {
-    enum class Kind { Campaign, Agent, Line };
+    enum class Kind { Campaign, Agent, Line, Call, Callback };
     Kind kind = Kind::Campaign;
-    qint32 id = 0;  // campaign ID, agent ID or line number
+    qint32 id = 0;  // campaign ID, agent ID, line number, call ID or callback ID
     QString what;   // "Connects: console 5, centre 7", "not in the console"
 
     QString text() const;
@@ -61,7 +80,9 @@ struct CentreDifference
 // Every difference between the console and the centre, for the console's
 // sub-system: figures of each campaign that reports them, status, campaign
 // and line of each agent of a campaign the console displays (and of each
-// logged-off agent), state and campaign of each line. Empty when the two
+// logged-off agent), state and campaign of each line, the calls in progress
+// (the Active Calls grids, by call ID, each once) and the broken callbacks.
+// Empty when the two
 // agree. The state is only read (the display rule of the updaters takes it
 // as it is).
 QList<CentreDifference> compareWithCentre(ConsoleState& state, const CentreDump& centre);

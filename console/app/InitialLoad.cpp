@@ -357,8 +357,8 @@ void InitialLoad::loadAgents()
         // The list form carries every agent ID in one frame: beyond about
         // 12,000 agents the server cannot send it. The agents come in as
         // their records arrive (message 150).
-        trace(kLoad + text(2980));
-        m_state.AddSysMsg(text(2980));
+        trace(kLoad + text(3720));
+        m_state.AddSysMsg(text(3720));
         return;
     }
     trace(kLoad + QStringLiteral("Splitting AgentIDs. ") + list.first());

@@ -41,11 +41,11 @@ void loadPages(qint32 first, qint32 last, const PageLimits& limits, Request&& re
     for (qint64 start = first; start <= last;) {
         if (++pages > limits.maxPages)
             throw ConsoleError(PageLimits::RunawayList, QStringLiteral("[frmControl][Form_Load]"),
-                               text(2981).arg(limits.what).arg(limits.maxPages));
+                               text(3721).arg(limits.what).arg(limits.maxPages));
         QStringList reply = request(qint32(start));
         if (pages > 1 && !reply.isEmpty() && reply == previous)
             throw ConsoleError(PageLimits::RunawayList, QStringLiteral("[frmControl][Form_Load]"),
-                               text(2982).arg(limits.what).arg(start));
+                               text(3722).arg(limits.what).arg(start));
         const std::optional<qint64> next = take(reply, qint32(start));
         if (!next)
             return;

@@ -63,10 +63,10 @@ void Reconnector::goNotLive(Reason reason)
         m_failures = 0;
         switch (reason) {
         case Reason::ConnectionLost:
-            m_state.AddSysMsg(text(2975));
+            m_state.AddSysMsg(text(3715));
             break;
         case Reason::LoadIncomplete:
-            m_state.AddSysMsg(text(2985).arg(m_state.loadFailure));
+            m_state.AddSysMsg(text(3725).arg(m_state.loadFailure));
             break;
         default:
             break;
@@ -162,8 +162,8 @@ bool Reconnector::attemptNow(Reason reason)
                 return false;
             const qint64 away = m_state.health.backLive(m_state.clock().localNow());
             const QString changed = summary.text();
-            m_state.AddActivityMsg(text(2964).arg(away).arg(changed));
-            trace(QStringLiteral("Info [frmControl][Reconnect] ") + text(2964).arg(away).arg(changed));
+            m_state.AddActivityMsg(text(3704).arg(away).arg(changed));
+            trace(QStringLiteral("Info [frmControl][Reconnect] ") + text(3704).arg(away).arg(changed));
             m_attempt = 0;
             m_sinceMessage.restart();
             m_state.campaignStatsFlag = false;
@@ -175,13 +175,13 @@ bool Reconnector::attemptNow(Reason reason)
             return true;
         }
         case Result::ConnectFailed:
-            failure = text(2979).arg(m_state.currentSystem);
+            failure = text(3719).arg(m_state.currentSystem);
             break;
         case Result::LogOnRefused:
-            failure = text(2984);
+            failure = text(3724);
             break;
         case Result::PinRefused:
-            failure = text(2978);
+            failure = text(3718);
             break;
         case Result::Ended:
             return false;
@@ -208,7 +208,7 @@ bool Reconnector::attemptNow(Reason reason)
 
 void Reconnector::failed(Reason reason, const QString& failure, bool loggedOn)
 {
-    m_state.AddSysMsg(text(2977).arg(m_attempt).arg(failure));
+    m_state.AddSysMsg(text(3717).arg(m_attempt).arg(failure));
     m_state.health.setLastFailure(failure);
     // A connection that logged on and then failed (dropped in the middle of
     // the resynchronisation) starts the back-off again from its first step.
@@ -250,9 +250,9 @@ void Reconnector::checkSilence()
         }
         if (m_busy || !m_state.health.isLive())
             return;
-        m_state.AddSysMsg(text(2983).arg(seconds));
+        m_state.AddSysMsg(text(3723).arg(seconds));
     } else {
-        m_state.AddSysMsg(text(2976).arg(seconds));
+        m_state.AddSysMsg(text(3716).arg(seconds));
     }
     request(Reason::Silence);
 }

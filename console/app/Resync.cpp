@@ -67,15 +67,15 @@ QString Resync::Summary::text() const
         if (n > 0)
             parts << ::text(textNumber).arg(n);
     };
-    add(callsEnded, 2965);
-    add(callsStarted, 2966);
-    add(agentsLoggedOff, 2967);
-    add(agentsLoggedOn, 2968);
-    add(agentsChanged, 2969);
-    add(linesChanged, 2970);
-    add(campaignsChanged, 2971);
-    add(callbacksChanged, 2972);
-    return parts.isEmpty() ? ::text(2973) : parts.join(QStringLiteral(", "));
+    add(callsEnded, 3705);
+    add(callsStarted, 3706);
+    add(agentsLoggedOff, 3707);
+    add(agentsLoggedOn, 3708);
+    add(agentsChanged, 3709);
+    add(linesChanged, 3710);
+    add(campaignsChanged, 3711);
+    add(callbacksChanged, 3712);
+    return parts.isEmpty() ? ::text(3713) : parts.join(QStringLiteral(", "));
 }
 
 qzlLinkwell& Resync::link() const
@@ -247,7 +247,7 @@ void Resync::agents(Summary& s)
     if (Fields::at(list, 0) == QLatin1String("-1")) {
         // Too many agents for one frame: they stay as their records tell them.
         s.agentListTooLong = true;
-        m_state.AddSysMsg(text(2980));
+        m_state.AddSysMsg(text(3720));
         return;
     }
     QSet<QString> listed;

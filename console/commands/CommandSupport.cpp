@@ -19,8 +19,8 @@ qzlLinkwell& link(ConsoleState& state)
     // (or its answer would meet a picture that is not whole): refused at
     // once, with the reason in the message window.
     if (!state.health.isLive()) {
-        emit state.noticeRequested(text(2974), true);
-        throw ConsoleError(NotLive, QStringLiteral("frmControl"), text(2974));
+        emit state.noticeRequested(text(3714), true);
+        throw ConsoleError(NotLive, QStringLiteral("frmControl"), text(3714));
     }
     qzlLinkwell* control = state.link();
     if (!control)

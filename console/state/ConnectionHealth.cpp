@@ -92,19 +92,19 @@ QString ConnectionHealth::barText(const QDateTime& now) const
     case Phase::Live:
         break;
     case Phase::Waiting:
-        out = m_attempt == 0 ? text(2961).arg(since, QString::number(1))
-                             : text(2960).arg(since, QString::number(m_attempt + 1),
+        out = m_attempt == 0 ? text(3701).arg(since, QString::number(1))
+                             : text(3700).arg(since, QString::number(m_attempt + 1),
                                               QString::number(std::max<qint64>(0, (now.msecsTo(m_nextAttempt) + 999) / 1000)));
         break;
     case Phase::Connecting:
-        out = text(2961).arg(since, QString::number(m_attempt));
+        out = text(3701).arg(since, QString::number(m_attempt));
         break;
     case Phase::Resynchronising:
-        out = text(2962).arg(since);
+        out = text(3702).arg(since);
         break;
     }
     if (!m_lastFailure.isEmpty())
-        out += text(2963).arg(m_lastFailure);
+        out += text(3703).arg(m_lastFailure);
     return out;
 }
 

@@ -40,6 +40,7 @@
 #include <QCloseEvent>
 #include <QHeaderView>
 #include <QLayout>
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QListView>
 #include <QMenu>
@@ -109,6 +110,21 @@ frmControl::frmControl(ConsoleState& state, QWidget* parent)
     setCentralWidget(m_display);
     m_bar = new NavigationBar(m_display);
     m_stack = new QStackedWidget(m_display);
+    m_notLiveBar = new QLabel(m_display);
+    m_notLiveBar->setObjectName(QStringLiteral("lblNotLive"));
+    m_notLiveBar->setAutoFillBackground(true);
+    m_notLiveBar->setMargin(4);
+    m_notLiveBar->setWordWrap(true);
+    {
+        QPalette pal = m_notLiveBar->palette();
+        pal.setColor(QPalette::Window, QColor(0xc6, 0x28, 0x28));
+        pal.setColor(QPalette::WindowText, Qt::white);
+        m_notLiveBar->setPalette(pal);
+        QFont bold = m_notLiveBar->font();
+        bold.setBold(true);
+        m_notLiveBar->setFont(bold);
+    }
+    m_notLiveBar->hide();
 
     buildViews();
     connectColumnMoves();
@@ -721,6 +737,7 @@ void frmControl::updateHealthPanel()
     m_panelHealth->setToolTip(health.toolTip());
     m_panelHealth->setAccessibleName(health.panelText());
     paintHealthPanel();
+    updateNotLiveBar();
 }
 
 // Live: the status bar's own colours, whatever the theme; amber and red
@@ -772,6 +789,8 @@ void frmControl::connectState()
     connect(&s, &ConsoleState::callbacksChanged, this, &frmControl::updateStatusPanels);
     connect(&s, &ConsoleState::buttonsChanged, this, &frmControl::applyCampaignButtons);
     applyCampaignButtons();
+    connect(&s, &ConsoleState::liveChanged, this, &frmControl::updateHealthPanel);
+    connect(&s, &ConsoleState::notLiveChanged, this, &frmControl::updateNotLiveBar);
 
     // The campaign list's selection is the list model's current item.
     connect(m_lstCampaigns->selectionModel(), &QItemSelectionModel::currentChanged, this,
@@ -1088,11 +1107,41 @@ void frmControl::layoutWindow()
     // the twips were measured for would cut them.
     const int navPx = qMin(qMax(Twips::toPixels(nav, dpi), m_bar->neededWidth()), m_display->width() / 3);
     m_bar->setGeometry(0, 0, navPx, m_display->height());
-    // The second-level banner, when there is one, runs across the top of the views.
+    // The "not live" bar stands above the views while the picture is not
+    // live; the second-level banner, when there is one, below it.
+    const int barPx = m_notLiveBar && !m_notLiveBar->isHidden() ? m_notLiveBar->sizeHint().height() : 0;
+    if (barPx > 0)
+        m_notLiveBar->setGeometry(navPx, 0, m_display->width() - navPx, barPx);
     const int bannerPx = m_banner && !m_banner->isHidden() ? m_banner->sizeHint().height() : 0;
     if (m_banner)
-        m_banner->setGeometry(navPx, 0, m_display->width() - navPx, bannerPx);
-    m_stack->setGeometry(navPx, bannerPx, m_display->width() - navPx, m_display->height() - bannerPx);
+        m_banner->setGeometry(navPx, barPx, m_display->width() - navPx, bannerPx);
+    m_stack->setGeometry(navPx, barPx + bannerPx, m_display->width() - navPx, m_display->height() - barPx - bannerPx);
+}
+
+// While the picture is not live: the bar above the views says since when and
+// what the reconnection does, and the figures are dimmed.
+void frmControl::updateNotLiveBar()
+{
+    if (!m_notLiveBar)
+        return;
+    const ConnectionHealth& health = m_state.health;
+    const bool away = !health.isLive();
+    const QString text = health.barText(m_state.clock().localNow());
+    if (m_notLiveBar->text() != text) {
+        m_notLiveBar->setText(text);
+        m_notLiveBar->setAccessibleName(text);
+    }
+    if (away == m_notLiveBar->isHidden()) {
+        m_notLiveBar->setVisible(away);
+        if (away) {
+            auto* dim = new QGraphicsOpacityEffect(m_stack);
+            dim->setOpacity(0.55);
+            m_stack->setGraphicsEffect(dim);
+        } else {
+            m_stack->setGraphicsEffect(nullptr);
+        }
+        layoutWindow();
+    }
 }
 
 // Screen readers name each grid by its view, numbered where a view has

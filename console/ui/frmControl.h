@@ -266,6 +266,9 @@ public:
     // (red), taken from the state's figures once a second.
     QLabel* healthPanel() const { return m_panelHealth; }
     void updateHealthPanel();
+    // The bar above the views while the picture is not live (hidden while live).
+    QLabel* notLiveBar() const { return m_notLiveBar; }
+    void updateNotLiveBar();
     // Shows panel 1 ("Call Back") while broken callbacks exist, else panel 2.
     void updateStatusPanels();
     // Panel 1's text alignment, as the status timer turns it.
@@ -400,6 +403,7 @@ private:
     QLabel* m_panelCallBack = nullptr;
     QLabel* m_panelNoCallback = nullptr;
     QLabel* m_panelHealth = nullptr;
+    QLabel* m_notLiveBar = nullptr;
     ReportCommands* m_reports = nullptr;
     // The callback repair window's core lives with the window: it lists the
     // broken callbacks as they arrive, whether the repair window was opened or not.

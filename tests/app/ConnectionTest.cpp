@@ -86,7 +86,7 @@ TEST_F(ConnectionTest, AFailingRefreshIsLoggedAndTheMenuCanRunAgain)
     ASSERT_GE(errors.size(), 3);
     EXPECT_TRUE(errors[errors.size() - 3].endsWith("Error: [frmControl][mnuRefreshConnection_Click]"));
     EXPECT_TRUE(errors[errors.size() - 2].contains(QString::number(LinkwellError::DataTimedOut) + "::Data Timed Out."));
-    EXPECT_TRUE(errors.last().contains(text(2977).arg(1).arg(QString())));
+    EXPECT_TRUE(errors.last().contains(text(3717).arg(1).arg(QString())));
     EXPECT_EQ(notices.last(), text(6167));
     EXPECT_FALSE(state().refreshInProgress);
     EXPECT_FALSE(state().health.isLive());
@@ -127,8 +127,8 @@ TEST_F(ConnectionTest, AFailedReconnectionNeitherOpensTheSettingsNorEndsTheProgr
     EXPECT_EQ(ended, 0);
     EXPECT_FALSE(state().health.isLive());
     EXPECT_TRUE(session().reconnector().isWaiting());
-    EXPECT_TRUE(state().logs.lstErrors()->lines().last().contains(text(2979).arg("127.0.0.1:1")));
-    EXPECT_TRUE(state().health.barText(state().clock().localNow()).contains(text(2979).arg("127.0.0.1:1")));
+    EXPECT_TRUE(state().logs.lstErrors()->lines().last().contains(text(3719).arg("127.0.0.1:1")));
+    EXPECT_TRUE(state().health.barText(state().clock().localNow()).contains(text(3719).arg("127.0.0.1:1")));
     // The next attempts find the server again and the console is live.
     state().currentSystem = server.address();
     EXPECT_TRUE(QTest::qWaitFor([&] { return state().health.isLive(); }, 20000));

@@ -167,7 +167,7 @@ TEST_F(EndToEnd, AConnectionTheServerDroppedIsReplacedAtOnce)
     QPointer<qzlLinkwell> dropped = s.link();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !dropped || !dropped->Connected(); }, 20000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return s.link() && s.link() != dropped.data() && s.health.isLive(); }, 20000));
-    EXPECT_TRUE(s.logs.lstErrors()->lines().join('\n').contains(text(2975)));
+    EXPECT_TRUE(s.logs.lstErrors()->lines().join('\n').contains(text(3715)));
     EXPECT_TRUE(s.logs.lstKVRControl()->lines().join('\n').contains(QStringLiteral("Back after")));
     EXPECT_TRUE(QTest::qWaitFor([&] { return s.campaignStatsFlag; }, 15000));
 }

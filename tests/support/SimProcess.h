@@ -53,6 +53,7 @@ public:
             return false;
         }
         m_port = quint16(m.captured(1).toUInt());
+        m_out = out.mid(out.indexOf('\n') + 1);
         return true;
     }
 
@@ -68,7 +69,30 @@ public:
     QString address() const { return QStringLiteral("127.0.0.1:%1").arg(m_port); }
     const QString& error() const { return m_error; }
 
+    // One command of the control channel (the simulator started with
+    // --control): its answer line ("ok ..." or "error: ..."), empty when
+    // none came.
+    QString control(const QString& line)
+    {
+        m_process.write(line.toUtf8() + '\n');
+        m_process.waitForBytesWritten(5000);
+        QString answer;
+        QTest::qWaitFor(
+            [&] {
+                m_out += m_process.readAllStandardOutput();
+                const qsizetype end = m_out.indexOf('\n');
+                if (end < 0)
+                    return false;
+                answer = QString::fromUtf8(m_out.left(end)).trimmed();
+                m_out.remove(0, end + 1);
+                return true;
+            },
+            15000);
+        return answer;
+    }
+
 private:
+    QByteArray m_out;
     QProcess m_process;
     quint16 m_port = 0;
     QString m_error;
@@ -88,11 +112,22 @@ public:
     explicit FaultRelay(quint16 target) : m_target(target)
     {
         m_server.listen(QHostAddress::LocalHost, 0);
+        m_port = m_server.serverPort();
         QObject::connect(&m_server, &QTcpServer::newConnection, this, [this] { accept(); });
     }
 
-    QString address() const { return QStringLiteral("127.0.0.1:%1").arg(m_server.serverPort()); }
+    QString address() const { return QStringLiteral("127.0.0.1:%1").arg(m_port); }
     int connections() const { return int(m_pairs.size()); }
+
+    // A server that is down: new connections are refused (the relay stops
+    // listening) until it is called again with false, on the same port.
+    void refuseNew(bool refuse)
+    {
+        if (refuse)
+            m_server.close();
+        else if (!m_server.isListening())
+            m_server.listen(QHostAddress::LocalHost, m_port);
+    }
 
     void stallExisting() { setExisting(Mode::Stall); }
     void holdExisting() { setExisting(Mode::Hold); }
@@ -185,5 +220,6 @@ private:
 
     QTcpServer m_server;
     quint16 m_target;
+    quint16 m_port = 0;
     std::vector<std::unique_ptr<Pair>> m_pairs;
 };
