@@ -53,7 +53,7 @@ bool parseOptions(const QStringList& args, Options& o, QString* error)
         {QStringLiteral("halberd"), QStringLiteral("Report Halberd mode in the reply to command 172.")},
         {QStringLiteral("refuse-logon"), QStringLiteral("Answer the log-on command 1 with this result instead of 0."), QStringLiteral("CODE")},
         {QStringLiteral("quiet"), QStringLiteral("Write no log lines.")},
-        {QStringLiteral("control"), QStringLiteral("Read control commands line by line from stdin (flood, garbage, drop, drop-after, replies, pause, resume, restate, restart, dump, status); each is answered with a line on stdout.")},
+        {QStringLiteral("control"), QStringLiteral("Read control commands line by line from stdin (flood, garbage, drop, drop-after, replies, pause, resume, silent, restate, restart, dump, status); each is answered with a line on stdout.")},
         {QStringLiteral("hash-password"), QStringLiteral("Read a password from stdin, print the hash a scenario user takes, and exit.")},
     });
     if (!p.parse(args)) {

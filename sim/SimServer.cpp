@@ -258,6 +258,9 @@ void Server::sendFrame(Connection& c, char type, const QByteArray& body)
 {
     if (!c.socket || c.socket->state() != QAbstractSocket::ConnectedState)
         return;
+    // A silent server keeps its connections open and sends nothing at all.
+    if (m_silent)
+        return;
     // Frames stay within the two-byte range every console can be sent.
     if (body.size() + 1 > Linkwell::MaxOutgoingLength) {
         log(QStringLiteral("frame of %1 bytes not sent: longer than %2").arg(body.size() + 1).arg(Linkwell::MaxOutgoingLength));
@@ -424,6 +427,9 @@ QString Server::control(const QString& line)
     } else if (command == QLatin1String("replies") && words.size() == 2 &&
                (argument == QLatin1String("on") || argument == QLatin1String("off"))) {
         m_opt.noReplies = argument == QLatin1String("off");
+    } else if (command == QLatin1String("silent") && words.size() == 2 &&
+               (argument == QLatin1String("on") || argument == QLatin1String("off"))) {
+        m_silent = argument == QLatin1String("on");
     } else if ((command == QLatin1String("pause") || command == QLatin1String("resume")) && words.size() == 1) {
         m_paused = command == QLatin1String("pause");
     } else if (command == QLatin1String("restart") && words.size() == 1) {

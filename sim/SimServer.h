@@ -110,6 +110,7 @@ private:
     bool m_floodDone = false;
     bool m_floodValidated = false;  // the flood goes to every console that validated a PIN, not only live ones
     bool m_paused = false;          // simulated time stands still
+    bool m_silent = false;          // nothing at all is sent (control command silent on)
     bool m_pinChangeArmed = false;  // --new-pin-after: the first PIN validation has been seen
     quint64 m_floodSent = 0;
     quint64 m_framesIn = 0;

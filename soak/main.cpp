@@ -8,6 +8,8 @@
 #include "CentreCompare.h"
 #include "ControlledSim.h"
 
+#include "app/Reconnector.h"
+
 #include "common/ConsoleSandbox.h"
 #include "common/LiveConsole.h"
 #include "common/ResidentMemory.h"
@@ -85,7 +87,7 @@ int main(int argc, char** argv)
     constexpr double WarmUp = 60;  // RSS growth is measured from the first sample after this
     const double total = minutes * 60;
     const double faults = std::max(0.0, total - SettleReserve);
-    const double phaseSeconds = std::clamp(faults / 4, 10.0, p.value(QStringLiteral("phase-seconds")).toDouble());
+    const double phaseSeconds = std::clamp(faults / 6, 10.0, p.value(QStringLiteral("phase-seconds")).toDouble());
 
     ControlledSim sim;
     if (!sim.start(p.value(QStringLiteral("sim")),
@@ -138,7 +140,13 @@ int main(int argc, char** argv)
                         QStringLiteral("drop-after %1").arg(dropAfter), QStringLiteral("drop")}},
         // The connection goes, and the reconnection meets a server that answers nothing.
         {"no-replies", {QStringLiteral("drop-after 0"), QStringLiteral("replies off"), QStringLiteral("drop")}},
+        // A server that keeps the connection open and says nothing at all,
+        // then talks again.
+        {"silent", {QStringLiteral("replies on"), QStringLiteral("silent on")}},
+        // The server restarts: a new centre whose calls reuse the old IDs.
+        {"restart", {QStringLiteral("silent off"), QStringLiteral("restart")}},
     };
+    const QString normalSilent = QStringLiteral("silent off");
     const auto run = [&](const QString& command) {
         if (!sim.command(command)) {
             say(QStringLiteral("FAIL: the simulator: %1").arg(sim.error()));
@@ -172,6 +180,61 @@ int main(int argc, char** argv)
             .arg(figure(phaseSeconds, 0))
             .arg(floodRate)
             .arg(dropAfter));
+    // Right after each reconnection, before anything is restated: the centre
+    // stands still (its clock paused and the flood off) while the console
+    // takes in what is on its way, then its dump is compared with the
+    // console. The phase's flood goes on afterwards.
+    struct Comparison
+    {
+        double at = 0;
+        QString phase;
+        QList<CentreDifference> differences;
+    };
+    QList<Comparison> afterReconnection;
+    int interrupted = 0;  // comparisons a new drop overtook
+    QString currentPhase;
+    QString currentFlood = QStringLiteral("flood 0");
+    bool comparing = false;
+    const QString folderForDumps = p.isSet(QStringLiteral("out")) ? p.value(QStringLiteral("out")) : sandbox.path();
+    QDir().mkpath(folderForDumps);
+    const auto compareNow = [&] {
+        if (comparing || !state.health.isLive())
+            return;
+        comparing = true;
+        const double at = now();
+        if (sim.command(QStringLiteral("pause")) && sim.command(QStringLiteral("flood 0"))) {
+            runEventsUntil([&] { return !state.health.isLive() || (lastMessage.elapsed() > 1500 && state.mcolCmdMessages.isEmpty()); },
+                           15000);
+            const QString path = QDir(folderForDumps).filePath(QStringLiteral("reconnection-%1.json").arg(afterReconnection.size() + interrupted));
+            if (state.health.isLive() && sim.command(QStringLiteral("dump %1").arg(path))) {
+                QFile file(path);
+                QString error;
+                const auto dump = file.open(QIODevice::ReadOnly) ? CentreDump::fromJson(file.readAll(), &error) : std::nullopt;
+                if (dump && state.health.isLive()) {
+                    QList<CentreDifference> diffs = compareWithCentre(state, *dump);
+                    // Campaign figures follow message 11, which the centre sends
+                    // every few seconds, not at once: the restatement at the end
+                    // checks them.
+                    diffs.removeIf([](const CentreDifference& d) { return d.kind == CentreDifference::Kind::Campaign; });
+                    afterReconnection.append({at, currentPhase, diffs});
+                    if (!diffs.isEmpty())
+                        say(QStringLiteral("[%1 s] after the reconnection in %2: %3 differences, first: %4")
+                                .arg(figure(at, 0), currentPhase).arg(diffs.size()).arg(diffs.first().text()));
+                } else {
+                    ++interrupted;
+                }
+            } else {
+                ++interrupted;
+            }
+            sim.command(QStringLiteral("resume"));
+            sim.command(currentFlood);
+        }
+        comparing = false;
+    };
+    QObject::connect(&console.console().session().reconnector(), &Reconnector::backLive, [&](const QString&) {
+        QTimer::singleShot(0, [&] { compareNow(); });
+    });
+
     int phaseRuns = 0;
     double firstCycleEnd = 0;  // when every phase has run once
     while (now() + 1 < faults && alive()) {
@@ -179,9 +242,13 @@ int main(int argc, char** argv)
             firstCycleEnd = now();
         const Phase& phase = phases.at(phaseRuns++ % phases.size());
         progress(QStringLiteral("phase %1").arg(QLatin1String(phase.name)));
-        for (const QString& c : phase.commands)
+        currentPhase = QLatin1String(phase.name);
+        for (const QString& c : phase.commands) {
             if (!run(c))
                 return 1;
+            if (c.startsWith(QLatin1String("flood ")))
+                currentFlood = c;
+        }
         const double until = std::min(faults, now() + phaseSeconds);
         double nextNote = now() + 30;
         runEventsUntil(
@@ -202,6 +269,8 @@ int main(int argc, char** argv)
     for (const QString& c : normal)
         if (!run(c))
             return 1;
+    if (!run(normalSilent))
+        return 1;
     const double settleStart = now();
     const quint64 statsAtSettle = statistics;
     const int reconnectionsBefore = state.health.reconnections();
@@ -216,8 +285,7 @@ int main(int argc, char** argv)
     const auto quiet = [&] {
         return runEventsUntil([&] { return lastMessage.elapsed() > 2000 && state.mcolCmdMessages.isEmpty(); }, 60000);
     };
-    const QString folder = p.isSet(QStringLiteral("out")) ? p.value(QStringLiteral("out")) : sandbox.path();
-    QDir().mkpath(folder);
+    const QString& folder = folderForDumps;
     QList<CentreDifference> before, after;
     QString failure;
     const auto compare = [&](const QString& name, QList<CentreDifference>& out) {
@@ -293,7 +361,10 @@ int main(int argc, char** argv)
 
     const bool crashed = !alive();
     const bool growthOk = growth < 5.0;
-    const bool pass = !crashed && failure.isEmpty() && after.isEmpty() && growthOk;
+    qsizetype comparedClean = 0;
+    for (const Comparison& c : afterReconnection)
+        comparedClean += c.differences.isEmpty();
+    const bool pass = !crashed && failure.isEmpty() && after.isEmpty() && growthOk && comparedClean == afterReconnection.size();
     say(QString());
     say(QStringLiteral("soak summary"));
     say(QStringLiteral("  run               %1 s, %2 fault phases, centre of %3 campaigns, %4 agents, %5 lines")
@@ -315,6 +386,17 @@ int main(int argc, char** argv)
     say(QStringLiteral("  held at the end    %1").arg(holdings()));
     say(QStringLiteral("  CPU               %1 % of one core on average, %2 % the busiest 5 s")
             .arg(figure(meanCpu), figure(peakCpu)));
+    say(QStringLiteral("  after reconnecting %1 comparisons, %2 with 0 differences (%3 overtaken by the next drop)")
+            .arg(afterReconnection.size())
+            .arg(comparedClean)
+            .arg(interrupted));
+    QMap<QString, QPair<int, int>> byPhase;  // comparisons, differences
+    for (const Comparison& c : afterReconnection) {
+        byPhase[c.phase].first += 1;
+        byPhase[c.phase].second += int(c.differences.size());
+    }
+    for (auto it = byPhase.cbegin(); it != byPhase.cend(); ++it)
+        say(QStringLiteral("    in %1: %2 comparisons, %3 differences").arg(it.key()).arg(it.value().first).arg(it.value().second));
     say(QStringLiteral("  before restating  %1 differences").arg(kinds(before)));
     say(QStringLiteral("  after restating   %1 differences").arg(kinds(after)));
     const auto list = [](const char* title, const QList<CentreDifference>& diffs) {
@@ -331,6 +413,9 @@ int main(int argc, char** argv)
         say(QStringLiteral("FAIL: ") + failure);
     if (!after.isEmpty())
         say(QStringLiteral("FAIL: the console and the centre differ after settling"));
+    if (comparedClean != afterReconnection.size())
+        say(QStringLiteral("FAIL: the console and the centre differed right after %1 reconnections")
+                .arg(afterReconnection.size() - comparedClean));
     if (!growthOk)
         say(QStringLiteral("FAIL: RSS grew by %1 % (limit 5 %)").arg(figure(growth, 2)));
     say(pass ? QStringLiteral("PASS") : QStringLiteral("FAIL"));

@@ -21,6 +21,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QStandardPaths>
+#include <QTimer>
 
 namespace {
 
@@ -246,6 +247,15 @@ bool Startup::reloadMainWindow()
     if (!m_console || m_ended)
         return false;
     Console* old = m_console.data();
+    // The restart shares the one reconnection path: never while an attempt
+    // runs (its waits would return into a console taken down), and none
+    // starts once the restart has begun.
+    Reconnector& reconnector = old->session().reconnector();
+    if (reconnector.isBusy()) {
+        QTimer::singleShot(100, this, [this] { reloadMainWindow(); });
+        return true;
+    }
+    reconnector.stop();
     disconnect(old, nullptr, this, nullptr);
     ConsoleState& state = old->state();
     m_settings = state.settings;

@@ -67,6 +67,7 @@ void ConnectionHealth::waitingUntil(const QDateTime& next)
 void ConnectionHealth::resynchronising()
 {
     m_phase = Phase::Resynchronising;
+    m_lastFailure.clear();  // logged on again: the last failure is over
 }
 
 qint64 ConnectionHealth::backLive(const QDateTime& at)

@@ -2,6 +2,7 @@
 // trace lines and status texts, the retry after the settings dialog, and the
 // failures that end the load.
 #include "support/SessionFixture.h"
+#include "app/LoadRecords.h"
 
 #include "LinkwellError.h"
 #include "base/ErrorInfo.h"
@@ -221,6 +222,28 @@ TEST_F(LoadTest, FourHundredFiftyCampaignsArriveInThreePages)
         starts.push_back(f.fields.value(3).toInt());
     EXPECT_THAT(starts, ElementsAre(1, 201, 401));
     EXPECT_EQ(console->state().mobjProjects.Count(), 450);
+}
+
+// A callback list that never ends (every index answers the same callback) and an
+// agent list too long for one frame: the load says so for each, goes live
+// with what it has and, once live, loads again through the reconnection.
+TEST_F(LoadTest, ARunawayListAndAnAgentListTooLongAreReportedNotTakenSilently)
+{
+    auto console = makeConsole();
+    centre.install(server);
+    server.answer(185, {-1});
+    server.answer(187, {7, 101, 1, QStringLiteral("2024-03-04 09:00:00"), QStringLiteral("5550100"), QString(),
+                        QString(), QStringLiteral("Ann")});
+    ASSERT_EQ(console->load(), Session::LoadResult::Live);
+    ConsoleState& s = console->state();
+    const QString errors = s.logs.lstErrors()->lines().join(u'\n');
+    EXPECT_TRUE(errors.contains(text(3720))) << errors.toStdString();
+    EXPECT_TRUE(errors.contains(text(3722).arg(QStringLiteral("callbacks (187)")).arg(2))) << errors.toStdString();
+    EXPECT_EQ(server.sent(187).size(), 2u);
+    // The reconnection takes the load up again at once: not live meanwhile.
+    EXPECT_FALSE(s.health.isLive());
+    EXPECT_FALSE(s.health.lastFailure().isEmpty());
+    console->session().reconnector().stop();
 }
 
 TEST_F(LoadTest, APageWhoseFirstCampaignIsMinusOneEndsTheList)

@@ -111,4 +111,33 @@ TEST(PagingFailure, AFailingPageEndsTheLoopWithItsFailure)
     EXPECT_THAT(taken, ElementsAre(1));
 }
 
+// A list that never ends stops at its bound, and a page answered twice in a
+// row stops the loop at once; both name the list.
+TEST(PagingBounds, ARunawayOrRepeatingListFailsNamingTheList)
+{
+    int asked = 0;
+    try {
+        loadPages(1, kMax, PageLimits{QStringLiteral("callbacks (187)"), 50},
+                  [&](qint32 index) { ++asked; return QStringList{QString::number(index)}; },
+                  [](const QStringList&, qint32 index) -> std::optional<qint64> { return qint64(index) + 1; });
+        FAIL() << "the list ran on";
+    } catch (const ConsoleError& e) {
+        EXPECT_EQ(e.number, PageLimits::RunawayList);
+        EXPECT_TRUE(e.description.contains(QStringLiteral("callbacks (187)"))) << e.description.toStdString();
+    }
+    EXPECT_EQ(asked, 50);
+
+    asked = 0;
+    try {
+        loadPages(1, 10001, PageLimits{QStringLiteral("campaigns (38)"), 51},
+                  [&](qint32) { ++asked; return QStringList{QStringLiteral("7"), QStringLiteral("Sales")}; },
+                  [](const QStringList&, qint32 start) -> std::optional<qint64> { return qint64(start) + 200; });
+        FAIL() << "the repeated page was taken";
+    } catch (const ConsoleError& e) {
+        EXPECT_EQ(e.number, PageLimits::RunawayList);
+        EXPECT_TRUE(e.description.contains(QStringLiteral("campaigns (38)")));
+    }
+    EXPECT_EQ(asked, 2);
+}
+
 }  // namespace

@@ -64,6 +64,7 @@ TEST_F(RuntimeControlTest, CommandsAreAnsweredOkOrWithTheirError)
         {"replies off", true},     {"replies maybe", false}, {"pause", true},        {"resume", true},
         {"restate", true},         {"dump", false},          {"frobnicate", false},  {"", false},
         {"flood lots", false},     {"status", true},         {"restart", true},      {"restart now", false},
+        {"silent on", true},       {"silent off", true},     {"silent", false},
     };
     for (const auto& c : cases) {
         const QString answer = server->control(QString::fromLatin1(c.line));

@@ -66,6 +66,19 @@ protected:
                             {9, 2, 4, true, {{QStringLiteral("Connects"), QStringLiteral("99")}}}};
         centre.agents = {{101, 1, 2, 7, 9}, {102, 1, 0, 0, 0}, {201, 2, 3, 9, 13}};
         centre.lines = {{3, 1, 2, 7}, {13, 2, 3, 9}};
+
+        // Call 1001 on line 3 in the first Active Calls grid; one broken callback.
+        for (GridModel& grid : state.grdActiveCalls) {
+            grid.setCols(6);
+            grid.setRows(1);
+        }
+        state.grdActiveCalls[0].addItem(QStringLiteral("1001\tOB\t3\t9:00:00\t5550100\tDialing"));
+        auto cb = std::make_unique<clsCallBack>();
+        cb->setCallBackID(5);
+        cb->setProjectID(7);
+        state.callbacks()->Add(std::move(cb));
+        centre.calls = {{QStringLiteral("1001"), 1, 3, 7, 0, false}, {QStringLiteral("1002"), 2, 13, 9, 0, false}};
+        centre.callbacks = {{5, 1, 0, 7}, {6, 2, 0, 9}};
     }
 
     ConsoleState state;
@@ -111,6 +124,19 @@ TEST_F(CentreCompareTest, EachKindOfDifferenceIsReported)
          Kind::Line, 3, "campaign: console 7, centre 0"},
         {"a line the console lacks", [](ConsoleState&, CentreDump& d) { d.lines.append({4, 1, 0, 0}); },
          Kind::Line, 4, "not in the console"},
+        {"a call the console lacks", [](ConsoleState&, CentreDump& d) { d.calls.append({QStringLiteral("1003"), 1, 4, 7, 0, false}); },
+         Kind::Call, 1003, "not in the console"},
+        {"a call that ended in the centre", [](ConsoleState&, CentreDump& d) { d.calls.removeFirst(); },
+         Kind::Call, 1001, "not in the centre"},
+        {"a call on another line", [](ConsoleState&, CentreDump& d) { d.calls[0].line = 4; },
+         Kind::Call, 1001, "line: console 3, centre 4"},
+        {"a call shown twice",
+         [](ConsoleState& s, CentreDump&) { s.grdActiveCalls[1].addItem(QStringLiteral("1001\tOB\t3\t9:00:00\t5550100\tDialing")); },
+         Kind::Call, 1001, "shown 2 times"},
+        {"a callback the console lacks", [](ConsoleState&, CentreDump& d) { d.callbacks.append({8, 1, 0, 7}); },
+         Kind::Callback, 8, "not in the console"},
+        {"a callback the centre no longer has", [](ConsoleState&, CentreDump& d) { d.callbacks.removeFirst(); },
+         Kind::Callback, 5, "not in the centre"},
     };
     for (const auto& c : cases) {
         // Each case starts from an agreeing pair of its own.

@@ -93,3 +93,34 @@ TEST(ConnectionHealth, PanelAndTooltipTexts)
     EXPECT_EQ(h.panelText(), QString::fromUtf8("No statistics \u00b7 0 msg/s \u00b7 last 3724 s ago \u00b7 1 reconnections"));
     EXPECT_EQ(h.toolTip(), "Server: bc2:5000\nConnected for 1:02:05\nReconnections since start: 1");
 }
+
+// The bar above the views while the picture is not live, phase by phase.
+TEST(ConnectionHealth, TheNotLiveBarSaysSinceWhenAndWhatTheReconnectionDoes)
+{
+    Texts::setLanguageBase(Texts::EnglishBase);
+    ConnectionHealth h;
+    const QDateTime t0(QDate(2024, 3, 4), QTime(14, 3, 12));
+    h.connected(QStringLiteral("host:4040"), t0);
+    EXPECT_TRUE(h.isLive());
+    EXPECT_TRUE(h.barText(t0).isEmpty());
+
+    h.notLive(t0);
+    EXPECT_FALSE(h.isLive());
+    EXPECT_EQ(h.level(), ConnectionHealth::Level::Reconnecting);
+    h.attempting(1);
+    EXPECT_EQ(h.barText(t0.addSecs(1)), QStringLiteral("Not live since 14:03:12 - reconnecting, attempt 1..."));
+    h.setLastFailure(QStringLiteral("the connection to host:4040 failed"));
+    h.waitingUntil(t0.addSecs(9));
+    EXPECT_EQ(h.barText(t0.addSecs(5)),
+              QStringLiteral("Not live since 14:03:12 - reconnecting, attempt 2, next in 4 s - the connection to host:4040 failed"));
+    // A later trouble while not live keeps the first time.
+    h.notLive(t0.addSecs(6));
+    h.attempting(2);
+    h.resynchronising();
+    EXPECT_EQ(h.barText(t0.addSecs(7)), QStringLiteral("Not live since 14:03:12 - resynchronising..."));
+    EXPECT_EQ(h.backLive(t0.addSecs(12)), 12);
+    EXPECT_TRUE(h.isLive());
+    EXPECT_TRUE(h.barText(t0.addSecs(12)).isEmpty());
+    EXPECT_TRUE(h.lastFailure().isEmpty());
+}
+

@@ -77,7 +77,7 @@ public:
         m_process.write(line.toUtf8() + '\n');
         m_process.waitForBytesWritten(5000);
         QString answer;
-        QTest::qWaitFor(
+        (void)QTest::qWaitFor(
             [&] {
                 m_out += m_process.readAllStandardOutput();
                 const qsizetype end = m_out.indexOf('\n');

@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -68,7 +69,7 @@ protected:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("centre.json"));
         QStringList last;
-        QTest::qWaitFor(
+        (void)QTest::qWaitFor(
             [&] {
                 last.clear();
                 if (!sim.control(QStringLiteral("dump ") + path).startsWith(QLatin1String("ok")))
@@ -142,9 +143,11 @@ TEST_F(ReconnectWindow, ARestartWithReusedCallIdsLeavesOnlyTheNewCentresCalls)
     startCentre();
     ASSERT_TRUE(startConsoleWith(SessionTimings::fast(5)));
     ASSERT_TRUE(QTest::qWaitFor([&] { return callRows() >= 3; }, 30000));
-    for (int round = 0; round < 2; ++round) {
+    QSignalSpy back(&startup->console()->session().reconnector(), &Reconnector::backLive);
+    for (int round = 1; round <= 2; ++round) {
         ASSERT_TRUE(sim.control(QStringLiteral("restart")).startsWith(QLatin1String("ok")));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !live(); }, 10000));
+        // The way back may be quicker than a look at the bar: counted instead.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return back.count() >= round; }, 30000));
         ASSERT_TRUE(waitLive()) << bar().text().toStdString();
         ASSERT_TRUE(QTest::qWaitFor([&] { return callRows() >= 2; }, 30000));
     }
