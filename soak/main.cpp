@@ -134,17 +134,18 @@ int main(int argc, char** argv)
     const QString normal[] = {QStringLiteral("flood 0"), QStringLiteral("garbage 0"), QStringLiteral("drop-after 0"),
                               QStringLiteral("replies on")};
     const QList<Phase> phases = {
-        {"flood", {flood, QStringLiteral("garbage 0"), QStringLiteral("drop-after 0"), QStringLiteral("replies on")}},
-        {"flood+garbage", {flood, QStringLiteral("garbage 0.05")}},
+        {"flood", {flood, QStringLiteral("garbage 0"), QStringLiteral("drop-after 0"), QStringLiteral("replies on"),
+                   QStringLiteral("silent off")}},
+        // A server that keeps the connection open and says nothing at all
+        // (the flood goes nowhere meanwhile), then talks again.
+        {"silent", {QStringLiteral("silent on")}},
+        {"flood+garbage", {QStringLiteral("silent off"), flood, QStringLiteral("garbage 0.05")}},
         {"drop-after", {QStringLiteral("flood 0"), QStringLiteral("garbage 0"),
                         QStringLiteral("drop-after %1").arg(dropAfter), QStringLiteral("drop")}},
         // The connection goes, and the reconnection meets a server that answers nothing.
         {"no-replies", {QStringLiteral("drop-after 0"), QStringLiteral("replies off"), QStringLiteral("drop")}},
-        // A server that keeps the connection open and says nothing at all,
-        // then talks again.
-        {"silent", {QStringLiteral("replies on"), QStringLiteral("silent on")}},
         // The server restarts: a new centre whose calls reuse the old IDs.
-        {"restart", {QStringLiteral("silent off"), QStringLiteral("restart")}},
+        {"restart", {QStringLiteral("replies on"), QStringLiteral("restart")}},
     };
     const QString normalSilent = QStringLiteral("silent off");
     const auto run = [&](const QString& command) {
@@ -174,8 +175,8 @@ int main(int argc, char** argv)
                 .arg(figure(residentMegabytes()), figure(heapInUseMegabytes()), holdings()));
     };
 
-    say(QStringLiteral("soak: %1 minutes, phases of %2 s (flood %3/s; flood with 5 % garbage; drop-after %4 s; no replies), "
-                       "then settling")
+    say(QStringLiteral("soak: %1 minutes, phases of %2 s (flood %3/s; a silent server; flood with 5 % garbage; drop-after %4 s; "
+                       "no replies; a restart), then settling")
             .arg(minutes)
             .arg(figure(phaseSeconds, 0))
             .arg(floodRate)
