@@ -244,6 +244,12 @@ void Console::SuspendGridRedraw(bool suspend)
         else if (g->redrawSuspended())
             g->resumeRedraw();
     }
+    for (AgentGridModel* g : {&s.grdActiveAgents, &s.grdInactiveAgents}) {
+        if (suspend)
+            g->suspendRedraw();
+        else if (g->redrawSuspended())
+            g->resumeRedraw();
+    }
 }
 
 void Console::SaveGridLayouts()

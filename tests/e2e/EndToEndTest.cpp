@@ -195,3 +195,17 @@ TEST_F(EndToEnd, TheWallboardReceivesTheLiveStatistics)
 }
 
 }  // namespace
+
+// A centre too large for the agent list of command 185 (its IDs no longer
+// fit one frame): the console says so, goes live with what it has and takes
+// each agent in as its record arrives.
+TEST_F(EndToEnd, ACentreOfThirteenThousandAgentsFillsItsGridsAsTheAgentsAct)
+{
+    startSim({"--agents", "13000", "--speed", "30"});
+    ASSERT_TRUE(startConsole(SessionTimings::fast(30)));
+    ConsoleState& s = state();
+    EXPECT_TRUE(s.logs.lstErrors()->lines().join('\n').contains(text(3720)));
+    EXPECT_TRUE(s.health.isLive());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return s.mobjActiveAgents.Count() + s.mobjInactiveAgents.Count() >= 10; }, 60000))
+        << s.mobjActiveAgents.Count();
+}

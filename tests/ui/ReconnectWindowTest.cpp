@@ -10,10 +10,12 @@
 #include "CentreCompare.h"
 #include "commands/CommandSupport.h"
 #include "events/Refresh.h"
+#include "ui/widgets/GridView.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -108,6 +110,15 @@ TEST_F(ReconnectWindow, AfterALossOfConnectionTheViewsEqualTheCentre)
     ASSERT_TRUE(startConsoleWith(SessionTimings::fast(5)));
     ASSERT_TRUE(QTest::qWaitFor([&] { return callRows() >= 3; }, 30000));
     EXPECT_TRUE(bar().isHidden());
+    // What the supervisor set: the current row of a campaign grid, its scroll
+    // position and the agents selected.
+    GridView* campaigns = window().projectsGrid(1);
+    campaigns->setCurrentIndex(campaigns->model()->index(3, 0));
+    campaigns->verticalScrollBar()->setValue(campaigns->verticalScrollBar()->maximum());
+    const int scrolled = campaigns->verticalScrollBar()->value();
+    ASSERT_GE(state().mobjActiveAgents.Count(), 1);
+    const qint32 chosen = state().mobjActiveAgents.At(0)->AgentID();
+    state().grdActiveAgents.setSelectedAgents({chosen});
 
     ASSERT_TRUE(sim.control(QStringLiteral("drop-after 1")).startsWith(QLatin1String("ok")));
     ASSERT_TRUE(sim.control(QStringLiteral("drop")).startsWith(QLatin1String("ok")));
@@ -134,6 +145,11 @@ TEST_F(ReconnectWindow, AfterALossOfConnectionTheViewsEqualTheCentre)
 
     const QStringList diff = differences(kPicture);
     EXPECT_TRUE(diff.isEmpty()) << diff.join(u'\n').toStdString();
+    EXPECT_EQ(campaigns->currentIndex().row(), 3);
+    EXPECT_EQ(campaigns->verticalScrollBar()->value(), scrolled);
+    if (state().mobjActiveAgents.Find(chosen)) {
+        EXPECT_EQ(state().grdActiveAgents.selectedAgents(), QList<qint32>{chosen});
+    }
 }
 
 // A restarted server: every call of the old centre is gone, and new calls
