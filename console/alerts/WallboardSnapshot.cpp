@@ -5,39 +5,61 @@
 #include "Warnings.h"
 #include "state/ConsoleState.h"
 
+#include <charconv>
 #include <cmath>
 
 namespace WebText {
+
+namespace {
+
+void appendJsonAscii(QByteArray& out, char ch, const char* hex)
+{
+    const auto c = static_cast<unsigned char>(ch);
+    switch (c) {
+    case '"': out += "\\\""; break;
+    case '\\': out += "\\\\"; break;
+    case '\n': out += "\\n"; break;
+    case '\r': out += "\\r"; break;
+    case '\t': out += "\\t"; break;
+    case '<':
+    case '>':
+    case '&':
+        out += "\\u00";
+        out += hex[c >> 4];
+        out += hex[c & 15];
+        break;
+    default:
+        if (c < 0x20) {
+            out += "\\u00";
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        } else {
+            out += ch;
+        }
+    }
+}
+
+}  // namespace
 
 void appendJsonString(QByteArray& out, const QString& text)
 {
     static const char hex[] = "0123456789abcdef";
     out += '"';
-    const QByteArray utf8 = text.toUtf8();
-    for (const char ch : utf8) {
-        const auto c = static_cast<unsigned char>(ch);
-        switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        case '<':
-        case '>':
-        case '&':
-            out += "\\u00";
-            out += hex[c >> 4];
-            out += hex[c & 15];
-            break;
-        default:
-            if (c < 0x20) {
-                out += "\\u00";
-                out += hex[c >> 4];
-                out += hex[c & 15];
-            } else {
-                out += ch;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c >= 0x80) {
+            // Whatever is not ASCII goes out as UTF-8, from here to the end.
+            const QByteArray rest = QStringView(text).mid(i).toUtf8();
+            for (const char b : rest) {
+                const auto u = static_cast<unsigned char>(b);
+                if (u < 0x80)
+                    appendJsonAscii(out, char(u), hex);
+                else
+                    out += b;
             }
+            break;
         }
+        appendJsonAscii(out, char(c), hex);
     }
     out += '"';
 }
@@ -94,19 +116,15 @@ bool isPlainNumber(const QString& text)
 namespace {
 
 // The level of a figure by one item, or by two where the second one's level
-// wins when it has one (as the grids colour calls per minute).
-int levelOf(const clsWarnings& warnings, const char* name, double value, bool high, const char* otherName = nullptr,
-            bool otherHigh = false)
+// wins when it has one (as the grids colour calls per minute). A missing item
+// gives no level.
+int levelOf(const clsWarning* item, double value, bool high, const clsWarning* other = nullptr, bool otherHigh = false)
 {
-    int level = 0;
-    if (const clsWarning* item = warnings.Item(QLatin1String(name)))
-        level = Warnings::WarningLevel(*item, value, high);
-    if (otherName) {
-        if (const clsWarning* item = warnings.Item(QLatin1String(otherName))) {
-            const int other = Warnings::WarningLevel(*item, value, otherHigh);
-            if (other != 0)
-                level = other;
-        }
+    int level = item ? Warnings::WarningLevel(*item, value, high) : 0;
+    if (other) {
+        const int second = Warnings::WarningLevel(*other, value, otherHigh);
+        if (second != 0)
+            level = second;
     }
     return level;
 }
@@ -117,11 +135,23 @@ double roundedTo(double value, int decimals)
     return std::round(value * scale) / scale;
 }
 
-void appendNumber(QByteArray& out, qint64 v) { out += QByteArray::number(v); }
+void appendNumber(QByteArray& out, qint64 v)
+{
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
+    out.append(digits, end - digits);
+}
 
 }  // namespace
 
-WallboardSnapshot WallboardSnapshot::take(const ConsoleState& state, const Wallboard& wallboard)
+void WallboardSnapshot::takeRows(const ConsoleState& state, const Wallboard& wallboard)
+{
+    rows = wallboard.BuildRows();
+    rowsTime = state.clock().localNow();
+    hasRows = true;
+}
+
+WallboardSnapshot WallboardSnapshot::take(const ConsoleState& state, const Wallboard& wallboard, bool withRows)
 {
     WallboardSnapshot s;
     s.taken = true;
@@ -139,9 +169,17 @@ WallboardSnapshot WallboardSnapshot::take(const ConsoleState& state, const Wallb
         return h.split(QLatin1Char(','));
     }();
     s.header = header;
-    s.rows = wallboard.BuildRows();
+    if (withRows) {
+        s.rows = wallboard.BuildRows();
+        s.rowsTime = s.time;
+        s.hasRows = true;
+    }
 
     const clsWarnings& warnings = state.mcolWarnings;
+    const clsWarning* obOver = warnings.Item(QStringLiteral("OB_PerMinute_Over"));
+    const clsWarning* obUnder = warnings.Item(QStringLiteral("OB_PerMinute_Under"));
+    const clsWarning* dropItem = warnings.Item(QStringLiteral("Percent_Drop"));
+    const clsWarning* queueItem = warnings.Item(QStringLiteral("In_Queue"));
     for (const clsProject& p : state.mobjProjects) {
         const qint32 st = p.State();
         if (st != 4 && st != 5 && st != 6)
@@ -180,9 +218,9 @@ WallboardSnapshot WallboardSnapshot::take(const ConsoleState& state, const Wallb
         c.contactText = WallboardFormat::percent(p.ContactRate(), 0);
         // The values the grids colour: calls per minute to one decimal, the drop
         // percentage to one decimal, the calls in queue.
-        c.opmLevel = levelOf(warnings, "OB_PerMinute_Over", roundedTo(p.OPM(), 1), true, "OB_PerMinute_Under", false);
-        c.dropLevel = levelOf(warnings, "Percent_Drop", roundedTo(p.DropPct() * 100.0, 1), true);
-        c.queueLevel = levelOf(warnings, "In_Queue", double(c.inQueue), true);
+        c.opmLevel = levelOf(obOver, roundedTo(p.OPM(), 1), true, obUnder, false);
+        c.dropLevel = levelOf(dropItem, roundedTo(p.DropPct() * 100.0, 1), true);
+        c.queueLevel = levelOf(queueItem, double(c.inQueue), true);
         s.campaigns.append(std::move(c));
     }
 
@@ -205,7 +243,7 @@ QByteArray WallboardSnapshot::json() const
     out.reserve(256 + rows.size() * 600);
     out += "{\"time\":";
     // With its offset from UTC, whatever zone the clock gives.
-    WebText::appendJsonString(out, time.toOffsetFromUtc(time.offsetFromUtc()).toString(Qt::ISODate));
+    WebText::appendJsonString(out, rowsTime.toOffsetFromUtc(rowsTime.offsetFromUtc()).toString(Qt::ISODate));
     out += ",\"live\":";
     out += live ? "true" : "false";
     out += ",\"rows\":[";
@@ -222,8 +260,10 @@ QByteArray WallboardSnapshot::json() const
             WebText::appendJsonString(out, header[i]);
             out += ':';
             // The name is always a text, even one made of digits.
-            if (i != 1 && WebText::isPlainNumber(row[i]))
-                out += row[i].toLatin1();
+            if (i != 1 && WebText::isPlainNumber(row[i])) {
+                for (const QChar c : row[i])
+                    out += char(c.unicode());
+            }
             else
                 WebText::appendJsonString(out, row[i]);
         }
@@ -235,13 +275,28 @@ QByteArray WallboardSnapshot::json() const
 
 QByteArray WallboardSnapshot::pageEvent(const QString& timeText) const
 {
+    return pageEvent(timeText, pageCampaigns());
+}
+
+QByteArray WallboardSnapshot::pageEvent(const QString& timeText, const QByteArray& campaignsArray) const
+{
     QByteArray out;
-    out.reserve(128 + campaigns.size() * 200);
+    out.reserve(64 + campaignsArray.size());
     out += "{\"time\":";
     WebText::appendJsonString(out, timeText);
     out += ",\"live\":";
     out += live ? "true" : "false";
-    out += ",\"campaigns\":[";
+    out += ",\"campaigns\":";
+    out += campaignsArray;
+    out += '}';
+    return out;
+}
+
+QByteArray WallboardSnapshot::pageCampaigns() const
+{
+    QByteArray out;
+    out.reserve(16 + campaigns.size() * 160);
+    out += '[';
     bool first = true;
     for (const Campaign& c : campaigns) {
         if (!first)
@@ -269,7 +324,7 @@ QByteArray WallboardSnapshot::pageEvent(const QString& timeText) const
         }
         out += ']';
     }
-    out += "]}";
+    out += ']';
     return out;
 }
 

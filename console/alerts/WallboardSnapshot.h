@@ -33,13 +33,17 @@ struct WallboardSnapshot
         int opmLevel = 0, dropLevel = 0, queueLevel = 0;
         // The figures as the page shows them (the block's formatted texts).
         QString opmText, dropText, contactText;
+
+        bool operator==(const Campaign&) const = default;
     };
 
     QDateTime time;   // when the tick took them
+    QDateTime rowsTime;  // when the block's rows were taken (the tick's time when it took them)
     bool live = false;  // the console's picture is live (ConnectionHealth)
     bool taken = false; // false until the first tick
     QStringList header;            // the block's 47 names
-    QList<QStringList> rows;       // every line of the block, in order
+    QList<QStringList> rows;       // every line of the block, in order (when taken)
+    bool hasRows = false;
     QList<Campaign> campaigns;     // the campaign records among them, in order
 
     // The centre's agents by status and the calls in progress.
@@ -51,15 +55,22 @@ struct WallboardSnapshot
     quint64 messagesReceived = 0;
     qint64 reconnections = 0;
 
-    // Takes the figures of this moment. The block's rows come from `wallboard`.
-    static WallboardSnapshot take(const ConsoleState& state, const Wallboard& wallboard);
+    // Takes the figures of this moment; the block's rows from `wallboard` when
+    // `withRows` (they cost as much as the block itself, and only the JSON
+    // answer needs them).
+    static WallboardSnapshot take(const ConsoleState& state, const Wallboard& wallboard, bool withRows);
+    // Takes the block's rows now, for a snapshot taken without them.
+    void takeRows(const ConsoleState& state, const Wallboard& wallboard);
 
     // {"time": ..., "live": ..., "rows": [{"ID": 12, "ProjectName": "...", ...}]}: one object per
     // line of the block, keyed by the header's names; a field the block writes as a plain decimal
     // number is a JSON number, every other field a string.
     QByteArray json() const;
-    // The page's update: time, live, and the campaigns with the figures the page shows.
+    // The page's update: {"time": timeText, "live": ..., "campaigns": pageCampaigns()}.
     QByteArray pageEvent(const QString& timeText) const;
+    QByteArray pageEvent(const QString& timeText, const QByteArray& campaignsArray) const;
+    // The campaigns with the figures the page shows, as a JSON array.
+    QByteArray pageCampaigns() const;
     // The Prometheus text exposition format (version 0.0.4). `pagesOpen`: live page streams.
     QByteArray metrics(int pagesOpen) const;
 };

@@ -175,8 +175,11 @@ bool WebWallboard::Start()
           + QString::number(m_port));
     m_sweep.start(m_limits.sweepIntervalMs);
     // The page has figures before the first tick.
-    m_snapshot = WallboardSnapshot::take(m_state, m_wallboard);
-    m_lastFigures.clear();
+    m_snapshot = WallboardSnapshot::take(m_state, m_wallboard, false);
+    m_streamedOnce = false;
+    m_json.clear();
+    m_metrics.clear();
+    m_jsonWantedUntilMs = -1;
     return true;
 }
 
@@ -203,6 +206,14 @@ int WebWallboard::streamCount() const
     int n = 0;
     for (const Connection& c : m_connections)
         n += c.stream ? 1 : 0;
+    return n;
+}
+
+qint64 WebWallboard::pendingStreamBytes() const
+{
+    qint64 n = 0;
+    for (auto it = m_connections.cbegin(); it != m_connections.cend(); ++it)
+        n += it->stream ? it.key()->bytesToWrite() : 0;
     return n;
 }
 
@@ -337,9 +348,20 @@ void WebWallboard::handle(const QHttpServerRequest& request, QTcpSocket* socket)
                                                          : WallboardPage::Theme::Auto;
         answer(Status::Ok, "text/html; charset=utf-8", WallboardPage::html(m_snapshot, t));
     } else if (path == QLatin1String("/api/v1/wallboard")) {
-        answer(Status::Ok, "application/json", m_snapshot.json());
+        // The rows of the last tick while a client polls; the first answer
+        // takes them now, and the next ticks take them too.
+        m_jsonWantedUntilMs = m_clock.elapsed() + JsonInterestMs;
+        if (!m_snapshot.hasRows) {
+            m_snapshot.takeRows(m_state, m_wallboard);
+            m_json.clear();
+        }
+        if (m_json.isEmpty())
+            m_json = m_snapshot.json();
+        answer(Status::Ok, "application/json", m_json);
     } else if (path == QLatin1String("/metrics")) {
-        answer(Status::Ok, "text/plain; version=0.0.4; charset=utf-8", m_snapshot.metrics(streamCount()));
+        if (m_metrics.isEmpty())
+            m_metrics = m_snapshot.metrics(streamCount());
+        answer(Status::Ok, "text/plain; version=0.0.4; charset=utf-8", m_metrics);
     } else if (path == QLatin1String("/events")) {
         if (head) {
             answer(Status::Ok, "text/event-stream; charset=utf-8", QByteArray());
@@ -349,7 +371,8 @@ void WebWallboard::handle(const QHttpServerRequest& request, QTcpSocket* socket)
         writeCommonHeaders(r, "text/event-stream; charset=utf-8");
         r.writeHeader("Connection", "close");
         // The first event right away: the page is live at once.
-        const QByteArray first = "retry: 3000\n\n" + streamEvent(true);
+        const QByteArray campaigns = m_snapshot.pageCampaigns();
+        const QByteArray first = "retry: 3000\n\n" + streamEvent(&campaigns);
         r.writeBody(first);
         it->stream = true;
         m_streamBytes += first.size();
@@ -358,11 +381,11 @@ void WebWallboard::handle(const QHttpServerRequest& request, QTcpSocket* socket)
     }
 }
 
-QByteArray WebWallboard::streamEvent(bool full) const
+QByteArray WebWallboard::streamEvent(const QByteArray* campaigns) const
 {
     const QString time = WallboardPage::timeText(m_snapshot);
-    if (full)
-        return "event: figures\ndata: " + m_snapshot.pageEvent(time) + "\n\n";
+    if (campaigns)
+        return "event: figures\ndata: " + m_snapshot.pageEvent(time, *campaigns) + "\n\n";
     QByteArray beat = "event: beat\ndata: {\"time\":";
     WebText::appendJsonString(beat, time);
     beat += ",\"live\":";
@@ -375,17 +398,23 @@ void WebWallboard::tick()
 {
     if (!isListening())
         return;
-    m_snapshot = WallboardSnapshot::take(m_state, m_wallboard);
+    m_snapshot = WallboardSnapshot::take(m_state, m_wallboard, m_clock.elapsed() < m_jsonWantedUntilMs);
+    m_json.clear();
+    m_metrics.clear();
     if (streamCount() == 0) {
-        m_lastFigures.clear();
+        m_streamedOnce = false;
         return;
     }
     // The figures when they changed, else a beat with the time: a page whose
     // figures stand still receives a few dozen bytes a tick.
-    const QByteArray figures = m_snapshot.pageEvent(QString());
-    const bool changed = figures != m_lastFigures;
-    m_lastFigures = figures;
-    writeToStreams(streamEvent(changed));
+    if (m_streamedOnce && m_snapshot.campaigns == m_lastCampaigns) {
+        writeToStreams(streamEvent(nullptr));
+        return;
+    }
+    m_lastCampaigns = m_snapshot.campaigns;
+    m_streamedOnce = true;
+    const QByteArray figures = m_snapshot.pageCampaigns();
+    writeToStreams(streamEvent(&figures));
 }
 
 void WebWallboard::writeToStreams(const QByteArray& event)

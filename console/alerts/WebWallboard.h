@@ -71,8 +71,10 @@ public:
     // Does nothing while the web side is off.
     void tick();
     const WallboardSnapshot& snapshot() const { return m_snapshot; }
-    // Bytes written to streams since start (events and headers).
+    // Bytes written to streams since start (events and headers), and those
+    // the open streams' sockets still hold.
     qint64 streamBytes() const { return m_streamBytes; }
+    qint64 pendingStreamBytes() const;
 
 private:
     struct Connection
@@ -96,7 +98,7 @@ private:
     bool authorized(const QHttpServerRequest& request) const;
     void openStream(const QHttpServerRequest& request, QTcpSocket* socket);
     void writeToStreams(const QByteArray& event);
-    QByteArray streamEvent(bool full) const;
+    QByteArray streamEvent(const QByteArray* campaigns) const;
     void refuse(QTcpSocket* socket, const QByteArray& status);
     void logError(const QString& detail);
 
@@ -112,6 +114,13 @@ private:
     quint16 m_port = 0;
     QByteArray m_token;
     WallboardSnapshot m_snapshot;
-    QByteArray m_lastFigures;  // the page figures last streamed
+    QList<WallboardSnapshot::Campaign> m_lastCampaigns;  // the page figures last streamed
+    bool m_streamedOnce = false;
+    // The answers made from this snapshot, for the clients that ask again before the next tick.
+    QByteArray m_json, m_metrics;
     qint64 m_streamBytes = 0;
+    // The ticks take the block's rows while the JSON answer was asked for
+    // within JsonInterestMs (a client polls it); else it takes them when asked.
+    static constexpr qint64 JsonInterestMs = 60000;
+    qint64 m_jsonWantedUntilMs = -1;
 };

@@ -87,6 +87,8 @@ TEST_F(WebWallboardLive, TheJsonSaysWhatTheBlockOfTheSameTickSays)
     ASSERT_TRUE(reader.waitForConnected(10000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return wallboard.isConnected(); }, 10000));
 
+    // A client that polls the JSON: from now on every tick takes the block's rows.
+    get("/api/v1/wallboard");
     tick();
     // The whole block of that tick: it ends with the last line's CR LF and no
     // other block follows while the test does not tick.
