@@ -248,7 +248,9 @@ TEST_F(WebWallboardLive, ChromiumShowsEveryCampaignOfTheBlockWithItsFigures)
     ASSERT_TRUE(QTest::qWaitFor([&] { return browser.run(liveScript).toString().startsWith(QStringLiteral("live ")); },
                                 30000))
         << browser.run(liveScript).toString().toStdString();
-    // The figures of this tick reach the open page.
+    // The figures of this tick reach the open page (and the JSON, which a
+    // client polls from now on, takes the block's rows of the same tick).
+    get("/api/v1/wallboard");
     const int before = browser.run(liveScript).toString().section(QLatin1Char(' '), 1).toInt();
     tick();
     ASSERT_TRUE(QTest::qWaitFor(
