@@ -17,6 +17,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QListView>
+#include <QScreen>
 #include <QTest>
 
 #include <functional>
@@ -286,8 +287,11 @@ TEST_F(LiveWindow, TheLayoutIsRememberedFromOneRunToTheNext)
     ASSERT_TRUE(startConsole());
     {
         frmControl& w = window();
-        w.resize(1100, 760);
-        w.move(40, 30);
+        // A place and size within the screen: a stored placement is fitted to
+        // the screens there are when the window opens again.
+        const QRect screen = w.screen()->availableGeometry();
+        w.resize(screen.width() - 60, screen.height() - 50);
+        w.move(screen.x() + 40, screen.y() + 30);
         WindowLayout splitters;
         splitters.proj1VertLeft = 1700;
         splitters.proj1HorzTop = 2300;
