@@ -4,7 +4,14 @@
 // re-sorted over a key snapshot, and with the literal insertion sort. Also the
 // wallboard block of the same centre. At the end the program prints the
 // milliseconds per tick of both and their ratio, and what the trend sampling
-// and the second-level banner add to a tick.
+// and the second-level banner add to a tick. The floor is one plain pass over
+// the same agents and campaigns reading each figure the tick reads (what no
+// tick can go below), printed with the tick's ratio to it. The centre's size
+// comes from BENCH_AGENTS and BENCH_CAMPAIGNS (5,000 and 200 by default);
+// BENCH_ITERATIONS fixes the number of ticks (for callgrind: the
+// instructions of a tick are the total over that number).
+#include "common/CentreSize.h"
+
 #include "alerts/Wallboard.h"
 #include "alerts/Warnings.h"
 #include "base/Clock.h"
@@ -29,8 +36,8 @@
 
 namespace {
 
-constexpr int kCampaigns = 200;
-constexpr int kAgents = 5000;
+const int kCampaigns = CentreSize::campaigns(200);
+const int kAgents = CentreSize::agents(5000);
 constexpr int kGroupsPerCampaign = 3;
 
 struct Centre
@@ -159,7 +166,33 @@ void runTick(benchmark::State& bench, Refresh::AgentSortMethod method)
     }
     bench.counters["agents"] = kAgents;
     bench.counters["campaigns"] = kCampaigns;
+    bench.SetLabel(CentreSize::describe(kCampaigns, kAgents));
     bench.counters["errors"] = double(c.state.logs.lstErrors()->lines().size());
+}
+
+// The floor: every figure the tick reads, read once in a plain pass, with
+// the server time converted once. Only sums are made.
+void runFloor(benchmark::State& bench)
+{
+    Centre& c = centre();
+    double sum = 0;
+    for (auto _ : bench) {
+        const qint64 serverWall = SerialDate::wallMSecs(c.clock.serverNow());
+        for (const clsAgent& a : c.state.mobjActiveAgents) {
+            const clsProjectSession& s = a.ParentSessions().MasterParentSession();
+            sum += a.TimeInStatusAtWall(serverWall) + a.Status() + a.RoomNum() + a.SecondaryID() + s.ParentID();
+            sum += double(s.AvgTalk()) + double(s.AvgWrap()) + double(s.AvgWait()) + double(s.AvgDead());
+            sum += double(s.ProjectName().size() + a.StatusString().size() + a.ACDString().size()
+                          + a.FirstName().size() + a.LastName().size());
+        }
+        for (const clsProject& p : c.state.mobjProjects) {
+            sum += p.State() + p.Outbounds() + p.Connects() + p.Drops() + double(p.OPM()) + double(p.IPM())
+                 + p.InQueue() + p.AvgQueue() + p.MaxQueue() + p.Abandons() + p.Offered();
+            for (const clsACDGroup& g : p.ACDGroups())
+                sum += g.Offered() + g.AllQueueTime();
+        }
+        benchmark::DoNotOptimize(sum);
+    }
 }
 
 // What the trends add to the tick: each displayed campaign's figures into
@@ -244,14 +277,25 @@ int main(int argc, char** argv)
     Clock::pinLocalZone();
     QCoreApplication app(argc, argv);
 
-    benchmark::RegisterBenchmark("RefreshTick/snapshot-sort", runTick, Refresh::AgentSortMethod::KeySnapshot)
-        ->Unit(benchmark::kMillisecond)
-        ->MinTime(1.0)
-        ->UseRealTime();
-    benchmark::RegisterBenchmark("RefreshTick/insertion-sort", runTick, Refresh::AgentSortMethod::Insertion)
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(3)
-        ->UseRealTime();
+    const int iterations = CentreSize::fromEnvironment("BENCH_ITERATIONS", 0);
+    std::printf("Centre: %s\n", CentreSize::describe(kCampaigns, kAgents).c_str());
+    auto* tick = benchmark::RegisterBenchmark("RefreshTick/snapshot-sort", runTick, Refresh::AgentSortMethod::KeySnapshot)
+                     ->Unit(benchmark::kMillisecond)
+                     ->UseRealTime();
+    auto* floor = benchmark::RegisterBenchmark("RefreshTick/floor", runFloor)->Unit(benchmark::kMillisecond);
+    if (iterations > 0) {
+        tick->Iterations(iterations);
+        floor->Iterations(iterations);
+    } else {
+        tick->MinTime(1.0);
+        floor->MinTime(0.5);
+    }
+    // The literal sort is quadratic: seconds a tick from 5,000 agents on.
+    if (kAgents <= 5000)
+        benchmark::RegisterBenchmark("RefreshTick/insertion-sort", runTick, Refresh::AgentSortMethod::Insertion)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(3)
+            ->UseRealTime();
     benchmark::RegisterBenchmark("RefreshTick/trend-sample", runTrendSample)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
     benchmark::RegisterBenchmark("RefreshTick/colouring-without-figures", runColouring, false)
         ->Unit(benchmark::kMicrosecond)
@@ -265,13 +309,20 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
     // CPU time is the figure to compare: the machine may be shared.
-    const std::string fast = "RefreshTick/snapshot-sort", slow = "RefreshTick/insertion-sort";
-    if (reporter.cpu.count(fast) && reporter.cpu.count(slow) && reporter.cpu[fast] > 0) {
-        std::printf("\nRefresh tick, %d agents in %d campaigns, warnings on (CPU, wall clock):\n", kAgents, kCampaigns);
+    const std::string fast = "RefreshTick/snapshot-sort", slow = "RefreshTick/insertion-sort",
+                      floorName = "RefreshTick/floor";
+    if (reporter.cpu.count(fast) && reporter.cpu[fast] > 0) {
+        std::printf("\nRefresh tick, %s, warnings on (CPU, wall clock):\n",
+                    CentreSize::describe(kCampaigns, kAgents).c_str());
         std::printf("  with the key-snapshot sort   %9.2f ms  %9.2f ms per tick\n", reporter.cpu[fast] * 1e3,
                     reporter.real[fast] * 1e3);
-        std::printf("  with the literal insertion   %9.2f ms  %9.2f ms per tick  (%.1fx CPU)\n", reporter.cpu[slow] * 1e3,
-                    reporter.real[slow] * 1e3, reporter.cpu[slow] / reporter.cpu[fast]);
+        if (reporter.cpu.count(floorName) && reporter.cpu[floorName] > 0)
+            std::printf("  floor (one plain pass)       %9.3f ms  %9.3f ms per tick  (the tick: %.1fx the floor)\n",
+                        reporter.cpu[floorName] * 1e3, reporter.real[floorName] * 1e3,
+                        reporter.cpu[fast] / reporter.cpu[floorName]);
+        if (reporter.cpu.count(slow))
+            std::printf("  with the literal insertion   %9.2f ms  %9.2f ms per tick  (%.1fx CPU)\n",
+                        reporter.cpu[slow] * 1e3, reporter.real[slow] * 1e3, reporter.cpu[slow] / reporter.cpu[fast]);
     }
     const std::string sample = "RefreshTick/trend-sample", without = "RefreshTick/colouring-without-figures",
                       with = "RefreshTick/colouring-with-figures";

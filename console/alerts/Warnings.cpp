@@ -141,8 +141,24 @@ Style styleOf(int setting)
     return setting == int(Style::CellFill) ? Style::CellFill : Style::TextColor;
 }
 
+void SecondLevelFigure::completeTexts()
+{
+    if (!grid)
+        return;
+    if (const clsAgent* a = grid->agentAt(row))
+        agent = (a->FirstName() + QLatin1Char(' ') + a->LastName()).trimmed();
+    figure = grid->text(0, col).trimmed();
+    value = grid->text(row, col);
+    grid = nullptr;
+}
+
 QString SecondLevelFigure::text() const
 {
+    if (grid) {
+        SecondLevelFigure complete = *this;
+        complete.completeTexts();
+        return complete.text();
+    }
     QString who = campaign.trimmed();
     if (!agent.isEmpty())
         who = who.isEmpty() ? agent : who + QStringLiteral(", ") + agent;
@@ -176,9 +192,9 @@ QList<SecondLevelNotices::Notice> SecondLevelNotices::update(const SecondLevelFi
 {
     QList<Notice> notices;
     for (const SecondLevelFigure& f : reached) {
-        const QString key = f.cell.text();
         if (windowActive)
             continue;
+        const QString key = f.cell.text();
         const auto last = m_lastShown.constFind(key);
         if (last != m_lastShown.cend() && last.value().secsTo(now) < MinimumSeconds)
             continue;
@@ -588,9 +604,10 @@ void FilterAndColorAgents(ConsoleState& state, QString& action, SecondLevelCells
                 figure.cell = cell;
                 figure.campaign = campaign;
                 figure.agentID = agent->AgentID();
-                figure.agent = (agent->FirstName() + QLatin1Char(' ') + agent->LastName()).trimmed();
-                figure.figure = grid.text(0, col).trimmed();
-                figure.value = grid.text(row, col);
+                // The texts only for the figures that are told.
+                figure.grid = &grid;
+                figure.row = row;
+                figure.col = col;
                 figure.limit = item.SecondWarning();
                 figure.severity = severityOf(item, value, true);
                 figures->append(figure);

@@ -109,6 +109,16 @@ struct SecondLevelFigure
     qint32 limit = 0;      // SecondWarning
     double severity = 0;
 
+    // An agent grid figure may come without its three texts (agent, figure,
+    // value): the tick notes a figure for every cell at the second level and
+    // tells only one or two, so their texts are read from the grid's row and
+    // column when text() first needs them, within the same tick.
+    const AgentGridModel* grid = nullptr;
+    int row = -1;
+    int col = -1;
+    // Reads the texts from the grid when they were left out (else nothing).
+    void completeTexts();
+
     // "Customer Care: %Drop 7.2% (limit 5)" without the count.
     QString text() const;
 };
