@@ -591,11 +591,20 @@ bool generate(Scenario& s, QString* error)
     int maxCampaign = 0;
     for (const auto& c : s.campaigns)
         maxCampaign = std::max(maxCampaign, c.id);
-    if (!roomForIds("campaigns", maxCampaign, s.generate.campaigns - countOf(s.campaigns), 1, 0, error))
+    // Campaigns and ACD groups share one range of IDs: a generated campaign
+    // passes over the IDs of the groups the scenario already has.
+    QSet<int> groupIdsInUse;
+    for (const auto& c : s.campaigns)
+        for (const auto& g : c.acdGroups)
+            groupIdsInUse.insert(g.id);
+    const int toGenerate = s.generate.campaigns - countOf(s.campaigns);
+    if (!roomForIds("campaigns", maxCampaign, toGenerate + int(groupIdsInUse.size()), 1, 0, error))
         return false;
     for (int n = countOf(s.campaigns); n < s.generate.campaigns; ++n) {
         CampaignDef c;
-        c.id = ++maxCampaign;
+        do
+            c.id = ++maxCampaign;
+        while (groupIdsInUse.contains(c.id));
         c.name = QStringLiteral("Campaign %1").arg(c.id, 4, 10, QLatin1Char('0'));
         static const int types[] = {0, 1, 4, 5, 8, 0, 1, 2, 3};
         c.type = types[rng.bounded(int(std::size(types)))];

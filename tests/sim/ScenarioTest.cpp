@@ -115,6 +115,19 @@ TEST(Scenario, GeneratorScalesUpAndKeepsReferencesSound)
     EXPECT_EQ(world.campaignIds().size(), s->campaigns.size());
 }
 
+// Campaign IDs run past the built-in centre's ACD group IDs (5001 on): the
+// generator passes over them.
+TEST(Scenario, GeneratorMakesTenThousandCampaignsBesideTheGroupIDs)
+{
+    QString error;
+    auto s = sim::loadScenario(QString(), &error);
+    ASSERT_TRUE(s.has_value());
+    s->generate.campaigns = 10000;
+    ASSERT_TRUE(sim::finalizeScenario(*s, &error)) << error.toStdString();
+    EXPECT_EQ(std::count_if(s->campaigns.begin(), s->campaigns.end(), [](const auto& c) { return c.subsystem == 1; }),
+              10000);
+}
+
 TEST(Scenario, PasswordHashesVerifyOnlyTheirPassword)
 {
     const QString hash = sim::hashPassword(QStringLiteral("pa55"), QByteArray("0123456789abcdef"), 1000);
