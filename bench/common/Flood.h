@@ -7,6 +7,7 @@
 //
 // The window runs the event loop as the program does (no sleeping between
 // rounds), for WindowMs after WarmUpMs, and counts this process's CPU time.
+#include "CentreSize.h"
 #include "LiveConsole.h"
 #include "ResidentMemory.h"
 #include "state/ConsoleState.h"
@@ -46,7 +47,8 @@ inline void runEvents(int ms)
 class FloodingSim
 {
 public:
-    explicit FloodingSim(int rate, int campaigns = 200, int agents = 2000)
+    // The centre's size: BENCH_CAMPAIGNS and BENCH_AGENTS over 200 and 2,000.
+    explicit FloodingSim(int rate, int campaigns = CentreSize::campaigns(200), int agents = CentreSize::agents(2000))
     {
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.start(QStringLiteral(BROADCASTER_SIM_PATH),
@@ -169,6 +171,8 @@ inline void report(benchmark::State& state, const std::string& reader, const Win
 // highest rate each kept up with.
 inline void printTable(const char* reference = "raw sink")
 {
+    std::printf("\nCentre: %s, 500 lines (BENCH_CAMPAIGNS, BENCH_AGENTS)\n",
+                CentreSize::describe(CentreSize::campaigns(200), CentreSize::agents(2000)).c_str());
     const auto& all = figures();
     const auto raw = all.find(reference);
     if (all.empty())
@@ -217,9 +221,17 @@ inline void BM_RawSink(benchmark::State& state)
 
 // The rising rates of a flood benchmark, one five-second window each:
 // BENCHMARK(...)->Apply(flood::atRates).
+// FLOOD_RATES (e.g. "100000,200000") replaces the rates.
 inline void atRates(benchmark::internal::Benchmark* b)
 {
-    for (int rate : {10000, 20000, 50000, 100000})
+    QList<int> rates{10000, 20000, 50000, 100000};
+    if (const QString given = qEnvironmentVariable("FLOOD_RATES"); !given.isEmpty()) {
+        rates.clear();
+        for (const QString& part : given.split(u',', Qt::SkipEmptyParts))
+            if (const int rate = part.trimmed().toInt(); rate > 0)
+                rates.append(rate);
+    }
+    for (int rate : rates)
         b->Arg(rate);
     b->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 }
