@@ -4,6 +4,7 @@
 #include "Resync.h"
 #include "SessionHost.h"
 #include "base/ErrorInfo.h"
+#include "base/ServerAddress.h"
 #include "base/Texts.h"
 #include "base/Trace.h"
 #include "state/ConsoleState.h"
@@ -25,6 +26,7 @@ Reconnector::Reconnector(ConsoleState& state, BroadcasterConnection& connection,
     m_retry.setSingleShot(true);
     connect(&m_retry, &QTimer::timeout, this, [this] { attemptNow(m_pendingReason); });
     connect(&m_silence, &QTimer::timeout, this, &Reconnector::checkSilence);
+    connect(&m_probe, &QTimer::timeout, this, &Reconnector::probeReachable);
     m_sinceMessage.start();
 }
 
@@ -53,6 +55,38 @@ void Reconnector::stop()
     m_stopped = true;
     m_retry.stop();
     m_silence.stop();
+    m_probe.stop();
+    if (m_probeSocket)
+        m_probeSocket->abort();
+}
+
+// The server refused connections at the last attempt: a bare connection asks
+// whether it takes them again, and the attempt due starts as soon as it does.
+void Reconnector::probeReachable()
+{
+    if (m_stopped || m_busy || !m_retry.isActive()) {
+        m_probe.stop();
+        return;
+    }
+    if (m_probeSocket)
+        return;  // the last probe is still on its way
+    const ServerAddress address = ServerAddress::parse(m_state.currentSystem);
+    auto* socket = new QTcpSocket(this);
+    m_probeSocket = socket;
+    connect(socket, &QTcpSocket::connected, this, [this, socket] {
+        socket->abort();
+        socket->deleteLater();
+        m_probe.stop();
+        if (m_retry.isActive() && !m_busy && !m_stopped) {
+            m_retry.stop();
+            attemptNow(m_pendingReason);
+        }
+    });
+    connect(socket, &QTcpSocket::errorOccurred, this, [socket] {
+        socket->abort();
+        socket->deleteLater();
+    });
+    socket->connectToHost(address.host, quint16(address.port));
 }
 
 void Reconnector::goNotLive(Reason reason)
@@ -124,6 +158,7 @@ bool Reconnector::attemptNow(Reason reason)
     if (m_busy || m_stopped || m_connection.isClosed())
         return false;
     m_retry.stop();
+    m_probe.stop();
     m_busy = true;
     m_state.refreshInProgress = true;
     struct Clear
@@ -144,6 +179,7 @@ bool Reconnector::attemptNow(Reason reason)
     trace(QStringLiteral("Info [frmControl][Reconnect] Attempt ") + QString::number(m_attempt));
 
     bool loggedOn = false;
+    bool unreachable = false;
     QString failure;
     try {
         using Result = BroadcasterConnection::LogOnResult;
@@ -176,6 +212,7 @@ bool Reconnector::attemptNow(Reason reason)
         }
         case Result::ConnectFailed:
             failure = text(3719).arg(m_state.currentSystem);
+            unreachable = true;
             break;
         case Result::LogOnRefused:
             failure = text(3724);
@@ -202,11 +239,11 @@ bool Reconnector::attemptNow(Reason reason)
         if (m_stopped || m_connection.isClosed())
             return false;
     }
-    failed(reason, failure, loggedOn);
+    failed(reason, failure, loggedOn, unreachable);
     return false;
 }
 
-void Reconnector::failed(Reason reason, const QString& failure, bool loggedOn)
+void Reconnector::failed(Reason reason, const QString& failure, bool loggedOn, bool unreachable)
 {
     m_state.AddSysMsg(text(3717).arg(m_attempt).arg(failure));
     m_state.health.setLastFailure(failure);
@@ -218,6 +255,10 @@ void Reconnector::failed(Reason reason, const QString& failure, bool loggedOn)
     const qint64 delay = std::max<qint64>(0, qint64(double(base) * spread) - m_timings.pauseOneSecondMs);
     m_pendingReason = reason == Reason::Manual ? Reason::ConnectionLost : reason;
     schedule(delay);
+    // A server that refused the connection is asked, between attempts,
+    // whether it is back; one that answered and failed waits its back-off.
+    if (unreachable && delay > m_timings.reachableProbeMs)
+        m_probe.start(m_timings.reachableProbeMs);
 }
 
 // Nothing at all from the server for silenceMs: with a running campaign that

@@ -5,6 +5,8 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QRandomGenerator>
+#include <QPointer>
+#include <QTcpSocket>
 #include <QTimer>
 
 class BroadcasterConnection;
@@ -26,6 +28,9 @@ class SessionHost;
 // failed attempt is followed by the next after an exponential back-off with
 // jitter (about 2, 4, 8, 16, then 30 s between attempts), for as long as the
 // console runs; it never opens the settings dialog nor closes the window.
+// While the server refuses connections a bare TCP connection asks every
+// couple of seconds whether it is back, and the attempt starts as soon as it
+// is, so the back-off never keeps a reachable server waiting.
 class Reconnector : public QObject
 {
     Q_OBJECT
@@ -67,8 +72,9 @@ private:
     void goNotLive(Reason reason);
     void schedule(qint64 delayMs);
     bool attemptNow(Reason reason);
-    void failed(Reason reason, const QString& failure, bool loggedOn);
+    void failed(Reason reason, const QString& failure, bool loggedOn, bool unreachable);
     void checkSilence();
+    void probeReachable();
 
     ConsoleState& m_state;
     BroadcasterConnection& m_connection;
@@ -76,6 +82,8 @@ private:
     const SessionTimings& m_timings;
     QTimer m_retry;
     QTimer m_silence;
+    QTimer m_probe;                     // while the server was unreachable
+    QPointer<QTcpSocket> m_probeSocket;
     QElapsedTimer m_sinceMessage;
     QRandomGenerator m_jitter;
     Reason m_pendingReason = Reason::ConnectionLost;

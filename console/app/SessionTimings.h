@@ -31,6 +31,10 @@ struct SessionTimings
     // ten silent intervals, so only a server that stopped talking reaches it;
     // without a running campaign the silence is only asked about (command 135).
     int silenceMs = 30000;
+    // While an unreachable server is waited for, how often a bare TCP
+    // connection asks whether it takes connections again: it is back within
+    // this of being reachable, whatever the back-off has grown to.
+    int reachableProbeMs = 2000;
     int silenceCheckMs = 1000;
 
     // Every wait cut to a few milliseconds and every time-out to `seconds`.
@@ -43,6 +47,7 @@ struct SessionTimings
         t.pauseTwoSecondsMs = 10;
         t.backoffFirstMs = 200;
         t.backoffMaxMs = 2000;
+        t.reachableProbeMs = 200;
         return t;
     }
 };

@@ -175,11 +175,17 @@ TEST_F(ReconnectWindow, ARestartWithReusedCallIdsLeavesOnlyTheNewCentresCalls)
 // The server down for longer than a watchdog minute (the refresh tick runs
 // fast here, so its minute is two seconds): the watchdog's requests join
 // the reconnection, no settings dialog opens, the window stays, and the
-// console is live again soon after the server is back.
+// console is live again within 5 s of the server being back.
 TEST_F(ReconnectWindow, AnOutageWithTheWatchdogFiringInsideItEndsLive)
 {
     startCentre({}, true);
-    ASSERT_TRUE(startConsoleWith(SessionTimings::fast(5)));
+    // A back-off far longer than the wait allowed once the server is back:
+    // the console must notice the server taking connections again itself.
+    SessionTimings t = SessionTimings::fast(5);
+    t.backoffFirstMs = 8000;
+    t.backoffMaxMs = 30000;
+    t.reachableProbeMs = 500;
+    ASSERT_TRUE(startConsoleWith(t));
     Refresh& refresh = startup->console()->refresh();
     refresh.setTickIntervalMs(100);
     refresh.startRefreshTimer();
@@ -203,7 +209,7 @@ TEST_F(ReconnectWindow, AnOutageWithTheWatchdogFiringInsideItEndsLive)
     QElapsedTimer back;
     back.start();
     ASSERT_TRUE(waitLive()) << bar().text().toStdString();
-    // The back-off of these timings reaches 2 s: live well within 5 s of the server.
+    // Live within 5 s of the server taking connections again, whatever the back-off.
     EXPECT_LT(back.elapsed(), 5000);
     EXPECT_TRUE(window().isVisible());
     const QStringList diff = differences(kPicture);
