@@ -112,9 +112,23 @@ void WebWallboard::logError(const QString& detail)
     m_state.AddSysMsg(QStringLiteral("Error: ") + detail);
 }
 
+QStringList WebWallboard::startSettings() const
+{
+    const ConsoleSettings& s = m_state.settings;
+    return {QString::number(s.webPort), s.webAddress, s.webToken};
+}
+
+void WebWallboard::followSettings()
+{
+    if (m_wanted && startSettings() != m_startedWith)
+        Start();
+}
+
 bool WebWallboard::Start()
 {
-    Close();
+    closeServer();
+    m_wanted = true;
+    m_startedWith = startSettings();
     const ConsoleSettings& settings = m_state.settings;
     // A stored port that does not read as one would otherwise read as 0 (off)
     // without a word.
@@ -184,6 +198,12 @@ bool WebWallboard::Start()
 }
 
 void WebWallboard::Close()
+{
+    m_wanted = false;
+    closeServer();
+}
+
+void WebWallboard::closeServer()
 {
     m_sweep.stop();
     const auto sockets = m_connections.keys();

@@ -60,6 +60,10 @@ public:
     // without a token logs a warning. Returns whether it listens.
     bool Start();
     void Close();
+    // After a change of WebPort, WebAddress or WebToken: starts again with
+    // the new values when the web side was started and they differ from
+    // those it was started with.
+    void followSettings();
 
     bool isListening() const;
     quint16 port() const { return m_port; }
@@ -101,6 +105,8 @@ private:
     QByteArray streamEvent(const QByteArray* campaigns) const;
     void refuse(QTcpSocket* socket, const QByteArray& status);
     void logError(const QString& detail);
+    void closeServer();
+    QStringList startSettings() const;
 
     ConsoleState& m_state;
     const Wallboard& m_wallboard;
@@ -123,4 +129,6 @@ private:
     // within JsonInterestMs (a client polls it); else it takes them when asked.
     static constexpr qint64 JsonInterestMs = 60000;
     qint64 m_jsonWantedUntilMs = -1;
+    bool m_wanted = false;       // started, and not closed since
+    QStringList m_startedWith;   // the settings of that start
 };

@@ -6,6 +6,8 @@
 #include "alerts/WebWallboard.h"
 #include "alerts/Warnings.h"
 #include "base/ErrorInfo.h"
+#include "base/SettingsNotifier.h"
+#include "base/Settings.h"
 #include "base/Trace.h"
 #include "events/AgentUpdates.h"
 #include "events/AgentViews.h"
@@ -18,6 +20,8 @@
 #include "base/Texts.h"
 #include "state/ConsoleState.h"
 #include "views/CampaignGrids.h"
+
+#include <QTimer>
 
 Console::Console(UserInterface& ui, SessionTimings timings, Clock* clock, QObject* parent)
     : QObject(parent),
@@ -50,6 +54,13 @@ void Console::wire()
     ConsoleState& state = *m_state;
     Session& session = *m_session;
     m_refresh->setWebWallboard(m_webWallboard.get());
+    // A new port, address or token from the settings dialog takes effect at
+    // once; the writes of one Save are taken together.
+    connect(&Settings::notifier(), &SettingsNotifier::changed, this, [this](Settings::Key key) {
+        using K = Settings::Key;
+        if (key == K::WebPort || key == K::WebAddress || key == K::WebToken)
+            QTimer::singleShot(0, m_webWallboard.get(), &WebWallboard::followSettings);
+    });
 
     // Every message of the current control goes to the dispatcher's intake.
     connect(&m_linkwell, &frmLinkwell::IncomingMessage, this,

@@ -198,6 +198,15 @@ public:
             m_driver.kill();
     }
     void open(const QString& url) { call("POST", "/session/" + m_session + "/url", {{"url", url}}); }
+    // Sizes the window so that the page itself gets width x height.
+    void setViewport(int width, int height)
+    {
+        const QJsonArray frame = run(QStringLiteral("return [window.outerWidth - window.innerWidth, "
+                                                    "window.outerHeight - window.innerHeight];"))
+                                     .toArray();
+        call("POST", "/session/" + m_session + "/window/rect",
+             {{"width", width + frame[0].toInt()}, {"height", height + frame[1].toInt()}});
+    }
     QJsonValue run(const QString& script)
     {
         return call("POST", "/session/" + m_session + "/execute/sync", {{"script", script}, {"args", QJsonArray()}})
@@ -295,6 +304,7 @@ TEST_F(WebWallboardLive, ChromiumShowsEveryCampaignOfTheBlockWithItsFigures)
     // MORVIK_WEB_SCREENSHOTS names a folder.
     for (const QString theme : {QStringLiteral("light"), QStringLiteral("dark")}) {
         browser.open(url + QStringLiteral("&theme=") + theme);
+        browser.setViewport(1920, 1080);
         ASSERT_TRUE(QTest::qWaitFor(
             [&] { return browser.run(liveScript).toString().startsWith(QStringLiteral("live ")); }, 30000));
         const QByteArray png = browser.screenshot();
@@ -390,6 +400,22 @@ TEST_F(WebWallboardLive, PrometheusScrapesTheMetricsAndAnswersACampaignsFigure)
     server.terminate();
     if (!server.waitForFinished(10000))
         server.kill();
+}
+
+TEST_F(WebWallboardLive, ANewPortFromTheSettingsTakesEffectAtOnce)
+{
+    goLive();
+    const quint16 old = web().port();
+    const quint16 port = freePort();
+    state().settings.webPort = port;
+    ASSERT_TRUE(Settings::set<Settings::Key::WebPort>(port));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return web().port() == port && web().isListening(); }, 10000));
+    EXPECT_EQ(get("/metrics").isEmpty(), false);
+    EXPECT_EQ(webRequest(old, webGet("/metrics"), 3000).status, 0) << "the old port is closed";
+    // Port 0 turns it off.
+    state().settings.webPort = 0;
+    ASSERT_TRUE(Settings::set<Settings::Key::WebPort>(0));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !web().isListening(); }, 10000));
 }
 
 TEST_F(WebWallboardLive, AServerThatGoesAwayLeavesTheFiguresNotLive)

@@ -23,12 +23,15 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSpinBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
 
 #include <memory>
+
+#include <cstdlib>
 
 namespace {
 
@@ -171,6 +174,29 @@ TEST_F(DialogSettings, SavingSoundsOnlyKeepsTheSession)
     EXPECT_EQ(restarts, 0);
     EXPECT_TRUE(Settings::get<Settings::Key::PlayWave>());
     EXPECT_EQ(Settings::get<Settings::Key::WavePath>(), "/srv/sounds/");
+}
+
+TEST_F(DialogSettings, TheWebWallboardsPortAddressAndTokenAreSaved)
+{
+    state.settings.webToken = QStringLiteral("wall-token");
+    frmSettings& d = open();
+    EXPECT_EQ(d.txtWebPort()->value(), 0);
+    EXPECT_EQ(d.txtWebAddress()->text(), "127.0.0.1");
+    EXPECT_EQ(d.txtWebToken()->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(d.txtWebToken()->text(), "wall-token");
+    EXPECT_EQ(d.txtWebToken()->accessibleName(), text(8399));
+    d.txtWebPort()->setValue(8080);
+    d.txtWebAddress()->setText(QStringLiteral(" * "));
+    d.txtWebToken()->setText(QStringLiteral("new-token"));
+    if (std::getenv("MORVIK_SETTINGS_PICTURE"))
+        d.grab().save(QString::fromLocal8Bit(std::getenv("MORVIK_SETTINGS_PICTURE")));
+    click(d.cmdSave());
+    EXPECT_TRUE(d.saved());
+    EXPECT_EQ(restarts, 0);
+    EXPECT_EQ(state.settings.webPort, 8080);
+    EXPECT_EQ(Settings::get<Settings::Key::WebPort>(), 8080);
+    EXPECT_EQ(Settings::get<Settings::Key::WebAddress>(), "*");
+    EXPECT_EQ(Settings::get<Settings::Key::WebToken>(), "new-token");
 }
 
 TEST_F(DialogSettings, FrenchLeavesTheDialogOpenOnEnglish)
