@@ -2,6 +2,7 @@
 
 #include "base/Texts.h"
 #include "ui/widgets/Captions.h"
+#include "ui/widgets/DialogButtons.h"
 #include "views/Guide.h"
 
 #include <QDialogButtonBox>
@@ -48,12 +49,7 @@ frmGuide::frmGuide(int languageBase, QWidget* parent)
     m_browser->setOpenExternalLinks(false);
     m_browser->setSearchPaths({QStringLiteral(":/guide")});
 
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
-    QPushButton* close = buttons->button(QDialogButtonBox::Close);
-    close->setObjectName(QStringLiteral("cmdClose"));
-    close->setText(text(2914));
-    close->setAccessibleName(plainCaption(text(2914)));
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    QDialogButtonBox* buttons = makeCloseButton(this, text(2914));
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_browser);

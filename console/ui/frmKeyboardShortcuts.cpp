@@ -2,6 +2,7 @@
 
 #include "base/Texts.h"
 #include "ui/widgets/Captions.h"
+#include "ui/widgets/DialogButtons.h"
 
 #include <QDialogButtonBox>
 #include <QHeaderView>
@@ -32,12 +33,7 @@ frmKeyboardShortcuts::frmKeyboardShortcuts(const QList<KeyboardShortcuts::Shortc
     m_table->resizeRowsToContents();
     m_table->horizontalHeader()->setStretchLastSection(true);
 
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
-    QPushButton* close = buttons->button(QDialogButtonBox::Close);
-    close->setObjectName(QStringLiteral("cmdClose"));
-    close->setText(text(2914));
-    close->setAccessibleName(plainCaption(text(2914)));
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    QDialogButtonBox* buttons = makeCloseButton(this, text(2914));
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_table);

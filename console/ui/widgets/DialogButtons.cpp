@@ -1,5 +1,7 @@
 #include "DialogButtons.h"
 
+#include "Captions.h"
+
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QPushButton>
@@ -17,4 +19,15 @@ OkCancelButtons makeOkCancelButtons(QDialog* dialog, const QString& okCaption, c
     b.box->addButton(b.ok, QDialogButtonBox::AcceptRole);
     b.box->addButton(b.cancel, QDialogButtonBox::RejectRole);
     return b;
+}
+
+QDialogButtonBox* makeCloseButton(QDialog* dialog, const QString& caption)
+{
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, dialog);
+    QPushButton* close = buttons->button(QDialogButtonBox::Close);
+    close->setObjectName(QStringLiteral("cmdClose"));
+    close->setText(caption);
+    close->setAccessibleName(plainCaption(caption));
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    return buttons;
 }

@@ -18,3 +18,8 @@ struct OkCancelButtons
 };
 
 OkCancelButtons makeOkCancelButtons(QDialog* dialog, const QString& okCaption, const QString& cancelCaption);
+
+// A read-only window's one Close button ("cmdClose", its caption with its
+// accelerator, the plain caption as accessible name), which rejects the
+// dialog as Escape does.
+QDialogButtonBox* makeCloseButton(QDialog* dialog, const QString& caption);
