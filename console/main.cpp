@@ -12,6 +12,7 @@
 #include "app/Startup.h"
 #include "app/StartupWindows.h"
 #include "base/Clock.h"
+#include "base/ProcessGuard.h"
 #include "base/Settings.h"
 #include "base/Version.h"
 #include "tools/ScreenshotTour.h"
@@ -49,6 +50,10 @@ int main(int argc, char** argv)
     // Ties the windows to the desktop entry on Wayland and in desktop shells.
     QGuiApplication::setDesktopFileName(QStringLiteral("com.qzl.MorvikSupervisor"));
     QApplication::setWindowIcon(Brand::icon());
+    // The console holds the PIN and the supervisors' passwords in memory: no
+    // core dump of it unless a debugging setting asks for one.
+    if (!Settings::get<Settings::Key::AllowCoreDumps>())
+        ProcessGuard::forbidCoreDumps();
     // The theme chosen in View > Theme, before the first window shows.
     AppTheme::apply(Themes::fromSetting(Settings::get<Settings::Key::Theme>()));
     // The console ends when its session says so, not when a dialog closes.

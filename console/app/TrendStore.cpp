@@ -108,6 +108,15 @@ bool TrendStore::open(const QDateTime& now)
     }
     QDir().mkpath(QFileInfo(m_path).absolutePath());
     for (int attempt = 0; attempt < 2; ++attempt) {
+        // The file is for its user alone; SQLite gives its journal the same mode.
+        const auto privateMode = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+        if (!QFileInfo::exists(m_path)) {
+            QFile created(m_path);
+            if (created.open(QIODevice::WriteOnly | QIODevice::NewOnly, privateMode))
+                created.close();
+        } else if (QFileInfo(m_path).permissions() & ~(privateMode | QFileDevice::ReadUser | QFileDevice::WriteUser)) {
+            QFile::setPermissions(m_path, privateMode);
+        }
         {
             QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
             db.setDatabaseName(m_path);

@@ -67,6 +67,8 @@ QString consoleFolder();
     SETTING(GlobalVars, WebPort, int, webPort, 0, 0, 65535)                                              \
     SETTING(GlobalVars, WebAddress, QString, webAddress, QStringLiteral("127.0.0.1"))                    \
     SETTING(GlobalVars, WebToken, QString, webToken, QString()) /* a secret: never logged or served */   \
+    /* not in the dialog: a core dump of the console for debugging (it holds the PIN in memory) */      \
+    SETTING(GlobalVars, AllowCoreDumps, bool, allowCoreDumps, false)                                     \
     /* A sound when a figure first reaches its second warning level; the Warnings window */             \
     SETTING(GlobalVars, SecondWarningSound, bool, secondWarningSound, false)                             \
     /* How a warning shows in its cell: 0 the text colour, 1 the cell filled (the Warnings window) */   \

@@ -300,7 +300,10 @@ void frmSettings::showValues()
     for (const FlagBox& f : flagBoxes())
         f.box->setChecked(v.*f.value);
     m_security[size_t(std::clamp(v.securityMode, 0, 2))]->setChecked(true);
-    m_pin->setText(v.ssPin);
+    // The stored PIN is not shown, not even as dots: their number would tell
+    // its length. An empty field keeps it; what is typed replaces it.
+    m_pin->clear();
+    m_pin->setPlaceholderText(v.ssPin.isEmpty() ? QString() : text(6961));
     m_wallboard[size_t(std::clamp(v.wallboardOutput, 0, 2))]->setChecked(true);
     m_webPort->setValue(v.webPort);
     m_webAddress->setText(v.webAddress);
@@ -341,7 +344,8 @@ void frmSettings::readPlainValues()
         if (!f.hasRule)
             v.*f.value = f.box->isChecked();
     }
-    v.ssPin = m_pin->text();
+    if (!m_pin->text().isEmpty())
+        v.ssPin = m_pin->text();
     for (int i = 0; i < 3; ++i)
         if (m_wallboard[size_t(i)]->isChecked())
             v.wallboardOutput = i;

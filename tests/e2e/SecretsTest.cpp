@@ -11,6 +11,7 @@
 
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QMutex>
 #include <QTemporaryDir>
 
@@ -116,6 +117,21 @@ TEST_F(EndToEnd, NoPasswordOrPinIsWrittenAnywhereButThePinsOwnKey)
     check(QStringLiteral("Agent Instant Message Log"), s.logs.lstMessages()->lines().join(u'\n'));
     // The screens the splash and the status bar showed.
     check(QStringLiteral("status"), ui.statuses.join(u'\n'));
+
+    // Everything the console wrote (the settings and what lies beside them,
+    // the trace, its own data folder) is for its user alone.
+    int files = 0;
+    for (const QString& root : {QFileInfo(clsRegistry::storePath()).absolutePath(), folder.path(),
+                                Settings::consoleFolder()}) {
+        for (QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();) {
+            const QFileInfo info(it.next());
+            const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+            EXPECT_EQ(info.permissions() & others, QFileDevice::Permissions()) << info.filePath().toStdString();
+            ++files;
+        }
+    }
+    EXPECT_GE(files, 2);  // the settings and the trace at least
 
     trace.setFolder(QString());
     trace.reset();

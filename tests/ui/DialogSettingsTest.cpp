@@ -164,6 +164,19 @@ TEST_F(DialogSettings, SavingANewPinClosesAndReloadsTheSession)
     EXPECT_EQ(Settings::get<Settings::Key::SSPIN>(), "1234");
 }
 
+TEST_F(DialogSettings, AnEmptyPinFieldKeepsThePin)
+{
+    Settings::set<Settings::Key::SSPIN>(QStringLiteral("864213"));
+    state.settings.ssPin = QStringLiteral("864213");
+    frmSettings& d = open();
+    EXPECT_EQ(d.txtSubSystemPIN()->text(), "");
+    click(d.cmdSave());
+    EXPECT_TRUE(d.saved());
+    EXPECT_EQ(restarts, 0);
+    EXPECT_EQ(state.settings.ssPin, "864213");
+    EXPECT_EQ(Settings::get<Settings::Key::SSPIN>(), "864213");
+}
+
 TEST_F(DialogSettings, SavingSoundsOnlyKeepsTheSession)
 {
     frmSettings& d = open();
@@ -232,7 +245,10 @@ TEST_F(DialogSettings, SecretsAreMasked)
 {
     frmSettings& d = open();
     EXPECT_EQ(d.txtSubSystemPIN()->echoMode(), QLineEdit::Password);
-    EXPECT_EQ(d.txtSubSystemPIN()->text(), "4739");
+    // Not even its length shows: the field is empty, and left empty it keeps the PIN.
+    EXPECT_EQ(d.txtSubSystemPIN()->text(), "");
+    EXPECT_EQ(d.txtSubSystemPIN()->placeholderText(), text(6961));
+    EXPECT_FALSE(d.txtSubSystemPIN()->placeholderText().contains("4739"));
 
     SystemSelection selection(ui);
     selection.open();
