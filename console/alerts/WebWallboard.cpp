@@ -338,7 +338,7 @@ void WebWallboard::handle(const QHttpServerRequest& request, QTcpSocket* socket)
     it->bytesSinceRequest = 0;
     it->answered = true;
 
-    QHttpServerResponder r = QAbstractHttpServer::makeResponder(request, socket);
+    QHttpServerResponder r = Front::makeResponder(request, socket);  // through Front, whose friend this is
     const auto method = request.method();
     const bool head = method == QHttpServerRequest::Method::Head;
     auto answer = [&](Status status, const QByteArray& contentType, const QByteArray& body,
