@@ -10,6 +10,7 @@
 #include "state/ConsoleState.h"
 
 #include "LinkwellEnums.h"
+#include "LinkwellError.h"
 #include "qzlLinkwell.h"
 
 #include <algorithm>
@@ -277,12 +278,19 @@ void Reconnector::checkSilence()
         qzlLinkwell* link = m_state.link();
         m_probing = true;
         bool answered = false;
+        bool waiting = false;  // another command waits for its reply: ask later
         try {
             if (link && link->Connected()) {
                 link->SendCommand(nstAgentLogon, {135});
                 answered = true;
             }
+        } catch (const LinkwellError& e) {
+            waiting = e.number == LinkwellError::PreviousCommandNotReturned;
         } catch (...) {
+        }
+        if (waiting) {
+            m_probing = false;
+            return;
         }
         m_probing = false;
         if (answered) {
