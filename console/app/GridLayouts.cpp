@@ -26,7 +26,8 @@ std::vector<PositionGrid> positionGrids(ConsoleState& s)
     return {{&s.grdProjects[0], WidthGrid::Projects0}, {&s.grdProjects[1], WidthGrid::Projects1},
             {&s.grdProjects[2], WidthGrid::Projects2}, {&s.grdProjects[3], WidthGrid::Projects3},
             {&s.grdActiveCalls[0], WidthGrid::Calls0},  {&s.grdActiveCalls[1], WidthGrid::Calls1},
-            {&s.grdIVRs, WidthGrid::IVRs0}};
+            {&s.grdIVRs, WidthGrid::IVRs0},
+            {&s.actions.grid(), WidthGrid::SupervisorActions}};
 }
 
 // The logical column number kept in hidden row 1, or -1.

@@ -9,6 +9,7 @@
 #include "model/clsAgent.h"
 
 #include <QDir>
+#include <QMap>
 
 namespace {
 
@@ -26,7 +27,16 @@ constexpr Key kEditedKeys[] = {
     Key::LogToQZLogger,        Key::LogWinSock,        Key::SkipCampaignWarnings,
     Key::WallboardOutput,      Key::FormatWBData,      Key::Is564Server,
     Key::WebPort,              Key::WebAddress,        Key::WebToken,
+    Key::ConfirmActions,
 };
+
+// What each edited setting holds, in its stored form.
+QMap<Key, QString> storedForms(ConsoleSettings& settings)
+{
+    QMap<Key, QString> forms;
+    settings.forEachValue([&](Key key, const auto& value) { forms.insert(key, Settings::detail::toText(value)); });
+    return forms;
+}
 
 // The options the controls offer: two connection modes, three security
 // modes, three wallboard outputs; anything else shows as the last one.
@@ -190,6 +200,7 @@ SettingsForm::SaveResult SettingsForm::save()
     const QString systemBefore = m_currentSystem;
     const bool halberdBefore = s.halberd;
     const QString pinBefore = s.ssPin;
+    const QMap<Key, QString> before = storedForms(s);
 
     // 2, 3. Every control into the console settings; in auto-connect mode
     // the typed address becomes the current system. The navigation bar is
@@ -213,6 +224,20 @@ SettingsForm::SaveResult SettingsForm::save()
     if (v.bcServer == m_bcServerShown)
         std::erase(keys, Key::BCServer);
     Settings::store(s, keys);
+    if (m_hooks.Saved) {
+        const QMap<Key, QString> after = storedForms(s);
+        QList<Actions::Change> changes;
+        for (Key key : kEditedKeys) {
+            if (before.value(key) == after.value(key))
+                continue;
+            const QString name = QLatin1String(Settings::entry(key).name);
+            if (key == Key::SSPIN || key == Key::WebToken)  // secrets: that they changed, never what they are
+                changes.append({name, Trace::mask(before.value(key)), Trace::mask(after.value(key))});
+            else
+                changes.append({name, before.value(key), after.value(key)});
+        }
+        m_hooks.Saved(changes);
+    }
 
     // 5. The language, which takes effect at the next start.
     if (v.languageItem >= 0) {

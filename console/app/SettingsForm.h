@@ -2,6 +2,7 @@
 
 #include "base/ConsoleSettings.h"
 #include "base/SettingsTable.h"
+#include "state/ActionLog.h"
 
 #include <QString>
 #include <QStringList>
@@ -61,6 +62,9 @@ public:
         std::function<void()> RebuildNavigation;     // the main window's navigation bar, when it is open
         std::function<void()> RestartSession;        // the PIN, Halberd mode or system changed
         std::function<void()> ConfigureForSecurity;  // the main window's security settings
+        // The settings that Save changed (names as stored, values in their
+        // stored form; the PIN masked), for the supervisor action log.
+        std::function<void(const QList<Actions::Change>& changes)> Saved;
     };
 
     // The dialog edits `settings` and `currentSystem` in place. The

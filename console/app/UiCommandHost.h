@@ -14,6 +14,7 @@ public:
     {
         return m_ui.messageBox(text, title, MessageIcon::Warning, MessageButtons::YesNo) == MessageResult::Yes;
     }
+    bool confirm(const QString& text, const QString& title) override { return m_ui.askConfirmation(text, title); }
     void setBusyPointer(bool busy) override { m_ui.setBusyPointer(busy); }
 
 private:

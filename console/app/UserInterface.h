@@ -88,6 +88,12 @@ public:
     // A message box; returns the button pressed.
     virtual MessageResult messageBox(const QString& text, const QString& title, MessageIcon icon,
                                      MessageButtons buttons = MessageButtons::Ok) = 0;
+    // The question before a command that cannot be undone: Yes and No, No
+    // (the safe answer) the default button. True when Yes was pressed.
+    virtual bool askConfirmation(const QString& text, const QString& title)
+    {
+        return messageBox(text, title, MessageIcon::Warning, MessageButtons::YesNo) == MessageResult::Yes;
+    }
 
     // --- Main window ---------------------------------------------------------------------------
     // The main window is being loaded around this console (before its

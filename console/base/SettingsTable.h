@@ -56,6 +56,8 @@ QString consoleFolder();
     SETTING(GlobalVars, LogToQZLogger, bool, logToQZLogger, false)                                       \
     SETTING(GlobalVars, LogWinSock, bool, logWinSock, false)                                             \
     SETTING(GlobalVars, SkipCampaignWarnings, bool, skipCampaignWarnings, false)                         \
+    /* A question before the commands that cannot be undone (Terminate, Force Agent Down, ...) */        \
+    SETTING(GlobalVars, ConfirmActions, bool, confirmActions, true)                                      \
     SETTING(GlobalVars, WallboardOutput, int, wallboardOutput, 0, 0, 2) /* parents, +children, +ACD */   \
     SETTING(GlobalVars, FormatWBData, bool, formatWbData, false)                                         \
     SETTING(GlobalVars, WallboardPort, int, wallboardPort, 4141, 1, 65535) /* not in the dialog */       \
@@ -198,6 +200,7 @@ enum class WidthGrid {
     IVRs0,
     DialFile, History, Agents, InactiveAgents,
     CRC0, CRC1,
+    SupervisorActions,
 };
 inline constexpr const char* WidthGridKeys[] = {
     "Display/ProjectsGrid/0", "Display/ProjectsGrid/1", "Display/ProjectsGrid/2", "Display/ProjectsGrid/3",
@@ -205,6 +208,7 @@ inline constexpr const char* WidthGridKeys[] = {
     "Display/IVRsGrid/0",
     "Display/DialFileGrid",   "Display/HistoryGrid",    "Display/AgentsGrid",     "Display/InactiveAgentsGrid",
     "Display/CRCGrid/0",      "Display/CRCGrid/1",
+    "Display/SupervisorActionsGrid",
 };
 
 // Column orders, under ColPositionFormat: the numeric orders default to the

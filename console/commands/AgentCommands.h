@@ -2,6 +2,7 @@
 
 #include <QtGlobal>
 
+class CommandHost;
 class ConsoleState;
 
 // The supervisor's commands on agents, from the agent grids' context menus:
@@ -11,11 +12,14 @@ class ConsoleState;
 // agents are read from the grids' rows (the selection and the current row
 // of the core's agent grids), their columns found by caption.
 //
-// Nothing here runs in View Only.
+// Nothing here runs in View Only. Every command is recorded in the action
+// log; Force Agent Down, Kill Agent Connection and a LogOff of several
+// agents ask first through the host (when one is given and the
+// ConfirmActions setting is on).
 class AgentCommands
 {
 public:
-    explicit AgentCommands(ConsoleState& state) : m_state(state) {}
+    explicit AgentCommands(ConsoleState& state, CommandHost* host = nullptr) : m_state(state), m_host(host) {}
 
     // A campaign item of the agent menu: message 28 on route 5 (agent ID,
     // campaign, 0) for every selected agent of the active grid, each logged.
@@ -33,4 +37,5 @@ public:
 
 private:
     ConsoleState& m_state;
+    CommandHost* m_host;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+class CommandHost;
 class ConsoleState;
 
 // The call menu and the IVR commands: terminating the call selected in the
@@ -10,7 +11,10 @@ class ConsoleState;
 class CallIvrCommands
 {
 public:
-    explicit CallIvrCommands(ConsoleState& state) : m_state(state) {}
+    // Terminate asks first through the host (when one is given and the
+    // ConfirmActions setting is on); every command is recorded in the
+    // action log.
+    explicit CallIvrCommands(ConsoleState& state, CommandHost* host = nullptr) : m_state(state), m_host(host) {}
 
     // Terminate: the call ID of the selected row of grdActiveCalls(callMenuGrid)
     // goes out in message 205 on route 1 (TERM); a call ID that is not a
@@ -32,4 +36,5 @@ private:
     void refresh(bool withSubSystem, const char* place);
 
     ConsoleState& m_state;
+    CommandHost* m_host;
 };

@@ -1,5 +1,7 @@
 #include "CallbackRepair.h"
 
+#include "ActionScope.h"
+
 #include "CommandSupport.h"
 #include "base/ErrorInfo.h"
 #include "base/Texts.h"
@@ -252,12 +254,18 @@ bool CallbackRepair::Fix()
         SelectCallback(m_callbackList.currentIndex());
     if (!m_current)
         return false;
+    ActionScope action(m_state, Actions::Command::CallbackFix, callbackTarget());
     setClaimed(true);
     bool won = false;
     try {
         const QStringList reply = sendCommand(m_state, nstAgentServer, {qint16(ToServer::TakeCallback), id});
         won = Fields::toBoolean(Fields::at(reply, 0));
+        if (won)
+            action.succeeded();
+        else
+            action.rejected(Fields::at(reply, 0));
     } catch (...) {
+        action.failed();
         // No answer (time-out, another command pending, a reply that is no
         // boolean): the callback is not taken over and stays listed; the
         // supervisor may press Fix again.
@@ -325,11 +333,26 @@ QDateTime CallbackRepair::serverTime(qint64 seconds) const
     return m_state.clock().localNow().addSecs(m_offset + seconds);
 }
 
+Actions::Target CallbackRepair::callbackTarget() const
+{
+    Actions::Target t;
+    t.kind = Actions::TargetKind::Callback;
+    const qint32 id = m_current ? m_current->CallBackID() : selectedCallbackID();
+    t.id = QString::number(id);
+    if (m_current) {
+        t.name = PhoneText(m_current->PhoneNum());
+        if (m_current->ProjectID() != 0)
+            t.campaign = Actions::describe(campaignTarget(m_state, m_current->ProjectID()));
+    }
+    return t;
+}
+
 void CallbackRepair::send80(qint32 callBackID)
 {
     try {
         sendMessage(m_state, nstAgentServer, {qint16(ToServer::RemoveCallback), callBackID});
     } catch (...) {
+        ActionScope::noteFailure();
         logFailure("cmdAction_Click");
     }
 }
@@ -339,6 +362,7 @@ void CallbackRepair::send81(const clsCallBack& callback)
     try {
         sendMessage(m_state, nstAgentServer, {qint16(ToServer::StoreCallback), 0, callback.StringWrapper()});
     } catch (...) {
+        ActionScope::noteFailure();
         logFailure("cmdAction_Click");
     }
 }
@@ -369,6 +393,13 @@ void CallbackRepair::Act()
 bool CallbackRepair::carryOut()
 {
     const qint32 selected = selectedCallbackID();
+    using Actions::Command;
+    const Command command = m_action == Action::ChangeAgent  ? Command::CallbackChangeAgent
+                            : m_action == Action::MakePublic ? Command::CallbackMakePublic
+                            : m_action == Action::Postpone   ? Command::CallbackPostpone
+                            : m_action == Action::Delete     ? Command::CallbackDelete
+                                                             : Command::CallbackRetry;
+    ActionScope action(m_state, m_current ? command : Command::CallbackDelete, callbackTarget());
     if (!m_current) {
         // Nothing shown (already acted on): only the removal of the selected item.
         send80(selected);
@@ -394,8 +425,10 @@ bool CallbackRepair::carryOut()
         const int agent = m_agentList.currentIndex();
         if (agent < 0) {
             setStatus(text(5031));
+            action.refused(text(5031));
             return false;
         }
+        action.setDetail(m_agentList.itemText(agent));
         clsCallBack cb = copy();
         cb.setAgentID(qint32(m_agentList.itemData(agent)));
         cb.setNotes(m_notes);
@@ -408,8 +441,10 @@ bool CallbackRepair::carryOut()
         const int campaign = m_campaignList.currentIndex();
         if (campaign < 0) {
             setStatus(text(5032));
+            action.refused(text(5032));
             return false;
         }
+        action.setDetail(m_campaignList.itemText(campaign));
         clsCallBack cb = copy();
         cb.setAgentID(0);
         cb.setProjectID(qint32(m_campaignList.itemData(campaign)));
@@ -424,6 +459,7 @@ bool CallbackRepair::carryOut()
             const QDateTime chosen(m_postponeDate, m_postponeTime);
             if (chosen < m_state.clock().localNow()) {
                 setStatus(text(5035));
+                action.refused(text(5035));
                 return false;
             }
             due = chosen.addSecs(m_offset);
@@ -432,6 +468,7 @@ bool CallbackRepair::carryOut()
         }
         clsCallBack cb = copy();
         cb.setCBDateTime(due);
+        action.setDetail(due.toString(Qt::ISODate));
         send80(id);
         send81(cb);
         break;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "state/ActionLog.h"
+
 #include "views/ListModel.h"
 
 #include <QDateTime>
@@ -133,6 +135,8 @@ signals:
     void hideRequested();
 
 private:
+    // The current callback (or the selected item) as the action log names it.
+    Actions::Target callbackTarget() const;
     qint32 selectedCallbackID() const;
     void forgetCurrent();
     void setClaimed(bool claimed);

@@ -1,5 +1,7 @@
 #include "CampaignControl.h"
 
+#include "ActionScope.h"
+
 #include "CommandHost.h"
 #include "CommandSupport.h"
 #include "base/ErrorInfo.h"
@@ -90,8 +92,11 @@ bool CampaignControl::authorizedID(qint32 id) const
 
 void CampaignControl::Start()
 {
-    if (m_state.campaignBusy.start || m_state.viewOnly())
+    if (m_state.campaignBusy.start)
         return;
+    ActionScope action(m_state, Actions::Command::Start, campaignTarget(m_state, selectedIdText()));
+    if (m_state.viewOnly())
+        return action.refused(ActionRules::viewOnly());
     BusyFlag busy(m_state.campaignBusy.start);
     PointerRestore pointer(m_host);
     try {
@@ -102,7 +107,7 @@ void CampaignControl::Start()
         if (!campaign)
             noCampaign();
         if (!authorized(*campaign))
-            return;
+            return action.refused(ActionRules::notAuthorized());
         const qint32 state = campaign->State();
         campaign = nullptr;  // the waits below may apply messages that change the collection
         if (state == 1 || state == 3) {
@@ -121,6 +126,7 @@ void CampaignControl::Start()
                 m_state.setButtons(false, true, m_state.stopEnabled());
         }
     } catch (...) {
+        action.failed();
         if (!previousCommandPending())
             logFailure(m_state, QStringLiteral("cmdStart_Click"));
     }
@@ -128,21 +134,26 @@ void CampaignControl::Start()
 
 void CampaignControl::Pause()
 {
-    if (m_state.campaignBusy.pause || m_state.viewOnly())
+    if (m_state.campaignBusy.pause)
         return;
+    ActionScope action(m_state, Actions::Command::Pause, campaignTarget(m_state, selectedIdText()));
+    if (m_state.viewOnly())
+        return action.refused(ActionRules::viewOnly());
     BusyFlag busy(m_state.campaignBusy.pause);
     PointerRestore pointer(m_host);
     m_host.setBusyPointer(true);
     try {
         const clsProject& campaign = selectedByKey();
+        action.setTarget(campaignTarget(m_state, campaign.ProjectID()));
         if (!authorized(campaign))
-            return;
+            return action.refused(ActionRules::notAuthorized());
         if (campaign.State() == 6)
             return;
         const qint32 id = campaign.ProjectID();
         if (result(sendCommand(m_state, nstControl, {qint16(ToServer::PauseCampaign), id})) == 0)
             m_state.setButtons(true, false, true);
     } catch (...) {
+        action.failed();
         if (!previousCommandPending())
             logFailure(m_state, QStringLiteral("cmdPause_Click"));
     }
@@ -150,20 +161,24 @@ void CampaignControl::Pause()
 
 void CampaignControl::Stop()
 {
-    if (m_state.campaignBusy.stop || m_state.viewOnly())
+    if (m_state.campaignBusy.stop)
         return;
+    ActionScope action(m_state, Actions::Command::Stop, campaignTarget(m_state, selectedIdText()));
+    if (m_state.viewOnly())
+        return action.refused(ActionRules::viewOnly());
     BusyFlag busy(m_state.campaignBusy.stop);
     PointerRestore pointer(m_host);
     m_host.setBusyPointer(true);
     try {
         const clsProject& campaign = selectedByKey();
+        action.setTarget(campaignTarget(m_state, campaign.ProjectID()));
         if (!authorized(campaign))
-            return;
+            return action.refused(ActionRules::notAuthorized());
         const qint32 id = campaign.ProjectID();
         if (AgentsStillInCampaign(id)) {
             const QString question = text(6247) + QLatin1Char('\n') + text(6248);
             if (!m_host.askYesNo(question, text(6249)))
-                return;
+                return action.cancel();
         }
         // The campaign may have changed (or gone) while the question was open:
         // its state is read now.
@@ -179,6 +194,7 @@ void CampaignControl::Stop()
         if (result(sendCommand(m_state, nstControl, {qint16(ToServer::StopCampaign), id})) == 0)
             m_state.setButtons(m_state.startEnabled(), m_state.pauseEnabled(), false);
     } catch (...) {
+        action.failed();
         if (!previousCommandPending())
             logFailure(m_state, QStringLiteral("cmdStop_Click"));
     }
@@ -199,7 +215,18 @@ CampaignDrop::Decision CampaignControl::Drop(CampaignDrop::Place source, Campaig
 {
     using Kind = CampaignDrop::Decision::Kind;
     const CampaignDrop::Decision decision = CampaignDrop::decide(m_state, source, target, row);
+    const Actions::Command command = decision.kind == Kind::Load        ? Actions::Command::LoadCampaign
+                                     : decision.kind == Kind::LinkChild ? Actions::Command::LinkChild
+                                     : target == CampaignDrop::Place::List ? Actions::Command::UnloadCampaign
+                                     : decision.kind == Kind::Refuse      ? Actions::Command::LinkChild
+                                                                          : Actions::Command::LoadCampaign;
+    ActionScope action(m_state, command, campaignTarget(m_state, decision.campaign));
+    if (decision.kind == Kind::LinkChild) {
+        const Actions::Target parent = campaignTarget(m_state, decision.parent);
+        action.setDetail(text(7338).arg(parent.id, parent.name));
+    }
     if (decision.kind == Kind::Refuse) {
+        action.refused(decision.refusal);
         emit m_state.noticeRequested(decision.refusal, true);
         return decision;
     }
@@ -213,6 +240,7 @@ CampaignDrop::Decision CampaignControl::Drop(CampaignDrop::Place source, Campaig
             sendMessage(m_state, nstControl, message);
         awaitDropAnswer();
     } catch (...) {
+        action.failed();
         m_host.setBusyPointer(false);
         logFailure(m_state, target == CampaignDrop::Place::List ? QStringLiteral("lstCampaigns_DragDrop")
                                                                 : QStringLiteral("grdProjects_DragDrop"));
@@ -291,35 +319,42 @@ bool CampaignControl::ResetDial(ParametersFrom from, const std::function<void(qi
 
 void CampaignControl::ResetStats()
 {
-    if (m_state.viewOnly())
-        return;
     const QString id = selectedIdText();
+    ActionScope action(m_state, Actions::Command::ResetStats, campaignTarget(m_state, id));
+    if (m_state.viewOnly())
+        return action.refused(ActionRules::viewOnly());
     if (!isNumeric(id)) {
         m_state.AddSysMsg(QStringLiteral("Cannot reset project. Non-numeric value. Value: ") + id);
-        return;
+        return action.refused(ActionRules::notNumeric(id));
     }
+    const Actions::Target& target = action.target();
+    if (!confirmAction(m_state, &m_host, text(7327).arg(target.id, target.name)))
+        return action.cancel();
     try {
         sendMessage(m_state, nstControl, {qint16(ToServer::ResetCampaignStats), id});
     } catch (...) {
+        action.failed();
         logFailure(m_state, QStringLiteral("mnuResetStats_Click"));
     }
 }
 
 void CampaignControl::FlashBuffer()
 {
-    if (m_state.viewOnly())
-        return;
     const QString id = selectedIdText();
+    ActionScope action(m_state, Actions::Command::FlashBuffer, campaignTarget(m_state, id));
+    if (m_state.viewOnly())
+        return action.refused(ActionRules::viewOnly());
     if (!isNumeric(id))
-        return;
+        return action.cancel();
     try {
         if (m_state.authenticating()) {
             const clsProject* campaign = m_state.mobjProjects.Item(id.trimmed());
             if (!campaign || !campaign->Authorized())
-                return;
+                return action.refused(ActionRules::notAuthorized());
         }
         sendMessage(m_state, nstControl, {qint16(ToServer::FlashBuffer), id});
     } catch (...) {
+        action.failed();
         logFailure(m_state, QStringLiteral("mnugrdFlashBuffer_Click"));
     }
 }

@@ -15,6 +15,9 @@ public:
 
     // A Yes/No question with the warning icon; true when Yes was pressed.
     virtual bool askYesNo(const QString& text, const QString& title) = 0;
+    // The question before a command that cannot be undone: Yes/No with No,
+    // the safe answer, as the default button; true when Yes was pressed.
+    virtual bool confirm(const QString& text, const QString& title) { return askYesNo(text, title); }
     // The hourglass while an action waits for the server, the normal pointer
     // after it.
     virtual void setBusyPointer(bool busy) = 0;

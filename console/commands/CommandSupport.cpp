@@ -1,5 +1,7 @@
 #include "CommandSupport.h"
 
+#include "ActionScope.h"
+
 #include "base/ErrorInfo.h"
 #include "base/Texts.h"
 #include "state/ConsoleState.h"
@@ -33,12 +35,18 @@ qzlLinkwell& link(ConsoleState& state)
 
 QStringList sendCommand(ConsoleState& state, NodeSubTypeEnum route, const QVariantList& command)
 {
-    return link(state).SendCommand(route, command);
+    qzlLinkwell& control = link(state);
+    ActionScope::noteSent(command);
+    const QStringList reply = control.SendCommand(route, command);
+    ActionScope::noteReply(reply);
+    return reply;
 }
 
 void sendMessage(ConsoleState& state, NodeSubTypeEnum route, const QVariantList& message)
 {
-    link(state).SendMessage(route, message);
+    qzlLinkwell& control = link(state);
+    ActionScope::noteSent(message);
+    control.SendMessage(route, message);
 }
 
 int result(const QStringList& reply)

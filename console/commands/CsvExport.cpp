@@ -136,6 +136,7 @@ QList<Record> viewRecords(ConsoleState& state, int view, const QLocale& locale)
     case Navigation::ActivityLogView: log = state.logs.lstKVRControl(); break;
     case Navigation::ErrorLogView: log = state.logs.lstErrors(); break;
     case Navigation::AgentMessageLogView: log = state.logs.lstMessages(); break;
+    case Navigation::SupervisorActionsView: grids << GridSnapshot::of(state.actions.grid()); break;
     default: return {};
     }
     if (log) {

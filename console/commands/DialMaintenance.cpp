@@ -1,6 +1,7 @@
 #include "DialMaintenance.h"
 
 #include "CommandHost.h"
+#include "ActionScope.h"
 #include "CommandSupport.h"
 #include "base/ErrorInfo.h"
 #include "base/Settings.h"
@@ -106,6 +107,26 @@ bool DialUpdateForm::OK(const std::function<void()>& hide)
     // The waits below keep events flowing: a second OK meanwhile is ignored.
     if (m_running)
         return false;
+    ActionScope action(m_state, Actions::Command::ResetDial, campaignTarget(m_state, m_projectID));
+    {
+        static constexpr const char* Names[CategoryCount] = {
+            "NoAnswer", "Busy", "Dropped", "AnswerMachines", "People", "OperatorIntercepts",
+            "FaxModems", "Invalids", "OverrideMaxAttempts", "Skipped", "NoCpa"};
+        QStringList chosen;
+        for (int c = 0; c < CategoryCount; ++c)
+            if (m_flags[size_t(c)])
+                chosen << QLatin1String(Names[c]);
+        QString codes = chosenCrcText();
+        if (codes.endsWith(QLatin1Char('|')))
+            codes.chop(1);
+        if (!codes.isEmpty())
+            chosen << QStringLiteral("CRCs ") + codes;
+        action.setDetail(chosen.join(QStringLiteral(", ")));
+    }
+    if (m_state.viewOnly())
+        return action.refused(ActionRules::viewOnly()), false;
+    if (!confirmAction(m_state, &m_host, text(7326).arg(action.target().id, action.target().name)))
+        return action.cancel(), false;
     Running running(m_running);
     m_host.setBusyPointer(true);
     bool done = false;
@@ -140,6 +161,7 @@ bool DialUpdateForm::OK(const std::function<void()>& hide)
         sendMessage(m_state, nstMiscApp, {qint16(ToServer::DialResetLastStep), id});
         done = true;
     } catch (...) {
+        action.failed();
         logFailure(m_state, QStringLiteral("frmDialUpdate"), QStringLiteral("cmdOK_Click"));
     }
     m_host.setBusyPointer(false);
@@ -208,6 +230,12 @@ void AddDialRecForm::Load()
 
 bool AddDialRecForm::OK(qint32 projectID, const QString& source, const QString& phone, const QString& data)
 {
+    ActionScope action(m_state, Actions::Command::TempDialRecord, campaignTarget(m_state, projectID));
+    action.setDetail(phone);
+    if (m_state.viewOnly()) {
+        action.refused(ActionRules::viewOnly());
+        return false;
+    }
     try {
         Settings::setTempDialRecord({QString::number(projectID), source, phone, data});
         // Every text field keeps the message's shape: its "|" travels as "%7C".
@@ -216,6 +244,7 @@ bool AddDialRecForm::OK(qint32 projectID, const QString& source, const QString& 
                      QLatin1Char('^') + escapePipes(data.left(CallDataMaxLength))});
         return true;
     } catch (...) {
+        action.failed();
         logFailure(m_state, QStringLiteral("frmAddDialRec"), QStringLiteral("cmdOK_Click"));
         return false;
     }
@@ -257,11 +286,20 @@ bool AddDncForm::OK(const QString& phoneNumber, qint32 type, const QString& reas
 {
     if (!okEnabled(phoneNumber))
         return false;
+    ActionScope action(m_state, Actions::Command::DoNotCall, {Actions::TargetKind::Phone, phoneNumber, {}, {}, {}});
+    for (const auto& [number, name] : types)
+        if (number == type)
+            action.setDetail(name);
+    if (m_state.viewOnly()) {
+        action.refused(ActionRules::viewOnly());
+        return false;
+    }
     try {
         sendMessage(m_state, nstAgentServer,
                     {qint16(ToServer::AddDoNotCall), escapePipes(phoneNumber), qint16(0), type, escapePipes(reason)});
         return true;
     } catch (...) {
+        action.failed();
         logFailure(m_state, QStringLiteral("frmAddDNC"), QStringLiteral("cmdOK_Click"));
         return false;
     }

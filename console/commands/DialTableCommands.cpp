@@ -1,5 +1,6 @@
 #include "DialTableCommands.h"
 
+#include "ActionScope.h"
 #include "CommandHost.h"
 #include "CommandSupport.h"
 #include "base/ErrorInfo.h"
@@ -27,34 +28,41 @@ qint32 DialTableCommands::rowCampaign() const
 
 void DialTableCommands::Refresh()
 {
+    ActionScope action(m_state, Actions::Command::DialRefresh);
     try {
         const qint32 campaign = rowCampaign();
         if (campaign == 0)
             return;
+        action.setTarget(campaignTarget(m_state, campaign));
         QVariantList message{qint16(ToServer::DialResetByCategory), campaign};
         for (int i = 0; i < 10; ++i)
             message << qint16(0);
         sendMessage(m_state, nstControl, message);
     } catch (...) {
+        action.failed();
         logFailure(m_state, QStringLiteral("mnuDialRefresh_Click"));
     }
 }
 
 void DialTableCommands::RefreshAll()
 {
+    ActionScope action(m_state, Actions::Command::DialRefreshAll);
     try {
         sendMessage(m_state, nstControl, {qint16(ToServer::DialStatsRequest), false});
     } catch (...) {
+        action.failed();
         logFailure(m_state, QStringLiteral("mnuDialRefreshAll_Click"));
     }
 }
 
 void DialTableCommands::TimeZone()
 {
+    ActionScope action(m_state, Actions::Command::TimeZone);
     try {
         const qint32 campaign = rowCampaign();
         if (campaign == 0)
             return;
+        action.setTarget(campaignTarget(m_state, campaign));
         // Remembered first: the answer may arrive while the message is being sent.
         m_state.pendingTimeZoneCampaign = campaign;
         m_host.setBusyPointer(true);
@@ -67,6 +75,7 @@ void DialTableCommands::TimeZone()
             throw;
         }
     } catch (...) {
+        action.failed();
         logFailure(m_state, QStringLiteral("mnuTimeZone_Click"));
     }
 }

@@ -1,5 +1,7 @@
 #include "ProjectInfoForm.h"
 
+#include "ActionScope.h"
+
 #include "base/ErrorInfo.h"
 #include "base/ServerDate.h"
 #include "base/SerialDate.h"
@@ -320,6 +322,8 @@ void ProjectInfoForm::fill(const QStringList& p)
 
     m_grid.fill(m_timers.get(), v.projectID);
     m_changed = false;
+    m_saved = m_values;
+    m_savedTimers = m_timers->TimersString();
 }
 
 void ProjectInfoForm::fillReplacements()
@@ -599,13 +603,73 @@ ProjectInfoForm::Message ProjectInfoForm::saveMessage() const
     return {m, std::nullopt};
 }
 
+QList<QPair<QString, QPair<QString, QString>>> ProjectInfoForm::changedFields() const
+{
+    const Values& a = m_saved;
+    const Values& b = m_values;
+    QList<QPair<QString, QPair<QString, QString>>> out;
+    const auto yes = [](bool on) { return on ? QStringLiteral("True") : QStringLiteral("False"); };
+    const auto add = [&](const QString& field, const QString& before, const QString& after) {
+        if (before != after)
+            out.append({field, {before, after}});
+    };
+    const auto caption = [](int number) { return fieldCaption(number); };
+    const auto num = [](qint64 n) { return QString::number(n); };
+    add(QStringLiteral("Type"), num(a.typeOption), num(b.typeOption));
+    add(QStringLiteral("Answer"), num(a.answerOption), num(b.answerOption));
+    add(QStringLiteral("Pacing"), num(a.pacing), num(b.pacing));
+    add(QStringLiteral("Auto Pacing"), yes(a.autoPacing), yes(b.autoPacing));
+    add(caption(4831), a.targetDrop, b.targetDrop);
+    add(QStringLiteral("ALR"), yes(a.alr), yes(b.alr));
+    add(QStringLiteral("Answer Machine Detection"), num(a.amDetection), num(b.amDetection));
+    add(caption(4841), a.fetchesPerMinute, b.fetchesPerMinute);
+    add(QStringLiteral("Use Alternate Numbers"), yes(a.useAlternates), yes(b.useAlternates));
+    add(QStringLiteral("Alternate Option"), num(a.altOption), num(b.altOption));
+    add(QStringLiteral("Alternate Detect Ans Mach"), yes(a.altDetectAM), yes(b.altDetectAM));
+    add(QStringLiteral("Quotas"), yes(a.quotasOn), yes(b.quotasOn));
+    add(caption(4845), a.quota, b.quota);
+    add(QStringLiteral("Quota Term"), num(a.quotaTerm), num(b.quotaTerm));
+    add(QStringLiteral("Decrease Fetching"), yes(a.decreaseFetching), yes(b.decreaseFetching));
+    add(QStringLiteral("Child Behavior"), num(a.childBehavior), num(b.childBehavior));
+    for (int r = 0; r < RecallCount; ++r) {
+        const RecallValues& x = a.recalls[size_t(r)];
+        const RecallValues& y = b.recalls[size_t(r)];
+        const QString name = caption(4853 + r);
+        add(name, yes(x.on), yes(y.on));
+        add(name + QStringLiteral(" Interval"), x.interval, y.interval);
+        add(name + QStringLiteral(" Unit"), num(x.unit), num(y.unit));
+    }
+    add(QStringLiteral("Start With Count"), yes(a.startWithCount), yes(b.startWithCount));
+    add(caption(4858), a.lineCount, b.lineCount);
+    add(caption(4860), a.firstLine, b.firstLine);
+    add(caption(4861), a.lastLine, b.lastLine);
+    add(QStringLiteral("Over-ride Lines In Use"), yes(a.overrideLines), yes(b.overrideLines));
+    add(QStringLiteral("High To Low Line Assign"), yes(a.highToLow), yes(b.highToLow));
+    add(QStringLiteral("Can Replace My Lines"), yes(a.canReplace), yes(b.canReplace));
+    add(QStringLiteral("Replace Me When Line Is Free"), yes(a.replaceWhenFree), yes(b.replaceWhenFree));
+    add(QStringLiteral("Replacement Campaign"), num(a.replacementID), num(b.replacementID));
+    add(QStringLiteral("Lines Adjust Automatically"), yes(a.autoAdjust), yes(b.autoAdjust));
+    add(QStringLiteral("Recalc On Login"), yes(a.recalcOnLogin), yes(b.recalcOnLogin));
+    add(QStringLiteral("Adjustment Ratio"), num(a.ratioPosition), num(b.ratioPosition));
+    add(QStringLiteral("Record Calls"), yes(a.recordCalls), yes(b.recordCalls));
+    add(caption(4873), a.recordPercent, b.recordPercent);
+    add(QStringLiteral("Control Bridge Transfers"), yes(a.controlTransfers), yes(b.controlTransfers));
+    add(caption(4876), a.maxTransfers, b.maxTransfers);
+    add(QStringLiteral("Timers"), m_savedTimers, m_timers->TimersString());
+    return out;
+}
+
 ProjectInfoForm::SaveResult ProjectInfoForm::Apply(std::optional<SaveRefusal>* refusal)
 {
     if (!m_changed)
         return SaveResult::NothingToSave;
+    ActionScope action(m_state, Actions::Command::SaveParameters, campaignTarget(m_state, m_values.projectID));
+    for (const auto& [field, values] : changedFields())
+        action.addChange(field, values.first, values.second);
     busy(true);
     const Message message = saveMessage();
     if (message.refusal) {
+        action.refused(message.refusal->text);
         busy(false);
         if (refusal)
             *refusal = message.refusal;
@@ -617,8 +681,10 @@ ProjectInfoForm::SaveResult ProjectInfoForm::Apply(std::optional<SaveRefusal>* r
         if (!link)
             throw ConsoleError(ConsoleError::ObjectNotSet, QStringLiteral("[frmProjectInfo][SaveParameters]"),
                                QStringLiteral("Object variable or With block variable not set"));
+        ActionScope::noteSent(message.elements);
         link->SendMessage(nstControl, message.elements);
     } catch (...) {
+        action.failed();
         const ErrorInfo e = errorInfo(std::current_exception());
         m_state.AddSysMsg(QStringLiteral("Error: [frmProjectInfo][SaveParameters]"));
         m_state.AddSysMsg(e.numberAndDescription());
@@ -629,6 +695,8 @@ ProjectInfoForm::SaveResult ProjectInfoForm::Apply(std::optional<SaveRefusal>* r
     if (clsProject* campaign = m_state.mobjProjects.Find(m_values.projectID))
         campaign->setProjectType(message.elements.at(8).toInt());
     m_changed = false;
+    m_saved = m_values;
+    m_savedTimers = m_timers->TimersString();
     return SaveResult::Sent;
 }
 

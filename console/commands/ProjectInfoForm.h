@@ -277,6 +277,9 @@ public:
         std::optional<SaveRefusal> refusal;
     };
     Message saveMessage() const;
+    // The fields a save changes, with their values before and after, named
+    // by the dialog's captions (the action log's record of the save).
+    QList<QPair<QString, QPair<QString, QString>>> changedFields() const;
 
     // Apply: sends message 57 on route 3 (without waiting) and sets the
     // campaign's ProjectType in mobjProjects to the mapped value; Apply is
@@ -306,6 +309,10 @@ private:
     Values m_values;
     Enabling m_enabling;
     bool m_changed = false;
+    // The values as last loaded or saved, and the timers text then: what
+    // the action log compares a save with.
+    Values m_saved;
+    QString m_savedTimers;
     QString m_step;
     QList<QPair<qint32, QString>> m_replacements;
     std::unique_ptr<clsProjectTimers> m_timers;

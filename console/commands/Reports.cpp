@@ -27,6 +27,7 @@ constexpr TypeInfo kTypes[ReportTypeCount] = {
     {ReportType::IVRRoutines, "IVRRoutines", 6242},
     {ReportType::CRCByCampaign, "CRCByCampaign", 6245},
     {ReportType::CRCByAgent, "CRCByAgent", 6009},
+    {ReportType::SupervisorActions, "SupervisorActions", 7300},
 };
 
 const TypeInfo& info(ReportType type)
@@ -227,6 +228,10 @@ Report compose(const ConsoleState& constState, ReportType type, const QDateTime&
         grid(std::move(crc));
         break;
     }
+    case ReportType::SupervisorActions:
+        report.orientation = Orientation::Landscape;
+        grid(GridSnapshot::of(state.actions.grid()));
+        break;
     }
 
     report.blocks << textBlock(titleFont(), report.title) << emptyLine(titleFont());

@@ -28,8 +28,9 @@ enum class ReportType {
     IVRRoutines,
     CRCByCampaign,
     CRCByAgent,
+    SupervisorActions,  // the supervisor action log as the view shows it
 };
-inline constexpr int ReportTypeCount = 10;
+inline constexpr int ReportTypeCount = 11;
 
 // The type's name as the main window keeps it (mstrReportType): "ProjectStats",
 // "DialFile", ..., "CRCByAgent".
@@ -37,7 +38,7 @@ QString typeName(ReportType type);
 std::optional<ReportType> typeFromName(const QString& name);
 // The text number of the type's title.
 int titleText(ReportType type);
-// The ten types in the order of the Print menu.
+// The eleven types in the order of the Print menu.
 QList<ReportType> allTypes();
 
 // The page orientation a report asks for; Unchanged leaves it as the last

@@ -1,5 +1,7 @@
 #include "WarningsDialog.h"
 
+#include "ActionScope.h"
+
 #include "alerts/Warnings.h"
 #include "base/ModelError.h"
 #include "base/Settings.h"
@@ -122,19 +124,33 @@ bool WarningsDialog::setThreshold(int row, int column, const QString& entry)
 std::optional<ErrorInfo> WarningsDialog::Apply()
 {
     std::optional<ErrorInfo> failure;
+    ActionScope action(m_state, Actions::Command::SaveWarnings, {Actions::TargetKind::Warnings, {}, {}, {}, {}});
+    const auto yes = [](bool on) { return on ? QStringLiteral("True") : QStringLiteral("False"); };
     try {
         for (const Row& r : m_rows) {
             clsWarning* item = m_state.mcolWarnings.Item(r.name);
             if (!item)
                 throw ModelError::missingKey(QStringLiteral("clsWarnings.Item"), r.name);
+            const auto change = [&](const char* what, const QString& before, const QString& after) {
+                if (before != after)
+                    action.addChange(r.name + QLatin1Char(' ') + QLatin1String(what), before, after);
+            };
+            change("first warning", QString::number(item->FirstWarning()), QString::number(r.firstWarning));
+            change("first colour", QString::number(item->FirstColor()), QString::number(r.firstColor));
+            change("second warning", QString::number(item->SecondWarning()), QString::number(r.secondWarning));
+            change("second colour", QString::number(item->SecondColor()), QString::number(r.secondColor));
             item->setFirstWarning(r.firstWarning);
             item->setFirstColor(r.firstColor);
             item->setSecondWarning(r.secondWarning);
             item->setSecondColor(r.secondColor);
         }
+        action.succeeded();
     } catch (...) {
+        action.failed();
         failure = errorInfo(std::current_exception());
     }
+    if (m_state.settings.secondWarningSound != m_sound)
+        action.addChange(QStringLiteral("Second warning sound"), yes(m_state.settings.secondWarningSound), yes(m_sound));
     m_state.settings.secondWarningSound = m_sound;
     m_state.settings.warningStyle = m_style;
     m_state.settings.warningNotices = m_notices;

@@ -15,6 +15,8 @@ ConsoleState::ConsoleState(Clock& clock, QObject* parent)
     m_callbacks = m_ownCallbacks.get();
     m_supervisor = m_ownSupervisor.get();
     logs.setClock(&m_clock);
+    actions.setClock([this] { return m_clock.localNow(); });
+    connect(&actions, &ActionLog::writeFailed, this, [this](const QString& text) { AddSysMsg(text); });
     CampaignGrids::setup(grdProjects);
     grdActiveAgents.bind(&mobjActiveAgents);
     grdInactiveAgents.bind(&mobjInactiveAgents);

@@ -8,6 +8,7 @@
 #include "model/clsCalls.h"
 #include "model/clsLines.h"
 #include "model/clsProjects.h"
+#include "state/ActionLog.h"
 #include "state/ConnectionHealth.h"
 #include "state/TrendHistory.h"
 #include "state/clsWarnings.h"
@@ -75,6 +76,13 @@ public:
     void AddSysMsg(const QString& text) { logs.AddSysMsg(text); }
     void AddActivityMsg(const QString& text) { logs.AddActivityMsg(text); }
     void AddAgentMsg(const QString& text) { logs.AddAgentMsg(text); }
+
+    // The supervisor action log: every command sent through the window, and
+    // the view "Supervisor Actions". Commands report to actionReporter(),
+    // which is the log unless a test puts another in its place.
+    ActionLog actions;
+    Actions::Reporter& actionReporter() { return m_reporter ? *m_reporter : actions; }
+    void setActionReporter(Actions::Reporter* reporter) { m_reporter = reporter; }
 
     // --- Model -----------------------------------------------------------------------
     clsProjects mobjProjects;
@@ -267,6 +275,7 @@ signals:
 private:
     Clock& m_clock;
     QPointer<qzlLinkwell> m_link;
+    Actions::Reporter* m_reporter = nullptr;
     clsCallBacks* m_callbacks;
     clsAgent* m_supervisor;
     std::unique_ptr<clsCallBacks> m_ownCallbacks;

@@ -52,7 +52,7 @@ const char* const kViewNames[Navigation::ViewCount] = {
     "campaigns",        "lines",          "dial-table",           "active-calls",
     "history",          "active-agents",  "inactive-agents",      "crcs-by-campaign",
     "crcs-by-agent",    "ivr-routines",   "system-activity-log",  "system-error-log",
-    "agent-instant-message-log",
+    "agent-instant-message-log", "supervisor-actions",
 };
 
 // The first row a grid shows, as a model index in its first shown column.
@@ -321,7 +321,8 @@ int ScreenshotTour::takeReportPictures()
     // Each report as Save as PDF writes it, page 1 as a picture.
     static const char* const kReportNames[Reports::ReportTypeCount] = {
         "project-stats", "dial-file",  "calls",        "history",         "active-agents",
-        "system-msgs",   "agent-msgs", "ivr-routines", "crc-by-campaign", "crc-by-agent"};
+        "system-msgs",   "agent-msgs", "ivr-routines", "crc-by-campaign", "crc-by-agent",
+        "supervisor-actions"};
     QTemporaryDir pdfs;
     const QList<Reports::ReportType> types = Reports::allTypes();
     for (int i = 0; i < types.size() && pdfs.isValid(); ++i) {

@@ -11,6 +11,7 @@
 #include "WavePlayer.h"
 #include "app/Console.h"
 #include "app/SecurityLogin.h"
+#include "commands/ActionScope.h"
 #include "base/Texts.h"
 #include "state/ConsoleState.h"
 #include "ui/widgets/Brand.h"
@@ -179,6 +180,7 @@ bool QtUserInterface::runSettingsDialog(SettingsDialogMode mode, ConsoleSettings
                 main->ConfigureListBar();
         };
         hooks.ConfigureForSecurity = [state, main] { applySecurity(main.data(), *state); };
+        hooks.Saved = [state](const QList<Actions::Change>& changes) { recordSettingsSaved(*state, changes); };
     }
     dialog.setModal(true);
     dialog.exec();
@@ -224,6 +226,31 @@ MessageResult QtUserInterface::messageBox(const QString& text, const QString& ti
     case QMessageBox::No: return MessageResult::No;
     default: return MessageResult::Ok;
     }
+}
+
+std::unique_ptr<QMessageBox> QtUserInterface::confirmationBox(const QString& text, const QString& title,
+                                                             QWidget* parent)
+{
+    auto box = std::make_unique<QMessageBox>(QMessageBox::Warning, title, text, QMessageBox::Yes | QMessageBox::No,
+                                             parent);
+    box->setObjectName(QStringLiteral("confirmAction"));
+    box->setDefaultButton(QMessageBox::No);
+    box->setEscapeButton(QMessageBox::No);
+    box->button(QMessageBox::Yes)->setAccessibleName(box->button(QMessageBox::Yes)->text().remove(QLatin1Char('&')));
+    box->button(QMessageBox::No)->setAccessibleName(box->button(QMessageBox::No)->text().remove(QLatin1Char('&')));
+    return box;
+}
+
+bool QtUserInterface::askConfirmation(const QString& text, const QString& title)
+{
+    const std::unique_ptr<QMessageBox> box = confirmationBox(text, title, dialogParent());
+    const bool busy = m_busy;
+    if (busy)
+        QApplication::setOverrideCursor(Qt::ArrowCursor);
+    const int pressed = box->exec();
+    if (busy)
+        QApplication::restoreOverrideCursor();
+    return pressed == QMessageBox::Yes;
 }
 
 // ---------------------------------------------------------------- main window
@@ -329,6 +356,7 @@ frmSettings* QtUserInterface::showSettings()
             main->ConfigureListBar();
     };
     hooks.ConfigureForSecurity = [&state, main] { applySecurity(main.data(), state); };
+    hooks.Saved = [&state](const QList<Actions::Change>& changes) { recordSettingsSaved(state, changes); };
     // The restart unloads the main window, which owns this dialog: it runs
     // once the dialog has closed and control is back in the event loop.
     hooks.RestartSession = [this] { QTimer::singleShot(0, this, &QtUserInterface::restartSession); };

@@ -1,5 +1,10 @@
 #pragma once
 
+class QMessageBox;
+class QWidget;
+
+#include <memory>
+
 #include "app/UserInterface.h"
 
 #include <QObject>
@@ -47,6 +52,9 @@ public:
     void runSecurityLogin(SecurityLogin& login) override;
     MessageResult messageBox(const QString& text, const QString& title, MessageIcon icon,
                              MessageButtons buttons = MessageButtons::Ok) override;
+    bool askConfirmation(const QString& text, const QString& title) override;
+    // The box of that question: Yes and No, No the default and Escape button.
+    static std::unique_ptr<QMessageBox> confirmationBox(const QString& text, const QString& title, QWidget* parent);
 
     void mainWindowLoading(Console& console) override;
     void showMainWindow(bool maximized) override;

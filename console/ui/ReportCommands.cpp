@@ -78,6 +78,7 @@ void ReportCommands::connectMenus()
         {m.printIvrRoutines, Reports::ReportType::IVRRoutines},
         {m.printCrcByCampaign, Reports::ReportType::CRCByCampaign},
         {m.printCrcByAgent, Reports::ReportType::CRCByAgent},
+        {m.printSupervisorActions, Reports::ReportType::SupervisorActions},
     };
     for (const auto& [item, type] : reports)
         hook(item, [this, type = type] { GenerateReport(type); });

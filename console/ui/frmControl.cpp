@@ -187,8 +187,11 @@ void frmControl::buildViews()
     // 4 Active Calls
     m_callGrids[0] = makeGrid(s.grdActiveCalls[0], "grdActiveCalls0", this);
     m_callGrids[1] = makeGrid(s.grdActiveCalls[1], "grdActiveCalls1", this);
-    for (GridView* grid : m_callGrids)
+    for (GridView* grid : m_callGrids) {
         grid->horizontalHeader()->setStretchLastSection(true);  // the status reads whole
+        // A call that ends (a Terminate) leaves no other call selected.
+        grid->setCurrentMovesOnRemoval(false);
+    }
     m_calls = new CallsPanel(m_callGrids[0], m_callGrids[1]);
 
     // 6 Active Agents, 7 Inactive Agents: bound to the agent lists.
@@ -220,6 +223,11 @@ void frmControl::buildViews()
     m_digits->setAlternatingRowColors(false);
     m_ivr = new IvrPanel(m_ivrs, m_digits);
 
+    // 14 Supervisor Actions: newest first; a caption click sorts.
+    m_actionsGrid = makeGrid(s.actions.grid(), "grdSupervisorActions", this);
+    m_actionsGrid->horizontalHeader()->setStretchLastSection(true);
+    connect(m_actionsGrid, &GridView::captionClicked, this, [this](int col) { m_state.actions.sortBy(col); });
+
     m_views = {m_campaigns,
                m_lines,
                new GridPanel(Navigation::DialTableView, m_dial),
@@ -232,7 +240,8 @@ void frmControl::buildViews()
                m_ivr,
                new LogPanel(Navigation::ActivityLogView, s.logs.lstKVRControl()),
                new LogPanel(Navigation::ErrorLogView, s.logs.lstErrors()),
-               new LogPanel(Navigation::AgentMessageLogView, s.logs.lstMessages())};
+               new LogPanel(Navigation::AgentMessageLogView, s.logs.lstMessages()),
+               new GridPanel(Navigation::SupervisorActionsView, m_actionsGrid)};
     // The System Activity Log scrolls by itself from the start.
     logPanel(Navigation::ActivityLogView)->autoScroll()->setChecked(true);
     for (ViewPanel* v : m_views)
@@ -273,6 +282,7 @@ void frmControl::buildMenus()
     m.printIvrRoutines = action(m.print, "mnuPrintIVRRoutines");
     m.printCrcByCampaign = action(m.print, "mnuPrintCRCByCampaign");
     m.printCrcByAgent = action(m.print, "mnuPrintCRCByAgent");
+    m.printSupervisorActions = action(m.print, "mnuPrintSupervisorActions");
     m.exportCsv = action(m.project, "mnuExportCSV");
     m.project->addSeparator();
     m.quit = action(m.project, "mnuQuit", true);
@@ -685,6 +695,19 @@ void frmControl::buildStatusBar()
     m_panelNoCallback->setFrameShadow(QFrame::Sunken);
     statusBar()->addWidget(m_panelCallBack);
     statusBar()->addWidget(m_panelNoCallback);
+    // The newest supervisor action for a few seconds after each command.
+    m_panelLastAction = new QLabel(this);
+    m_panelLastAction->setObjectName(QStringLiteral("sbrLastAction"));
+    m_panelLastAction->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    statusBar()->addWidget(m_panelLastAction, 1);
+    m_lastActionTimer = new QTimer(this);
+    m_lastActionTimer->setObjectName(QStringLiteral("tmrLastAction"));
+    m_lastActionTimer->setSingleShot(true);
+    connect(m_lastActionTimer, &QTimer::timeout, m_panelLastAction, &QLabel::clear);
+    connect(&m_state.actions, &ActionLog::recorded, this, [this](const Actions::Record& record) {
+        m_panelLastAction->setText(record.statusText());
+        m_lastActionTimer->start(ActionShownMs);
+    });
 
     m_panelHealth = new QLabel(this);
     m_panelHealth->setObjectName(QStringLiteral("sbrHealth"));
@@ -841,6 +864,7 @@ void frmControl::LoadCaptions()
     for (int type = 0; type < 5; ++type)
         m_calls->keyCaption(type)->setText(QStringLiteral("= ") + text(6011 + type));
     m_ivr->digitsCaption()->setText(text(6084));
+    m_panelLastAction->setAccessibleName(text(7302));
     m_ivr->setQuestionCaption(text(6085));
     for (int view : {Navigation::ActivityLogView, Navigation::ErrorLogView, Navigation::AgentMessageLogView})
         logPanel(view)->autoScroll()->setText(text(6081));
@@ -851,7 +875,7 @@ void frmControl::LoadCaptions()
         {m.printProjectStats, 6095}, {m.printDialFile, 6096}, {m.printCalls, 6097},
         {m.printHistory, 6098}, {m.printActiveAgents, 6099}, {m.printSystemMsgs, 6100},
         {m.printAgentMsgs, 6102}, {m.printIvrRoutines, 6103}, {m.printCrcByCampaign, 6104},
-        {m.printCrcByAgent, 6105}, {m.exportCsv, 2770}, {m.quit, 6106},
+        {m.printCrcByAgent, 6105}, {m.printSupervisorActions, 7301}, {m.exportCsv, 2770}, {m.quit, 6106},
         {m.addTempDialRecord, 6107}, {m.addDoNotCall, 6108}, {m.hideAgents, 6109},
         {m.hideZeroHistory, 6110}, {m.hideZeroCallRecords, 6111}, {m.hideZeroCrcs, 6112},
         {m.refreshIvrs, 6113}, {m.refreshConnection, 6114}, {m.restoreGridColumns, 6115},

@@ -130,6 +130,7 @@ public:
     GridView* callsGrid(int index) const { return m_callGrids[size_t(index)]; }
     GridView* dialGrid() const { return m_dial; }
     GridView* historyGrid() const { return m_history; }
+    GridView* actionsGrid() const { return m_actionsGrid; }
     GridView* crcGrid(int index) const { return m_crcs[size_t(index)]; }
     GridView* ivrGrid() const { return m_ivrs; }
     GridView* digitsGrid() const { return m_digits; }
@@ -165,6 +166,7 @@ public:
         QAction* printIvrRoutines = nullptr;
         QAction* printCrcByCampaign = nullptr;
         QAction* printCrcByAgent = nullptr;
+        QAction* printSupervisorActions = nullptr;
         QAction* exportCsv = nullptr;  // the current view to a CSV file
         QAction* quit = nullptr;
 
@@ -265,6 +267,9 @@ public:
     // The connection health panel: live, quiet (amber) or reconnecting
     // (red), taken from the state's figures once a second.
     QLabel* healthPanel() const { return m_panelHealth; }
+    // The newest supervisor action, shown for ActionShownMs after each command.
+    QLabel* lastActionPanel() const { return m_panelLastAction; }
+    static constexpr int ActionShownMs = 8000;
     void updateHealthPanel();
     // The bar above the views while the picture is not live (hidden while live).
     QLabel* notLiveBar() const { return m_notLiveBar; }
@@ -370,6 +375,7 @@ private:
     std::array<GridView*, 2> m_callGrids{};
     GridView* m_dial = nullptr;
     GridView* m_history = nullptr;
+    GridView* m_actionsGrid = nullptr;
     std::array<GridView*, 2> m_crcs{};
     GridView* m_ivrs = nullptr;
     GridView* m_digits = nullptr;
@@ -404,6 +410,8 @@ private:
     QLabel* m_panelNoCallback = nullptr;
     QLabel* m_panelHealth = nullptr;
     QLabel* m_notLiveBar = nullptr;
+    QLabel* m_panelLastAction = nullptr;
+    QTimer* m_lastActionTimer = nullptr;
     ReportCommands* m_reports = nullptr;
     // The callback repair window's core lives with the window: it lists the
     // broken callbacks as they arrive, whether the repair window was opened or not.

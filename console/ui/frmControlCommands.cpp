@@ -84,9 +84,9 @@ void frmControl::attachCommands(CommandHost& host)
             });
 
     // Agents.
-    on(m.logOff, [&s] { AgentCommands(s).LogOff(); });
-    on(m.forceAgentDown, [&s] { AgentCommands(s).ForceAgentDown(); });
-    on(m.killAgentConnection, [&s] { AgentCommands(s).KillAgentConnection(); });
+    on(m.logOff, [this] { AgentCommands(m_state, m_host).LogOff(); });
+    on(m.forceAgentDown, [this] { AgentCommands(m_state, m_host).ForceAgentDown(); });
+    on(m.killAgentConnection, [this] { AgentCommands(m_state, m_host).KillAgentConnection(); });
     connect(m.agentCommands, &QMenu::triggered, this, [this, &s](QAction* item) {
         if (m_menus.campaignItems.contains(item)) {
             const WaitGuard guard(this);
@@ -95,7 +95,7 @@ void frmControl::attachCommands(CommandHost& host)
     });
 
     // Calls and IVRs.
-    on(m.terminate, [&s] { CallIvrCommands(s).Terminate(); });
+    on(m.terminate, [this] { CallIvrCommands(m_state, m_host).Terminate(); });
     on(m.resetIvr, [&s] { CallIvrCommands(s).ResetIvr(); });
     on(m.resetAllIvrs, [&s] { CallIvrCommands(s).ResetAllIvrs(); });
     on(m.refreshIvrLists, [&s] { CallIvrCommands(s).RefreshIvrLists(); });

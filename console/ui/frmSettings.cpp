@@ -151,11 +151,13 @@ void frmSettings::build()
     m_logWinSock = named(new QCheckBox(text(6624), options), "chkLogWinSock");
     m_skipWarnings = named(new QCheckBox(text(6621), options), "chkSkipCampaignWarnings");
     m_is564 = named(new QCheckBox(SettingsForm::is564ServerCaption(), options), "chkIs564Server");
+    m_confirmActions = named(new QCheckBox(text(7320), options), "chkConfirmActions");
     {
         auto* v = new QVBoxLayout(options);
         for (QWidget* w : {static_cast<QWidget*>(m_halberd), static_cast<QWidget*>(m_halberdCrc),
                            static_cast<QWidget*>(m_logToQZLogger), static_cast<QWidget*>(m_logWinSock),
-                           static_cast<QWidget*>(m_skipWarnings), static_cast<QWidget*>(m_is564)})
+                           static_cast<QWidget*>(m_skipWarnings), static_cast<QWidget*>(m_is564),
+                           static_cast<QWidget*>(m_confirmActions)})
             v->addWidget(w);
     }
 
@@ -279,6 +281,7 @@ std::vector<frmSettings::FlagBox> frmSettings::flagBoxes() const
         {m_logWinSock, &ConsoleSettings::logWinSock, false},
         {m_skipWarnings, &ConsoleSettings::skipCampaignWarnings, false},
         {m_is564, &ConsoleSettings::is564Server, false},
+        {m_confirmActions, &ConsoleSettings::confirmActions, false},
         {m_authenticate, &ConsoleSettings::filterAuthenticateCampaign, false},
         {m_denyResetDial, &ConsoleSettings::denyResetDial, false},
         {m_denyChangeParameters, &ConsoleSettings::denyChangeParameters, false},

@@ -53,6 +53,7 @@ public:
     QCheckBox* chkLogToQZLogger() const { return m_logToQZLogger; }
     QCheckBox* chkLogWinSock() const { return m_logWinSock; }
     QCheckBox* chkSkipCampaignWarnings() const { return m_skipWarnings; }
+    QCheckBox* chkConfirmActions() const { return m_confirmActions; }
     QCheckBox* chkIs564Server() const { return m_is564; }
     QRadioButton* optSecurity(int i) const { return m_security[size_t(i)]; }
     QCheckBox* ChkAuthenticate() const { return m_authenticate; }
@@ -127,6 +128,7 @@ private:
     QCheckBox* m_logToQZLogger = nullptr;
     QCheckBox* m_logWinSock = nullptr;
     QCheckBox* m_skipWarnings = nullptr;
+    QCheckBox* m_confirmActions = nullptr;
     QCheckBox* m_is564 = nullptr;
     QGroupBox* m_securityGroup = nullptr;
     QWidget* m_securityOptions = nullptr;

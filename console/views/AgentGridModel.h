@@ -151,6 +151,9 @@ public:
     void setSelectedRows(const QList<int>& rows);
     // The same selection by agent ID.
     const QList<qint32>& selectedAgents() const { return m_selectedAgents; }
+    // The grid row that shows an agent, or -1 (a command that asked a
+    // question first finds its agent again by ID).
+    int agentRow(qint32 agentID) const { return rowOfAgent(agentID); }
     void setSelectedAgents(const QList<qint32>& agentIDs);
 
     // --- Redraw ---------------------------------------------------------------------------------

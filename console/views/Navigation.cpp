@@ -6,6 +6,7 @@ namespace {
 constexpr int ManagementCaption = 6089;
 constexpr int RealTimeCaption = 6155;
 constexpr int LogsCaption = 6156;
+constexpr int SupervisorActionsTitle = 7300;
 
 }  // namespace
 
@@ -39,6 +40,7 @@ void Navigation::configure(bool halberdMode, bool hideCrcsByCampaign)
     m_groups[2].items = {{6159, ActivityLogView}, {6160, ErrorLogView}};
     if (!halberdMode)
         m_groups[2].items += Item{6161, AgentMessageLogView};
+    m_groups[2].items += Item{SupervisorActionsTitle, SupervisorActionsView};
 
     m_currentGroup = 1;
     m_currentView = CampaignsView;
@@ -135,6 +137,6 @@ bool Navigation::showView(int view)
 int Navigation::titleNumber(int view)
 {
     static const int titles[ViewCount] = {6001, 6002, 6003, 6004, 6005, 6006, 6007,
-                                          6008, 6009, 6101, 6082, 6083, 6088};
+                                          6008, 6009, 6101, 6082, 6083, 6088, SupervisorActionsTitle};
     return view >= 1 && view <= ViewCount ? titles[view - 1] : 0;
 }

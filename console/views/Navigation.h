@@ -4,16 +4,16 @@
 #include <QString>
 
 // The navigation bar lbrMain of the main window as data: three groups of
-// items, each item showing one of the thirteen views, and for each group the
+// items, each item showing one of the fourteen views, and for each group the
 // item last chosen. Which items exist depends on the Halberd mode and on the
 // HideCRCsByCampaign setting; the window only draws what this holds.
 class Navigation
 {
 public:
     static constexpr int GroupCount = 3;
-    static constexpr int ViewCount = 13;
+    static constexpr int ViewCount = 14;
 
-    // The views (picDisplay 1 to 13).
+    // The views (picDisplay 1 to 14).
     enum View {
         CampaignsView = 1,
         LinesView = 2,
@@ -28,6 +28,7 @@ public:
         ActivityLogView = 11,
         ErrorLogView = 12,
         AgentMessageLogView = 13,
+        SupervisorActionsView = 14,  // the supervisor action log
     };
 
     struct Item

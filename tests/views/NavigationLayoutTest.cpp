@@ -55,12 +55,13 @@ TEST_P(NavigationMapping, ItemsShowTheirViews)
 INSTANTIATE_TEST_SUITE_P(
     Modes, NavigationMapping,
     ::testing::Values(
-        NavigationCase{"Full", false, false, {3, 4, 5, 6, 7, 8, 9, 10}, {11, 12, 13}},
+        NavigationCase{"Full", false, false, {3, 4, 5, 6, 7, 8, 9, 10}, {11, 12, 13, 14}},
         // Item 6 shows CRCs By Agent and item 7 IVR Routines (n + 3 from item 6 on).
-        NavigationCase{"CrcsByCampaignHidden", false, true, {3, 4, 5, 6, 7, 9, 10}, {11, 12, 13}},
-        NavigationCase{"Halberd", true, false, {3, 4, 5, 8, 10}, {11, 12}},
+        NavigationCase{"CrcsByCampaignHidden", false, true, {3, 4, 5, 6, 7, 9, 10}, {11, 12, 13, 14}},
+        // The Supervisor Actions view is there in every mode.
+        NavigationCase{"Halberd", true, false, {3, 4, 5, 8, 10}, {11, 12, 14}},
         // Four items; the fourth shows IVR Routines.
-        NavigationCase{"HalberdCrcsHidden", true, true, {3, 4, 5, 10}, {11, 12}}),
+        NavigationCase{"HalberdCrcsHidden", true, true, {3, 4, 5, 10}, {11, 12, 14}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Navigation, CaptionsComeFromTheirTextNumbers)
@@ -75,7 +76,9 @@ TEST(Navigation, CaptionsComeFromTheirTextNumbers)
     EXPECT_EQ(Navigation::titleNumber(10), 6101);
     EXPECT_EQ(Navigation::titleNumber(11), 6082);
     EXPECT_EQ(Navigation::titleNumber(13), 6088);
-    EXPECT_EQ(Navigation::titleNumber(14), 0);
+    EXPECT_EQ(Navigation::titleNumber(14), 7300);
+    EXPECT_EQ(nav.group(3).items[3].textNumber, 7300);
+    EXPECT_EQ(Navigation::titleNumber(15), 0);
 }
 
 TEST(Navigation, GroupsRememberTheirLastItem)

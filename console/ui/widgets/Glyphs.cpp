@@ -215,6 +215,14 @@ QIcon view(int view)
         });
     case Navigation::ActivityLogView:
         return drawIcon([](QPainter& p, const QRectF&) { document(p, Ink); });
+    case Navigation::SupervisorActionsView:
+        // A document with a tick: what was done, and by whom.
+        return drawIcon([](QPainter& p, const QRectF&) {
+            document(p, Muted);
+            p.setPen(QPen(Accent, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            p.setBrush(Qt::NoBrush);
+            p.drawPolyline(QPolygonF{QPointF(8, 14), QPointF(11, 17), QPointF(17, 9)});
+        });
     case Navigation::ErrorLogView:
         return drawIcon([](QPainter& p, const QRectF&) {
             QPainterPath t;

@@ -536,6 +536,20 @@ void GridView::fitColumnsToValues()
     }
 }
 
+void GridView::rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end)
+{
+    const QModelIndex current = currentIndex();
+    if (!m_currentMovesOnRemoval && current.isValid() && !parent.isValid() && current.row() >= start
+        && current.row() <= end) {
+        // The grid forgets its current row itself; the view must not pick a neighbour.
+        m_syncing = true;
+        selectionModel()->clearSelection();
+        selectionModel()->setCurrentIndex({}, QItemSelectionModel::NoUpdate);
+        m_syncing = false;
+    }
+    QTableView::rowsAboutToBeRemoved(parent, start, end);
+}
+
 void GridView::sectionResized(int logical, int oldSize, int newSize)
 {
     Q_UNUSED(oldSize);

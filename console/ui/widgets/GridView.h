@@ -84,6 +84,11 @@ public:
     // reported (columnMoveRequested) and the grid's owner carries it out in
     // the core. -1 (the default) allows no move.
     void setFirstMovableColumn(int first);
+    // When the current row goes away: by default the view makes a
+    // neighbouring row current; off, no row is current afterwards (a grid
+    // whose rows are acted on, so that a second key press does not act on
+    // another row).
+    void setCurrentMovesOnRemoval(bool moves) { m_currentMovesOnRemoval = moves; }
     int firstMovableColumn() const { return m_firstMovable; }
     // Every cell bold (the agent grids); the header is never bold.
     void setBoldCells(bool bold);
@@ -169,6 +174,7 @@ protected:
     void updateGeometries() override;
     // Keeps the current cell out from under the frozen columns.
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    void rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) override;
 
 private:
     friend class FrozenColumnView;
@@ -199,6 +205,7 @@ private:
     bool m_boldCells = false;
     bool m_applying = false;
     bool m_syncing = false;
+    bool m_currentMovesOnRemoval = true;
     QMetaObject::Connection m_flashConnection;
     FrozenColumnView* m_frozen = nullptr;
     GridDelegate* m_frozenDelegate = nullptr;
