@@ -285,7 +285,9 @@ TEST_F(CommandsWindow, TerminateEndsTheCall)
         return false;
     };
     EXPECT_TRUE(QTest::qWaitFor([&] { return !shown(); }, 20000));
-    EXPECT_TRUE(ui->boxes.empty());
+    // The one box is the question before it, answered Yes.
+    ASSERT_EQ(ui->boxes.size(), 1u);
+    EXPECT_TRUE(ui->boxes[0].text.startsWith(QStringLiteral("Terminate call ") + call)) << ui->boxes[0].text.toStdString();
 }
 
 TEST_F(CommandsWindow, DraggingCampaignsFromTheListIntoTheGrids)
