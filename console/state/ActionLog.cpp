@@ -71,9 +71,9 @@ QJsonObject Record::toJson() const
     // The offset written out, whatever zone the date-time carries.
     const QDateTime stamped = time.toOffsetFromUtc(time.offsetFromUtc());
     o.insert(QLatin1String("time"), stamped.toString(Qt::ISODateWithMs));
-    const QString zone = time.timeZoneAbbreviation();
-    if (!zone.isEmpty())
-        o.insert(QLatin1String("zone"), zone);
+    const QString abbreviation = zone.isEmpty() ? time.timeZoneAbbreviation() : zone;
+    if (!abbreviation.isEmpty())
+        o.insert(QLatin1String("zone"), abbreviation);
     o.insert(QLatin1String("supervisor"), supervisor);
     o.insert(QLatin1String("command"), key(command));
     if (target.kind != TargetKind::None) {
@@ -114,7 +114,7 @@ QByteArray Record::toLine() const
 
 QString Record::timeText() const
 {
-    return time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss t"));
+    return time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss ")) + (zone.isEmpty() ? time.timeZoneAbbreviation() : zone);
 }
 
 QString Record::targetText() const
@@ -238,23 +238,28 @@ void ActionLog::record(Record record)
     record.sequence = ++m_sequence;
     if (!record.time.isValid())
         record.time = m_now();
+    // The zone is looked up once (each look-up reads the system's zone).
+    if (record.zone.isEmpty())
+        record.zone = record.time.timeZoneAbbreviation();
     if (record.supervisor.isEmpty())
         record.supervisor = supervisor();
 
     m_unwritten.push_back(record.toLine());
-    while (int(m_unwritten.size()) > MemoryLimit)
+    while (int(m_unwritten.size()) > UnwrittenLimit)
         m_unwritten.pop_front();
     writeLines();
 
     m_records.push_back(std::move(record));
-    bool dropped = false;
+    int dropped = 0;
     while (int(m_records.size()) > MemoryLimit) {
         m_records.pop_front();
-        dropped = true;
+        ++dropped;
     }
     const Record& added = m_records.back();
-    if (!dropped && m_sortCol == TimeCol && !m_ascending) {
-        // Newest first: the new row goes on top.
+    if (m_sortCol == TimeCol && !m_ascending) {
+        // Newest first: the new row goes on top, the oldest leave the bottom.
+        for (; dropped > 0 && m_grid.Rows() > m_grid.FixedRows(); --dropped)
+            m_grid.removeRow(m_grid.Rows() - 1);
         const int row = m_grid.insertRow(m_grid.FixedRows());
         fillRow(row, added);
     } else {
@@ -267,7 +272,6 @@ bool ActionLog::writeLines()
 {
     if (m_unwritten.empty())
         return true;
-    const QString path = filePath();
     QString error;
     qint64 pending = 0;
     for (const QByteArray& line : m_unwritten)
@@ -275,16 +279,18 @@ bool ActionLog::writeLines()
     if (!rotateIfNeeded(std::min(pending, m_maxBytes))) {
         error = m_file.errorString();
     } else if (!m_file.isOpen()) {
+        const QString path = filePath();
         QDir().mkpath(QFileInfo(path).absolutePath());
         m_file.setFileName(path);
         // Created for the owner alone; only ever appended to.
         if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append,
                          QFileDevice::ReadOwner | QFileDevice::WriteOwner))
             error = m_file.errorString();
+        m_fileSize = m_file.isOpen() ? m_file.size() : 0;
     }
     while (error.isEmpty() && !m_unwritten.empty()) {
         const QByteArray& line = m_unwritten.front();
-        if (m_file.size() > 0 && m_file.size() + line.size() > m_maxBytes) {
+        if (m_fileSize > 0 && m_fileSize + line.size() > m_maxBytes) {
             if (!rotateIfNeeded(line.size())) {
                 error = m_file.errorString();
                 break;
@@ -294,6 +300,7 @@ bool ActionLog::writeLines()
                 error = m_file.errorString();
                 break;
             }
+            m_fileSize = m_file.size();
         }
         if (m_file.write(line) != line.size() || !m_file.flush()) {
             error = m_file.errorString();
@@ -301,6 +308,7 @@ bool ActionLog::writeLines()
             m_file.close();
             break;
         }
+        m_fileSize += line.size();
         m_unwritten.pop_front();
     }
     if (error.isEmpty()) {
@@ -309,17 +317,17 @@ bool ActionLog::writeLines()
     }
     if (!m_failing) {
         m_failing = true;
-        emit writeFailed(text(7330).arg(QDir::toNativeSeparators(path), error));
+        emit writeFailed(text(7330).arg(QDir::toNativeSeparators(filePath()), error));
     }
     return false;
 }
 
 bool ActionLog::rotateIfNeeded(qint64 incoming)
 {
-    const QString path = filePath();
-    const qint64 size = m_file.isOpen() ? m_file.size() : QFileInfo(path).size();
+    const qint64 size = m_file.isOpen() ? m_fileSize : QFileInfo(filePath()).size();
     if (size == 0 || size + incoming <= m_maxBytes)
         return true;
+    const QString path = filePath();
     if (!QFileInfo(path).isFile())
         return true;  // a device or a pipe is not rotated
     m_file.close();
@@ -337,7 +345,10 @@ bool ActionLog::rotateIfNeeded(qint64 incoming)
         return false;
     }
     m_file.setFileName(path);
-    return m_file.open(QIODevice::WriteOnly | QIODevice::Append, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const bool opened =
+        m_file.open(QIODevice::WriteOnly | QIODevice::Append, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    m_fileSize = opened ? m_file.size() : 0;
+    return opened;
 }
 
 void ActionLog::fillRow(int row, const Record& record)

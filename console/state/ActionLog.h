@@ -71,6 +71,7 @@ struct Record
 {
     qint64 sequence = 0;  // order of recording in this run, from 1
     QDateTime time;       // local time, with its offset from UTC
+    QString zone;         // the zone's abbreviation then ("CET"); found from time when empty
     QString supervisor;   // the logged-in supervisor's login, or the machine user
     Command command = Command::Start;
     Target target;
@@ -124,7 +125,11 @@ class ActionLog : public QObject, public Actions::Reporter
 public:
     static constexpr qint64 DefaultMaxBytes = 10 * 1024 * 1024;
     static constexpr int DefaultKeptFiles = 5;
-    static constexpr int MemoryLimit = 20000;  // records in memory (and in the view)
+    // Records in memory and in the view (older ones are in the file): the
+    // view's newest-first row goes in on top, which moves every row below.
+    static constexpr int MemoryLimit = 5000;
+    // Lines kept for the file while it cannot be written.
+    static constexpr int UnwrittenLimit = 50000;
     static constexpr const char* FileName = "actions.jsonl";
 
     // The view's columns.
@@ -189,6 +194,7 @@ private:
     std::deque<Actions::Record> m_records;
     std::deque<QByteArray> m_unwritten;
     QFile m_file;
+    qint64 m_fileSize = 0;  // of the open file
     bool m_failing = false;
     GridModel m_grid;
     int m_sortCol = TimeCol;

@@ -9,7 +9,7 @@ class QTimer;
 
 // Pictures of the main window for the documentation and for checking how the
 // console looks: once the window has been shown for a while, every one of its
-// thirteen views is shown in turn and the window is saved as a PNG, then the
+// fourteen views is shown in turn and the window is saved as a PNG, then the
 // window is closed, which ends the console like Quit.
 //
 // The console takes it from its environment, so that a script can ask for it
@@ -17,7 +17,7 @@ class QTimer;
 //   MORVIK_SCREENSHOTS=DIR          the folder the pictures go to (created)
 //   MORVIK_SCREENSHOTS_AFTER=SECS   how long to wait after the window shows (default 60)
 //   MORVIK_SCREENSHOTS_SET=NAME     only a part of the tour: "views" (the
-//                                   thirteen views) or "status" (the status
+//                                   fourteen views) or "status" (the status
 //                                   bar, 30-status-bar.png); every picture
 //                                   when absent
 class ScreenshotTour : public QObject
@@ -33,7 +33,7 @@ public:
     // "01-campaigns.png" to "13-agent-instant-message-log.png".
     static QString fileName(int view);
 
-    // Saves the thirteen pictures now; returns how many were written.
+    // Saves the fourteen pictures now; returns how many were written.
     int takePictures();
     // Pictures of what the supervisor's commands show: the campaign pop-up
     // menu (14-campaign-menu.png), the agent pop-up menu (15-agent-menu.png)

@@ -63,7 +63,7 @@ private:
     bool m_dragging = false;
 };
 
-// One of the thirteen views (picDisplay): a title bar over the view's
+// One of the fourteen views (picDisplay): a title bar over the view's
 // contents, laid out in twips by the rules of the main window.
 class ViewPanel : public QWidget
 {

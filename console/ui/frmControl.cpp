@@ -1184,6 +1184,7 @@ void frmControl::nameGrids()
         {N::CrcsByCampaignView, {m_crcs[0]}},
         {N::CrcsByAgentView, {m_crcs[1]}},
         {N::IvrRoutinesView, {m_ivrs, m_digits}},
+        {N::SupervisorActionsView, {m_actionsGrid}},
     };
     m_lstCampaigns->setAccessibleName(text(N::titleNumber(N::CampaignsView)));
     for (const auto& [view, grids] : views) {

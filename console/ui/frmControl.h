@@ -51,7 +51,7 @@ class ReportCommands;
 class ViewPanel;
 class LinesCalls;
 
-// The main window: the navigation bar, the thirteen views, the menus and the
+// The main window: the navigation bar, the fourteen views, the menus and the
 // status bar over the console state. It shows the state's view models and
 // turns the supervisor's gestures into calls on the core; it never changes a
 // figure itself.
@@ -91,7 +91,7 @@ public:
     // texts in this window's font (the console asks for it with
     // fitCampaignColumnsRequested).
     void FitCampaignColumns();
-    // Widens the columns of every grid of the thirteen views that cannot show
+    // Widens the columns of every grid of the fourteen views that cannot show
     // their values (the widest text of their format, the rows they hold),
     // unless the supervisor has sized them: at the end of the load and after
     // Restore Grid Columns.

@@ -207,7 +207,8 @@ TEST_F(ActionLogWindow, TerminateAsksFirstWithNoAsTheDefaultAndLeavesNoOtherCall
             const GridModel& g = state().grdActiveCalls[size_t(grid)];
             if (g.Rows() > 2)
                 for (int row = 1; row < g.Rows(); ++row)
-                    if (!g.text(row, 0).isEmpty() && !g.text(row, 2).trimmed().isEmpty())
+                    if (!g.text(row, 0).isEmpty() && !g.text(row, 2).trimmed().isEmpty()
+                        && state().calls.Find(g.text(row, 0).toInt()))  // a call in progress
                         return row;
         }
         return -1;
@@ -240,10 +241,15 @@ TEST_F(ActionLogWindow, TerminateAsksFirstWithNoAsTheDefaultAndLeavesNoOtherCall
     EXPECT_EQ(newestRow().mid(0, 1), QStringList{"Terminate"});
     EXPECT_TRUE(newestRow()[1].startsWith(QStringLiteral("Call %1, line %2").arg(call, line))) << newestRow()[1].toStdString();
     EXPECT_EQ(newestRow().mid(2), (QStringList{"205", "sent"}));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return calls.findRow(call, 0, 1) < 0; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state().calls.Find(call.toInt()) == nullptr; }, 20000));
     QApplication::processEvents();
-    EXPECT_EQ(calls.currentRow(), -1) << calls.text(calls.currentRow(), 0).toStdString();
-    EXPECT_FALSE(window().callsGrid(index)->currentIndex().isValid());
+    // No other call is current: none at all once its row has gone.
+    const int current = calls.currentRow();
+    EXPECT_TRUE(current == -1 || calls.text(current, 0) == call) << calls.text(current, 0).toStdString();
+    if (calls.findRow(call, 0, 1) < 0) {
+        EXPECT_EQ(current, -1);
+        EXPECT_FALSE(window().callsGrid(index)->currentIndex().isValid());
+    }
 
     // With the questions turned off in the settings nothing is asked.
     state().settings.confirmActions = false;

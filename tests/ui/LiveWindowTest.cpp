@@ -231,7 +231,7 @@ TEST_F(LiveWindow, AHalberdServerLeavesTheAgentViewsOutOfTheNavigation)
     const int expected[] = {3, 4, 5, 8, 10};
     for (int item = 1; item <= 5; ++item)
         EXPECT_EQ(w.navigation().viewOf(2, item), expected[item - 1]) << item;
-    EXPECT_EQ(bar->itemCount(3), 2);
+    EXPECT_EQ(bar->itemCount(3), 3) << "System Activity, System Errors, Supervisor Actions";
     EXPECT_FALSE(w.menus().hideAgents->isVisible());
     EXPECT_FALSE(w.menus().printActiveAgents->isVisible());
     EXPECT_FALSE(w.callBackPanel()->isVisible());

@@ -99,7 +99,7 @@ TEST_F(MainWindow, HalberdModeLeavesOutTheAgentViews)
     state.settings.hideCrcsByCampaign = true;
     frmControl& w = open();
     ASSERT_EQ(w.navigationBar()->itemCount(2), 4);
-    EXPECT_EQ(w.navigationBar()->itemCount(3), 2);
+    EXPECT_EQ(w.navigationBar()->itemCount(3), 3) << "System Activity, System Errors, Supervisor Actions";
     clickItem(2, 4);
     EXPECT_EQ(w.currentView(), 10);
 }

@@ -30,13 +30,14 @@ TEST(ScreenshotTour, SavesOnePictureOfEachViewAfterTheWait)
     window.show();
     window.showView(5);
     ASSERT_TRUE(QTest::qWaitFor([&] { return finished.count() > 0; }, 10000));
-    EXPECT_EQ(finished.at(0).at(0).toInt(), 13);
+    EXPECT_EQ(finished.at(0).at(0).toInt(), 14);
     EXPECT_EQ(window.currentView(), 5);
 
     EXPECT_EQ(ScreenshotTour::fileName(1), "01-campaigns.png");
     EXPECT_EQ(ScreenshotTour::fileName(13), "13-agent-instant-message-log.png");
-    EXPECT_EQ(ScreenshotTour::fileName(14), QString());
-    for (int view = 1; view <= 13; ++view) {
+    EXPECT_EQ(ScreenshotTour::fileName(14), "14-supervisor-actions.png");
+    EXPECT_EQ(ScreenshotTour::fileName(15), QString());
+    for (int view = 1; view <= 14; ++view) {
         const QImage picture(QDir(folder).filePath(ScreenshotTour::fileName(view)));
         EXPECT_EQ(picture.size(), window.size() * window.devicePixelRatio()) << view;
     }
@@ -57,7 +58,7 @@ TEST(ScreenshotTour, PicturesTheWarningsAndEachReport)
     window.showView(4);
 
     const bool pdftoppm = !QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty();
-    EXPECT_EQ(tour.takeReportPictures(), pdftoppm ? 12 : 2);
+    EXPECT_EQ(tour.takeReportPictures(), pdftoppm ? 13 : 2);
     EXPECT_EQ(window.currentView(), 4);
     const QDir pictures(dir.path());
     EXPECT_FALSE(QImage(pictures.filePath(QStringLiteral("40-warnings.png"))).isNull());
@@ -68,7 +69,7 @@ TEST(ScreenshotTour, PicturesTheWarningsAndEachReport)
         EXPECT_TRUE(crcs.width() > 400 && crcs.width() < crcs.height()) << crcs.width();
         const QImage agents(pictures.filePath(QStringLiteral("41-report-05-active-agents.png")));
         EXPECT_GT(agents.width(), agents.height());
-        EXPECT_EQ(pictures.entryList({QStringLiteral("41-report-*.png")}).size(), 10);
+        EXPECT_EQ(pictures.entryList({QStringLiteral("41-report-*.png")}).size(), 11);
     }
     EXPECT_TRUE(pictures.entryList({QStringLiteral("42-*.png")}).isEmpty());
 }
