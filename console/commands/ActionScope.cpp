@@ -1,6 +1,7 @@
 #include "ActionScope.h"
 
 #include "CommandHost.h"
+#include "CommandSupport.h"
 #include "base/ErrorInfo.h"
 #include "base/Texts.h"
 #include "state/ConsoleState.h"
@@ -66,6 +67,10 @@ void ActionScope::failed()
     if (info.number == LinkwellError::DataTimedOut) {
         m_record.outcome = Outcome::NoAnswer;
         m_record.detail.clear();
+    } else if (info.number == CommandSupport::NotLive) {
+        // Refused at once while the console is not live: a rule, not a failure.
+        m_record.outcome = Outcome::Refused;
+        m_record.detail = info.description;
     } else {
         m_record.outcome = Outcome::Failed;
         m_record.detail = info.numberAndDescription();

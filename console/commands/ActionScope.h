@@ -37,7 +37,8 @@ public:
     // A rule of the console stopped the command (the rule's text).
     void refused(const QString& rule);
     // Inside a catch block: the caught failure; a reply that never came
-    // reads "no answer".
+    // reads "no answer", a command refused while the console is not live
+    // "refused" with the reason.
     void failed();
     void succeeded();
     void rejected(int result);

@@ -60,6 +60,7 @@ struct PauseCase
     int securityMode;
     std::optional<int> reply;  // none: never answered
     bool linked;
+    bool live;
     QList<int> codes;
     QString outcome;
 };
@@ -77,6 +78,8 @@ TEST_P(PauseOutcomes, OneRecordWithItsOutcome)
         server.silence(45);
     if (!c.linked)
         state->setLink(nullptr);
+    if (!c.live)
+        state->health.notLive(QDateTime::currentDateTime());
     CampaignControl(*state, host).Pause();
     ASSERT_EQ(records.list.size(), 1u);
     const Actions::Record& r = records.list.front();
@@ -91,11 +94,13 @@ TEST_P(PauseOutcomes, OneRecordWithItsOutcome)
 
 INSTANTIATE_TEST_SUITE_P(
     Commands, PauseOutcomes,
-    ::testing::Values(PauseCase{"Succeeded", 0, 0, true, {45}, "succeeded "},
-                      PauseCase{"RefusedByTheServer", 0, 1, true, {45}, "rejected 1"},
-                      PauseCase{"NoAnswer", 0, std::nullopt, true, {45}, "no answer "},
-                      PauseCase{"RefusedInViewOnly", 2, 0, true, {}, "refused View Only security mode"},
-                      PauseCase{"FailedWithoutAConnection", 0, 0, false, {}, "failed "}),
+    ::testing::Values(PauseCase{"Succeeded", 0, 0, true, true, {45}, "succeeded "},
+                      PauseCase{"RefusedByTheServer", 0, 1, true, true, {45}, "rejected 1"},
+                      PauseCase{"NoAnswer", 0, std::nullopt, true, true, {45}, "no answer "},
+                      PauseCase{"RefusedInViewOnly", 2, 0, true, true, {}, "refused View Only security mode"},
+                      // Refused at once while reconnecting: nothing went out.
+                      PauseCase{"RefusedWhileNotLive", 0, 0, true, false, {}, "refused "},
+                      PauseCase{"FailedWithoutAConnection", 0, 0, false, true, {}, "failed "}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ActionRecordsTest, TerminateAsksNamingTheCallAndANoRecordsNothing)

@@ -65,21 +65,6 @@ public:
         m_process.waitForFinished(10000);
     }
 
-    // With --control among the options: sends one control command (see
-    // sim/README.md) and waits for its answer; true when it was done.
-    bool control(const QString& command)
-    {
-        m_process.write(command.toUtf8() + '\n');
-        QByteArray out;
-        const bool answered = QTest::qWaitFor(
-            [&] {
-                out += m_process.readAllStandardOutput();
-                return out.contains('\n');
-            },
-            10000);
-        return answered && out.startsWith("ok");
-    }
-
     quint16 port() const { return m_port; }
     QString address() const { return QStringLiteral("127.0.0.1:%1").arg(m_port); }
     const QString& error() const { return m_error; }

@@ -171,7 +171,7 @@ TEST_F(ActionLogWindow, EachCommandIsRecordedWithItsOutcome)
     EXPECT_EQ(newestRow(), (QStringList{"Pause", "Campaign 8 (Holiday Promo)", "", "refused: View Only security mode"}));
 
     // No answer: the server stops replying.
-    ASSERT_TRUE(sim.control(QStringLiteral("replies off")));
+    ASSERT_TRUE(sim.control(QStringLiteral("replies off")).startsWith(QLatin1String("ok")));
     selectCampaign(1);
     ASSERT_TRUE(pause->isEnabled());
     QTest::mouseClick(pause, Qt::LeftButton);
