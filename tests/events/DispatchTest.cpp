@@ -186,6 +186,33 @@ INSTANTIATE_TEST_SUITE_P(
                  EXPECT_EQ(s.calls.Count(), 0);
                  EXPECT_EQ(s.grdActiveCalls[0].findRow("1001", 0, 1), -1);
              }},
+        Case{"ACallIdSeenAgainReplacesItsRow", msg({7, 0, 1001, "10\tIB\t9:05:00\t6175550199\tRinging", 0, 1}),
+             [](ConsoleState& s) {
+                 Dispatcher(s).ProcessMessage(msg({7, 0, 1001, "10\tOB\t9:00:00\t6175550100\tDialing", 0, 1}));
+             },
+             [](ConsoleState& s) {
+                 EXPECT_EQ(s.grdActiveCalls[0].Rows(), 2);  // captions and the one call
+                 EXPECT_EQ(s.grdActiveCalls[0].text(1, 4), "6175550199");
+                 EXPECT_EQ(s.calls.Count(), 1);
+                 EXPECT_EQ(s.calls.Find(1001)->CallType(), 0);
+             }},
+        Case{"ACallbackIdSeenAgainReplacesItAndKeepsTheClaim",
+             msg({81, 5, 101, 10, "2024-03-04 10:00:00", "6175550199", "", "new note", "Ann"}),
+             [](ConsoleState& s) {
+                 Dispatcher(s).ProcessMessage(msg({81, 5, 101, 10, "2024-03-04 09:00:00", "6175550100", "", "old", "Ann"}));
+                 s.callbacks()->Find(5)->setSuperClaimed(true);
+             },
+             [](ConsoleState& s) {
+                 EXPECT_EQ(s.callbacks()->Count(), 1);
+                 EXPECT_EQ(s.callbacks()->Find(5)->PhoneNum(), "6175550199");
+                 EXPECT_TRUE(s.callbacks()->Find(5)->SuperClaimed());
+             }},
+        Case{"ACampaignAddedAgainKeepsItsPlace", msg({16, 10, "Sales Renamed", 0, "True", 1}), nullptr,
+             [](ConsoleState& s) {
+                 // Not refused as a duplicate key (the message is not failed).
+                 EXPECT_TRUE(s.logs.lstErrors()->lines().isEmpty());
+                 EXPECT_EQ(s.mobjProjects.Find(10)->ProjectName(), "Sales Renamed");
+             }},
         Case{"CallEventsBeforeTheFlagDropped", msg({7, 0, 1001, "10\tOB\t9:00\t1\tDialing", 0, 1}),
              [](ConsoleState& s) { s.callEvents = false; },
              [](ConsoleState& s) { EXPECT_EQ(s.calls.Count(), 0); }},
@@ -529,6 +556,20 @@ TEST_F(DispatchTest, MessagesQueuedWhileProcessingWaitForTheOuterLoop)
     dispatcher->ProcessCmdMsgs();
     EXPECT_EQ(activity(), (QStringList{"one", "two"}));
     EXPECT_TRUE(state->mcolCmdMessages.isEmpty());
+}
+
+// While the picture is fetched again after a reconnection nothing queued is
+// applied; released, the queue is applied in arrival order.
+TEST_F(DispatchTest, HeldMessagesWaitAndAreAppliedInOrderWhenReleased)
+{
+    state->holdMessages = true;
+    dispatcher->IncomingMessage(msg({97, "one"}));
+    dispatcher->IncomingMessage(msg({97, "two"}));
+    EXPECT_EQ(state->mcolCmdMessages.size(), 2);
+    EXPECT_TRUE(activity().isEmpty());
+    state->holdMessages = false;
+    dispatcher->ProcessCmdMsgs();
+    EXPECT_EQ(activity(), (QStringList{"one", "two"}));
 }
 
 }  // namespace
