@@ -391,9 +391,8 @@ void DialHistoryCrc::UpdateHistoryGrid(qint32 campaignID, const QString& history
 
     RedrawGuard guard(grid);
     bool matched = false;
-    for (int row = 2; row < grid.Rows(); ++row) {
-        if (grid.text(row, idCol) != id)
-            continue;
+    // The campaign's rows through the grid's row index, not a scan of every row.
+    for (const int row : grid.findRows(id, idCol, 2)) {
         matched = true;
         grid.setRowText(row, arranged);
         grid.setRowHidden(row, m_state.hideZeroHistory && grid.text(row, totalCol) == QLatin1String("0"));

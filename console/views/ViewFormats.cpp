@@ -10,11 +10,26 @@ namespace ViewFormat {
 
 namespace {
 
-QLocale plainLocale()
+// The default locale without group separators, made again only when the
+// default locale changes (the language): the grids format thousands of
+// figures a second, and setting the options copies the locale's data.
+const QLocale& plainLocale()
 {
-    QLocale locale;
-    locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
-    return locale;
+    struct Cache
+    {
+        QLocale base = QLocale::c();
+        QLocale plain = QLocale::c();
+        bool known = false;
+    };
+    thread_local Cache cache;
+    const QLocale current;
+    if (!cache.known || current != cache.base) {
+        cache.base = current;
+        cache.plain = current;
+        cache.plain.setNumberOptions(current.numberOptions() | QLocale::OmitGroupSeparator);
+        cache.known = true;
+    }
+    return cache.plain;
 }
 
 }  // namespace

@@ -226,3 +226,18 @@ TEST(CampaignGridTotals, CountTopLevelCampaignRowsOnly)
     CampaignGrids::setup(queues, 3);
     EXPECT_TRUE(ofCampaigns(queues, 3).isEmpty());
 }
+
+// The figures follow the default locale when it changes (the language), as
+// the formatting keeps one locale between calls.
+TEST(ViewFormat, FiguresFollowTheDefaultLocale)
+{
+    const QLocale old;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    EXPECT_EQ(ViewFormat::fixed(12345.5, 1), QStringLiteral("12345.5"));
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_EQ(ViewFormat::fixed(12345.5, 1), QStringLiteral("12345,5"));
+    EXPECT_EQ(ViewFormat::percent(0.125, 1), QStringLiteral("12,5%"));
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    EXPECT_EQ(ViewFormat::fixed(12345.5, 1), QStringLiteral("12345.5"));
+    QLocale::setDefault(old);
+}
