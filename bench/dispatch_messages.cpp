@@ -1,10 +1,12 @@
 // How fast the console applies the server's live stream: a realistic mix of
 // campaign statistics (11), agent records and status texts (150, 225), ACD
 // figures (234), call events (7), history (3) and dial-table statistics (5)
-// for a centre of 200 campaigns and 2,000 agents, taken from the simulator.
+// for a centre of 200 campaigns and 2,000 agents (BENCH_CAMPAIGNS and
+// BENCH_AGENTS), taken from the simulator.
 // The same stream is measured three ways: cutting and reading its frames
 // alone (the messaging library's share), applying the decoded messages
 // through the dispatcher, and both together.
+#include "common/CentreSize.h"
 #include "support/CentreLoad.h"
 
 #include "base/Clock.h"
@@ -15,6 +17,8 @@
 #include "FrameDecoder.h"
 #include "SimOptions.h"
 #include "SimWorld.h"
+
+#include <cstdio>
 
 #include <benchmark/benchmark.h>
 
@@ -52,8 +56,8 @@ Centre& centre()
     static std::unique_ptr<Centre> built = [] {
         auto c = std::make_unique<Centre>();
         sim::Options options;
-        options.campaigns = 200;
-        options.agents = 2000;
+        options.campaigns = CentreSize::campaigns(200);
+        options.agents = CentreSize::agents(2000);
         options.lines = 500;
         QString error;
         std::optional<sim::Scenario> scenario = sim::buildScenario(options, &error);
@@ -68,7 +72,9 @@ Centre& centre()
         const centre_load::Totals totals = centre_load::load(*c->state, [&](qint16 route, const QVariantList& list) {
             return texts(c->world->command(c->session, route, texts(list)));
         });
-        if (totals.campaigns < 200 || totals.agents < 2000)
+        std::printf("Centre: %s, 500 lines (BENCH_CAMPAIGNS, BENCH_AGENTS)\n",
+                    CentreSize::describe(options.campaigns, options.agents).c_str());
+        if (totals.campaigns < options.campaigns || totals.agents < options.agents)
             qFatal("centre: %d campaigns, %d agents", totals.campaigns, totals.agents);
 
         // The mix, and an end for every call it started, so that replaying
