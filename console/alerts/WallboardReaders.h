@@ -31,7 +31,7 @@
 class WallboardReaders
 {
 public:
-    static constexpr int MaxReaders = 4;
+    static constexpr int MaxReaders = 8;
     static constexpr int MaxReadersPerPeer = 2;
     static constexpr double AcceptBurst = 10;
     static constexpr double AcceptEverySeconds = 0.5;

@@ -439,7 +439,7 @@ TEST_P(WallboardHostile, ARealReaderGetsEveryBlock)
         pest.start(2);
         break;
     case Hostile::FillsEveryPlace:
-        for (const char* address : {"127.0.0.2", "127.0.0.3", "127.0.0.4"})
+        for (const char* address : {"127.0.0.2", "127.0.0.3", "127.0.0.4", "127.0.0.5", "127.0.0.6"})
             for (int i = 0; i < 3; ++i)
                 hostile.push_back(clientFrom(address, port));
         break;
@@ -517,17 +517,16 @@ TEST(WallboardReadersBook, PacesRequestsPerPeerAndBoundsWhatItHolds)
 
     // Other peers fill the remaining places; with none stalling, a newcomer
     // takes a place of the peer that holds two, and then one more is turned away.
-    EXPECT_TRUE(book.request(id++, QStringLiteral("10.0.0.2"), 700).accepted);
-    EXPECT_TRUE(book.request(id++, QStringLiteral("10.0.0.3"), 700).accepted);
-    EXPECT_EQ(book.count(), WallboardReaders::MaxReaders);
-    EXPECT_TRUE(book.request(id++, QStringLiteral("10.0.0.4"), 700).accepted);
+    for (int peer = 2; book.count() < WallboardReaders::MaxReaders; ++peer)
+        EXPECT_TRUE(book.request(id++, QStringLiteral("10.0.0.%1").arg(peer), 700).accepted);
+    EXPECT_TRUE(book.request(id++, QStringLiteral("10.0.0.100"), 700).accepted);
     EXPECT_EQ(book.countFrom(a), 1);
-    EXPECT_FALSE(book.request(id++, QStringLiteral("10.0.0.6"), 700).accepted);
+    EXPECT_FALSE(book.request(id++, QStringLiteral("10.0.0.101"), 700).accepted);
 
     // A reader with data still waiting gets a strike; a new request takes its place.
     const WallboardReaders::Id slow = book.ids().back();
     EXPECT_TRUE(book.beforeBlock(slow, 100));
-    const auto admission = book.request(id++, QStringLiteral("10.0.0.5"), 800);
+    const auto admission = book.request(id++, QStringLiteral("10.0.0.102"), 800);
     EXPECT_TRUE(admission.accepted);
     ASSERT_EQ(admission.dropped.size(), 1u);
     EXPECT_EQ(admission.dropped[0], slow);
