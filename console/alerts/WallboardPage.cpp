@@ -35,8 +35,9 @@ h2{font-size:1.7rem;margin:0;flex:1;overflow:hidden;text-overflow:ellipsis;white
 .s6 .state{background:var(--stalebg);color:var(--stale)}
 .row{display:grid;grid-template-columns:repeat(5,1fr);gap:.3rem;margin-top:.35rem}
 .row.agents{grid-template-columns:repeat(4,1fr)}
-.fig{display:flex;flex-direction:column;align-items:center;padding:.2rem 0;border-radius:.3rem}
-.fig .v{font-size:2.3rem;font-weight:bold;font-variant-numeric:tabular-nums}
+.fig{display:flex;flex-direction:column;align-items:center;padding:.2rem 0;border-radius:.3rem;min-width:0}
+.fig .v{font-size:2.3rem;font-weight:bold;font-variant-numeric:tabular-nums;white-space:nowrap}
+.row.calls .fig .v{font-size:1.8rem}
 .fig .k{font-size:.95rem;color:var(--muted);text-align:center}
 .fig.w1{background:var(--w1bg)}.fig.w1 .v{color:var(--w1)}
 .fig.w2{background:var(--w2bg)}.fig.w2 .v{color:var(--w2)}

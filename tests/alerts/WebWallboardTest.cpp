@@ -197,6 +197,33 @@ TEST_F(WebWallboardServer, EveryTextIsEscaped)
     EXPECT_TRUE(metrics.contains("morvik_campaign_paused{campaign_id=\"14\",campaign=\"Winter\"} 1\n"));
 }
 
+TEST_F(WebWallboardServer, FiguresTakeTheWarningLevelsOfTheGrids)
+{
+    // Calls per minute above the second level, drops above the first, the queue below both.
+    auto set = [this](const char* item, double first, double second) {
+        clsWarning* w = live.state.mcolWarnings.Item(QLatin1String(item));
+        ASSERT_NE(w, nullptr);
+        w->setFirstWarning(first);
+        w->setSecondWarning(second);
+    };
+    set("OB_PerMinute_Over", 1, 2);
+    set("Percent_Drop", 2, 50);
+    set("In_Queue", 5, 10);
+    clsProject& p = *live.state.mobjProjects.Find(12);
+    p.setInQueue(1);
+    ASSERT_TRUE(start());
+    web->tick();
+    const WallboardSnapshot::Campaign& c = web->snapshot().campaigns.at(0);
+    EXPECT_EQ(c.opmLevel, 2);   // 2.5 calls a minute
+    EXPECT_EQ(c.dropLevel, 1);  // 3 drops in 60 connects: 5 %
+    EXPECT_EQ(c.queueLevel, 0);
+    const QByteArray page = get("/").body;
+    EXPECT_TRUE(page.contains("<section class=\"tile s4 alert\" data-id=\"12\">"));
+    EXPECT_TRUE(page.contains("<div class=\"fig opm w2\"><span class=\"v\">2.5</span>"));
+    EXPECT_TRUE(page.contains("<div class=\"fig drop w1\"><span class=\"v\">5%</span>"));
+    EXPECT_TRUE(page.contains("<div class=\"fig queue\"><span class=\"v\">1</span>"));
+}
+
 TEST_F(WebWallboardServer, ConnectionsAreBoundedInAllAndPerPeer)
 {
     ASSERT_TRUE(start());

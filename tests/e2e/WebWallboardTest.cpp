@@ -37,6 +37,11 @@ protected:
         Settings::set<Settings::Key::WebToken>(QString::fromLatin1(kToken));
         Settings::set<Settings::Key::FormatWBData>(true);
         Settings::set<Settings::Key::WallboardPort>(freePort());
+        // Thresholds the simulated centre reaches, so that the page shows both warning levels.
+        Settings::WarningValues opm = Settings::warning(QStringLiteral("OB_PerMinute_Over"));
+        opm.firstWarning = 5;
+        opm.secondWarning = 20;
+        Settings::setWarning(QStringLiteral("OB_PerMinute_Over"), opm);
         startSim({"--speed", "20"});
         ASSERT_TRUE(startConsole());
         ASSERT_TRUE(web().isListening());
