@@ -219,17 +219,22 @@ void runTrendSample(benchmark::State& bench)
 
 // What the banner adds to the colouring: the second-level figures noted
 // beside the cells, the worst picked for the banner.
-void runColouring(benchmark::State& bench, bool figures)
+void runColouring(benchmark::State& bench, int figures)
 {
     Centre& c = centre();
     QString action;
     qsizetype noted = 0;
+    // The cells at the second level at the tick before: the figures that
+    // stay there are not made again.
+    Warnings::SecondLevelCells previous;
+    Warnings::ColorCampaignGrids(c.state, action, &previous);
+    Warnings::FilterAndColorAgents(c.state, action, &previous);
     for (auto _ : bench) {
         Warnings::SecondLevelCells cells;
-        Warnings::SecondLevelFigures found;
+        Warnings::SecondLevelFigures found(&previous, figures == 2);
         Warnings::ColorCampaignGrids(c.state, action, &cells, figures ? &found : nullptr);
         Warnings::FilterAndColorAgents(c.state, action, &cells, figures ? &found : nullptr);
-        if (figures)
+        if (figures != 0)
             benchmark::DoNotOptimize(Warnings::bannerOf(int(cells.size()), found));
         noted = cells.size();
     }
@@ -297,10 +302,13 @@ int main(int argc, char** argv)
             ->Iterations(3)
             ->UseRealTime();
     benchmark::RegisterBenchmark("RefreshTick/trend-sample", runTrendSample)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
-    benchmark::RegisterBenchmark("RefreshTick/colouring-without-figures", runColouring, false)
+    benchmark::RegisterBenchmark("RefreshTick/colouring-without-figures", runColouring, 0)
         ->Unit(benchmark::kMicrosecond)
         ->MinTime(0.5);
-    benchmark::RegisterBenchmark("RefreshTick/colouring-with-figures", runColouring, true)
+    benchmark::RegisterBenchmark("RefreshTick/colouring-with-figures", runColouring, 1)
+        ->Unit(benchmark::kMicrosecond)
+        ->MinTime(0.5);
+    benchmark::RegisterBenchmark("RefreshTick/colouring-with-figures-and-notices", runColouring, 2)
         ->Unit(benchmark::kMicrosecond)
         ->MinTime(0.5);
     benchmark::RegisterBenchmark("Wallboard/block", runWallboardBlock)->Unit(benchmark::kMillisecond)->MinTime(0.5);
@@ -325,11 +333,15 @@ int main(int argc, char** argv)
                         reporter.cpu[slow] * 1e3, reporter.real[slow] * 1e3, reporter.cpu[slow] / reporter.cpu[fast]);
     }
     const std::string sample = "RefreshTick/trend-sample", without = "RefreshTick/colouring-without-figures",
-                      with = "RefreshTick/colouring-with-figures";
+                      with = "RefreshTick/colouring-with-figures",
+                      notices = "RefreshTick/colouring-with-figures-and-notices";
     if (reporter.cpu.count(sample) && reporter.cpu.count(without) && reporter.cpu.count(with)) {
         std::printf("\nWhat the trends and the banner add to the tick (CPU):\n");
         std::printf("  trend sampling of %d campaigns   %9.3f ms\n", kCampaigns, reporter.cpu[sample] * 1e3);
-        std::printf("  second-level figures and banner  %9.3f ms\n", (reporter.cpu[with] - reporter.cpu[without]) * 1e3);
+        std::printf("  the banner's figures             %9.3f ms\n", (reporter.cpu[with] - reporter.cpu[without]) * 1e3);
+        if (reporter.cpu.count(notices))
+            std::printf("  and the notices' (not active)    %9.3f ms\n",
+                        (reporter.cpu[notices] - reporter.cpu[without]) * 1e3);
     }
     benchmark::Shutdown();
     return 0;

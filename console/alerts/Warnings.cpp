@@ -165,17 +165,21 @@ QString SecondLevelFigure::text() const
     return ::text(2973).arg(who, figure, value.trimmed(), QString::number(limit));
 }
 
+void SecondLevelFigures::add(const SecondLevelFigure& figure)
+{
+    if (!m_worst || figure.severity > m_worst->severity)
+        m_worst = figure;
+    if (m_collect && isNew(figure.cell))
+        m_reached.append(figure);
+}
+
 ConsoleState::WarningBanner bannerOf(int count, const SecondLevelFigures& figures)
 {
     ConsoleState::WarningBanner banner;
     banner.count = count;
     if (count <= 0)
         return banner;
-    const SecondLevelFigure* worst = nullptr;
-    for (const SecondLevelFigure& f : figures) {
-        if (!worst || f.severity > worst->severity)
-            worst = &f;
-    }
+    const SecondLevelFigure* worst = figures.worst() ? &*figures.worst() : nullptr;
     const QString counted = (count == 1 ? text(2971) : text(2972)).arg(count);
     if (!worst) {
         banner.text = counted;
@@ -187,20 +191,28 @@ ConsoleState::WarningBanner bannerOf(int count, const SecondLevelFigures& figure
     return banner;
 }
 
-QList<SecondLevelNotices::Notice> SecondLevelNotices::update(const SecondLevelFigures& reached, bool windowActive,
-                                                             const QDateTime& now)
+QList<SecondLevelNotices::Notice> SecondLevelNotices::update(const QList<SecondLevelFigure>& reached,
+                                                             bool windowActive, const QDateTime& now)
 {
     QList<Notice> notices;
+    const SecondLevelFigure* worst = nullptr;
+    int told = 0;
     for (const SecondLevelFigure& f : reached) {
         if (windowActive)
-            continue;
+            break;
         const QString key = f.cell.text();
         const auto last = m_lastShown.constFind(key);
         if (last != m_lastShown.cend() && last.value().secsTo(now) < MinimumSeconds)
             continue;
         m_lastShown.insert(key, now);
-        notices.append({text(2974), f.text(), f.campaignID});
+        ++told;
+        if (!worst || f.severity > worst->severity)
+            worst = &f;
     }
+    if (told == 1)
+        notices.append({text(2974), worst->text(), worst->campaignID});
+    else if (told > 1)
+        notices.append({text(2974), text(2972).arg(told) + QStringLiteral(" - ") + worst->text(), worst->campaignID});
     // Figures not told for a while are forgotten.
     for (auto it = m_lastShown.begin(); it != m_lastShown.end();) {
         if (it.value().secsTo(now) >= MinimumSeconds)
@@ -319,7 +331,8 @@ void colorCell(GridModel& grid, int row, int col, double value, const Applied& f
         key.place(rowHash, col);
         if (secondLevel)
             secondLevel->insert(key);
-        if (note.figures && by) {
+        const double severity = note.figures && by ? severityOf(*by->item, value, by->rule.high) : 0;
+        if (note.figures && by && note.figures->wants(key, severity)) {
             SecondLevelFigure figure;
             figure.cell = key;
             figure.campaign = key.name;
@@ -327,8 +340,8 @@ void colorCell(GridModel& grid, int row, int col, double value, const Applied& f
             figure.figure = grid.text(0, col).trimmed();
             figure.value = grid.text(row, col);
             figure.limit = by->item->SecondWarning();
-            figure.severity = severityOf(*by->item, value, by->rule.high);
-            note.figures->append(figure);
+            figure.severity = severity;
+            note.figures->add(figure);
         }
     }
 }
@@ -599,7 +612,8 @@ void FilterAndColorAgents(ConsoleState& state, QString& action, SecondLevelCells
             cell.place(rowHash, -1, known.value());
             if (secondLevel)
                 secondLevel->insert(cell);
-            if (figures) {
+            const double severity = figures ? severityOf(item, value, true) : 0;
+            if (figures && figures->wants(cell, severity)) {
                 SecondLevelFigure figure;
                 figure.cell = cell;
                 figure.campaign = campaign;
@@ -609,8 +623,8 @@ void FilterAndColorAgents(ConsoleState& state, QString& action, SecondLevelCells
                 figure.row = row;
                 figure.col = col;
                 figure.limit = item.SecondWarning();
-                figure.severity = severityOf(item, value, true);
-                figures->append(figure);
+                figure.severity = severity;
+                figures->add(figure);
             }
         };
         // An item that is off colours black without reading its figure.

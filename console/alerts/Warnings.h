@@ -122,7 +122,42 @@ struct SecondLevelFigure
     // "Customer Care: %Drop 7.2% (limit 5)" without the count.
     QString text() const;
 };
-using SecondLevelFigures = QList<SecondLevelFigure>;
+// What the banner and the notices need of a tick's second level, without a
+// figure made for every cell that stays there: the worst figure, and the
+// figures of the cells that were not at the second level at the last tick
+// (`previous`; without it every cell is new). The new ones are only looked
+// for when `reached` is asked for (the desktop notices: the window is not
+// active): the banner alone costs no look-up in the last tick's cells.
+class SecondLevelFigures
+{
+public:
+    explicit SecondLevelFigures(const SecondLevelCells* previous = nullptr, bool reached = true)
+        : m_previous(previous), m_collect(reached)
+    {
+    }
+    // Whether a cell of this severity is wanted: the worst so far, or new.
+    bool wants(const SecondLevelCell& cell, double severity) const
+    {
+        return !m_worst || severity > m_worst->severity || (m_collect && isNew(cell));
+    }
+    void add(const SecondLevelFigure& figure);
+    const std::optional<SecondLevelFigure>& worst() const { return m_worst; }
+    const QList<SecondLevelFigure>& reached() const { return m_reached; }
+    void clear(const SecondLevelCells* previous, bool reached)
+    {
+        m_previous = previous;
+        m_collect = reached;
+        m_worst.reset();
+        m_reached.clear();
+    }
+
+private:
+    bool isNew(const SecondLevelCell& cell) const { return !m_previous || !m_previous->contains(cell); }
+    const SecondLevelCells* m_previous;
+    bool m_collect;
+    std::optional<SecondLevelFigure> m_worst;
+    QList<SecondLevelFigure> m_reached;
+};
 
 // The campaign warnings of the refresh tick: colours the cells of the four
 // campaign grids (rows whose column 1 holds a number other than 0) against the
@@ -161,8 +196,9 @@ public:
         qint32 campaignID = 0;
     };
     // The figures that reached the second level at this tick; the notices
-    // to show (none while the window is active).
-    QList<Notice> update(const SecondLevelFigures& reached, bool windowActive, const QDateTime& now);
+    // to show (none while the window is active). Several at once make one
+    // notice that counts them and names the worst.
+    QList<Notice> update(const QList<SecondLevelFigure>& reached, bool windowActive, const QDateTime& now);
     void clear() { m_lastShown.clear(); }
 
 private:

@@ -28,6 +28,7 @@ constexpr Key kEditedKeys[] = {
     Key::WallboardOutput,      Key::FormatWBData,      Key::Is564Server,
     Key::WebPort,              Key::WebAddress,        Key::WebToken,
     Key::ConfirmActions,
+    Key::KeepTrend,
 };
 
 // What each edited setting holds, in its stored form.

@@ -125,7 +125,9 @@ void Refresh::tick()
     runStep(&Refresh::writeStaffing);
     runStep(&Refresh::sampleTrend);
     m_secondLevel.clear();
-    m_figures.clear();
+    // The figures newly at the second level are looked for only when a
+    // desktop notice may tell them.
+    m_figures.clear(&m_secondLevelWatch.cells(), m_state.settings.warningNotices && !m_state.windowActive);
     // About as many cells as at the last tick reach the second level.
     m_secondLevel.reserve(m_secondLevelWatch.cells().size());
     bool coloured = true;
@@ -365,11 +367,7 @@ void Refresh::agentWarnings()
 // while the window is not active raises a desktop notice.
 void Refresh::secondWarningSound()
 {
-    Warnings::SecondLevelFigures reached;
-    for (const Warnings::SecondLevelFigure& f : std::as_const(m_figures)) {
-        if (!m_secondLevelWatch.cells().contains(f.cell))
-            reached.append(f);
-    }
+    const QList<Warnings::SecondLevelFigure> reached = m_figures.reached();
     const bool newlyReached = m_secondLevelWatch.update(std::move(m_secondLevel));
     m_secondLevel.clear();
     if (newlyReached && m_state.settings.secondWarningSound && m_state.soundPlayer)

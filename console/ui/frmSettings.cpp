@@ -152,12 +152,14 @@ void frmSettings::build()
     m_skipWarnings = named(new QCheckBox(text(6621), options), "chkSkipCampaignWarnings");
     m_is564 = named(new QCheckBox(SettingsForm::is564ServerCaption(), options), "chkIs564Server");
     m_confirmActions = named(new QCheckBox(text(7320), options), "chkConfirmActions");
+    m_keepTrend = named(new QCheckBox(text(2999), options), "chkKeepTrend");
     {
         auto* v = new QVBoxLayout(options);
         for (QWidget* w : {static_cast<QWidget*>(m_halberd), static_cast<QWidget*>(m_halberdCrc),
                            static_cast<QWidget*>(m_logToQZLogger), static_cast<QWidget*>(m_logWinSock),
                            static_cast<QWidget*>(m_skipWarnings), static_cast<QWidget*>(m_is564),
-                           static_cast<QWidget*>(m_confirmActions)})
+                           static_cast<QWidget*>(m_confirmActions),
+                           static_cast<QWidget*>(m_keepTrend)})
             v->addWidget(w);
     }
 
@@ -282,6 +284,7 @@ std::vector<frmSettings::FlagBox> frmSettings::flagBoxes() const
         {m_skipWarnings, &ConsoleSettings::skipCampaignWarnings, false},
         {m_is564, &ConsoleSettings::is564Server, false},
         {m_confirmActions, &ConsoleSettings::confirmActions, false},
+        {m_keepTrend, &ConsoleSettings::keepTrend, false},
         {m_authenticate, &ConsoleSettings::filterAuthenticateCampaign, false},
         {m_denyResetDial, &ConsoleSettings::denyResetDial, false},
         {m_denyChangeParameters, &ConsoleSettings::denyChangeParameters, false},

@@ -129,6 +129,7 @@ private:
     QCheckBox* m_logWinSock = nullptr;
     QCheckBox* m_skipWarnings = nullptr;
     QCheckBox* m_confirmActions = nullptr;
+    QCheckBox* m_keepTrend = nullptr;
     QCheckBox* m_is564 = nullptr;
     QGroupBox* m_securityGroup = nullptr;
     QWidget* m_securityOptions = nullptr;

@@ -422,13 +422,27 @@ TEST_F(CampaignWarnings, TheBannerCountsTheSecondLevelAndNamesTheWorst)
     Warnings::SecondLevelFigures figures;
     QString action;
     Warnings::ColorCampaignGrids(live.state, action, &cells, &figures);
-    ASSERT_EQ(figures.size(), 3);
+    ASSERT_EQ(figures.reached().size(), 3);  // all new: there was no tick before
     const ConsoleState::WarningBanner banner = Warnings::bannerOf(int(cells.size()), figures);
     EXPECT_EQ(banner.text, "3 second-level warnings - Customer Care: %Drop 7.2% (limit 5)");
     EXPECT_EQ(banner.campaignID, 7);
 
-    EXPECT_EQ(Warnings::bannerOf(1, figures.mid(2, 1)).text, "1 second-level warning - Row: Queue 5 (limit 4)");
+    Warnings::SecondLevelFigures queueOnly;
+    queueOnly.add(figures.reached()[2]);
+    EXPECT_EQ(Warnings::bannerOf(1, queueOnly).text, "1 second-level warning - Row: Queue 5 (limit 4)");
     EXPECT_TRUE(Warnings::bannerOf(0, {}).text.isEmpty());
+
+    // At the next tick only a cell that was not there before is new; the
+    // worst is known all the same.
+    live.state.grdProjects[0].setText(care, 12, QStringLiteral("9.0%"));
+    const int fresh = row(2, "10", 3, "9");
+    Warnings::SecondLevelCells next;
+    Warnings::SecondLevelFigures again(&cells);
+    Warnings::ColorCampaignGrids(live.state, action, &next, &again);
+    ASSERT_EQ(again.reached().size(), 1);
+    EXPECT_EQ(again.reached()[0].value, "9");
+    EXPECT_EQ(again.worst()->value, "9");  // 9 against 4 passes 9.0% against 5
+    Q_UNUSED(fresh);
 }
 
 TEST(SecondLevelNotices, AtMostOneAMinutePerFigureAndNoneWhileTheWindowIsActive)
@@ -468,4 +482,11 @@ TEST(SecondLevelNotices, AtMostOneAMinutePerFigureAndNoneWhileTheWindowIsActive)
             EXPECT_EQ(shown.front().text, "Sales: %Drop 7.2% (limit 5)");
         }
     }
+    // Several at once: one notice that counts them.
+    auto worse = figure("4");
+    worse.value = QStringLiteral("9.9%");
+    worse.severity = 2;
+    const auto many = notices.update({figure("3"), worse, figure("5")}, false, t0.addSecs(200));
+    ASSERT_EQ(many.size(), 1);
+    EXPECT_EQ(many.front().text, "3 second-level warnings - Sales: %Drop 9.9% (limit 5)");
 }
