@@ -402,7 +402,9 @@ void Refresh::sampleTrend()
 {
     TrendHistory& trend = m_state.trend;
     trend.beginTick(m_state.clock().localNow());
-    const bool live = m_state.health.level() != ConnectionHealth::Level::Reconnecting;
+    // Not live (the connection dropped, the server fell silent, the picture
+    // is being fetched again): the tick is a gap.
+    const bool live = m_state.health.isLive() && m_state.health.level() != ConnectionHealth::Level::Reconnecting;
     if (live) {
         const GridModel& grid = m_state.grdProjects[0];
         for (int row = 1; row < grid.Rows(); ++row) {

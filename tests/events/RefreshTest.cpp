@@ -510,6 +510,17 @@ TEST_F(RefreshTest, TheTickSamplesTrendsWithGapsThroughAReconnection)
     }
     EXPECT_NEAR(*trend.latest(12, TrendHistory::DropPct), 10.0, 0.1);
     EXPECT_TRUE(trend.contains(13));
+
+    // Not live while the picture is fetched again: a gap too.
+    clock.advanceSeconds(3);
+    live.state.health.notLive(clock.localNow());
+    live.state.health.resynchronising();
+    refresh.tick();
+    EXPECT_FALSE(trend.latest(12, TrendHistory::InQueue).has_value());
+    live.state.health.backLive(clock.localNow());
+    clock.advanceSeconds(3);
+    refresh.tick();
+    EXPECT_EQ(trend.latest(12, TrendHistory::InQueue), 5.0);
 }
 
 // The banner follows the second level tick by tick; a figure that newly gets
