@@ -437,3 +437,19 @@ TEST(LanguageDialogLayout, OptionsStackBelowEachOtherAndTheWindowGrows)
 }
 
 }  // namespace
+
+namespace {
+
+// What Save tells the action log: the settings that changed, secrets masked.
+TEST_F(SettingsFormTest, SaveReportsTheChangedSettingsWithTheSecretsMasked)
+{
+    SettingsForm& f = open();
+    QList<Actions::Change> reported;
+    f.hooks().Saved = [&](const QList<Actions::Change>& changes) { reported = changes; };
+    f.values().ssPin = QStringLiteral("9999");
+    f.values().confirmActions = false;
+    f.save();
+    EXPECT_EQ(reported, (QList<Actions::Change>{{"SSPIN", "****", "****"}, {"ConfirmActions", "True", "False"}}));
+}
+
+}  // namespace
