@@ -15,6 +15,21 @@
 
 #include <algorithm>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+namespace {
+
+void releaseFreedMemory()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
+}  // namespace
+
 Reconnector::Reconnector(ConsoleState& state, BroadcasterConnection& connection, SessionHost& host,
                          const SessionTimings& timings, QObject* parent)
     : QObject(parent),
@@ -208,7 +223,13 @@ bool Reconnector::attemptNow(Reason reason)
             emit m_state.liveChanged();
             emit m_state.notLiveChanged();
             emit backLive(changed);
+            const qsizetype held = m_state.mcolCmdMessages.size();
             m_host.ReleaseMessages();
+            // What a flood left queued during the resynchronisation is freed
+            // now; a burst of that size goes back to the system rather than
+            // staying in the process's memory as a high-water mark.
+            if (held >= ReleaseToSystemAfter)
+                releaseFreedMemory();
             return true;
         }
         case Result::ConnectFailed:

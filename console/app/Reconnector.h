@@ -37,6 +37,9 @@ class Reconnector : public QObject
 
 public:
     enum class Reason { ConnectionLost, Silence, Watchdog, Manual, LoadIncomplete };
+    // Held messages from which their queue, once applied, is handed back to
+    // the system (a flood during the resynchronisation; measured by the soak).
+    static constexpr qsizetype ReleaseToSystemAfter = 10000;
 
     Reconnector(ConsoleState& state, BroadcasterConnection& connection, SessionHost& host,
                 const SessionTimings& timings, QObject* parent = nullptr);
