@@ -116,7 +116,7 @@ public:
 
     // --- Views ------------------------------------------------------------------------------------
     std::array<GridModel, 4> grdProjects;       // 0 outbound, 1 inbound, 2 agent summary, 3 ACD groups
-    ListModel lstCampaigns;                     // campaigns not loaded (text = name, data = ID)
+    ListModel lstCampaigns{true};               // campaigns not loaded, sorted by name (data = ID)
     std::vector<std::unique_ptr<GridModel>> grdLines;  // 24 lines per grid
     std::array<GridModel, 2> grdActiveCalls;    // odd call IDs in 0, even in 1
     GridModel grdDialFiles;

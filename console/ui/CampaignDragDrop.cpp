@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDrag>
 #include <QDropEvent>
+#include <QHeaderView>
 #include <QListView>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -27,7 +28,20 @@ CampaignDragDrop::CampaignDragDrop(ConsoleState& state, QListView* list, const s
             frozen->setAcceptDrops(true);
             frozen->installEventFilter(this);
         }
+        // The caption row takes a drop too: it counts as the first row.
+        for (QWidget* header : captionRows(grid)) {
+            header->setAcceptDrops(true);
+            header->installEventFilter(this);
+        }
     }
+}
+
+QList<QWidget*> CampaignDragDrop::captionRows(const GridView* grid)
+{
+    QList<QWidget*> headers{grid->horizontalHeader()};
+    if (grid->frozenView())
+        headers << grid->frozenView()->horizontalHeader();
+    return headers;
 }
 
 Place CampaignDragDrop::placeOf(QObject* viewport) const
@@ -36,23 +50,40 @@ Place CampaignDragDrop::placeOf(QObject* viewport) const
         return Place::List;
     for (int i = 0; i < int(m_grids.size()); ++i) {
         const GridView* grid = m_grids[size_t(i)];
-        if (viewport == grid->viewport() || (grid->frozenView() && viewport == grid->frozenView()->viewport()))
+        if (viewport == grid->viewport() || (grid->frozenView() && viewport == grid->frozenView()->viewport())
+            || captionRows(grid).contains(viewport))
             return CampaignDrop::gridPlace(i);
     }
     return Place::Other;
 }
 
-int CampaignDragDrop::rowAt(Place place, const QPoint& pos) const
+bool CampaignDragDrop::isCaptionRow(QObject* watched) const
+{
+    for (const GridView* grid : m_grids)
+        if (captionRows(grid).contains(watched))
+            return true;
+    return false;
+}
+
+int CampaignDragDrop::rowAt(QObject* target, Place place, const QPoint& pos) const
 {
     for (int i = 0; i < int(m_grids.size()); ++i) {
-        if (place == CampaignDrop::gridPlace(i))
-            return m_grids[size_t(i)]->gridRowAt(pos);
+        if (place != CampaignDrop::gridPlace(i))
+            continue;
+        const GridView* grid = m_grids[size_t(i)];
+        if (captionRows(grid).contains(target))
+            return 0;
+        return grid->gridRowAt(pos);
     }
     return -1;
 }
 
 bool CampaignDragDrop::eventFilter(QObject* watched, QEvent* event)
 {
+    const bool mouse = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease
+                       || event->type() == QEvent::MouseMove;
+    if (mouse && isCaptionRow(watched))
+        return false;  // the captions' own gestures (sorting, moving columns)
     switch (event->type()) {
     case QEvent::MouseButtonPress: {
         auto* e = static_cast<QMouseEvent*>(event);
@@ -95,7 +126,7 @@ bool CampaignDragDrop::eventFilter(QObject* watched, QEvent* event)
         const Place source = Place(e->mimeData()->data(QLatin1String(MimeType)).toInt());
         const Place target = placeOf(watched);
         e->acceptProposedAction();
-        emit dropped(source, target, rowAt(target, e->position().toPoint()));
+        emit dropped(source, target, rowAt(watched, target, e->position().toPoint()));
         return true;
     }
     default:

@@ -3,6 +3,7 @@
 #include "commands/CampaignDrop.h"
 
 #include <QObject>
+#include <QList>
 #include <QPoint>
 
 #include <array>
@@ -10,6 +11,7 @@
 class ConsoleState;
 class GridView;
 class QListView;
+class QWidget;
 
 // The mouse side of moving campaigns between the campaign list and the
 // campaign grids: a left-button drag that starts where the core allows one,
@@ -34,7 +36,12 @@ protected:
 
 private:
     CampaignDrop::Place placeOf(QObject* viewport) const;
-    int rowAt(CampaignDrop::Place place, const QPoint& pos) const;
+    // The drop row under `pos` of the grid `target` belongs to; 0 on its caption row.
+    int rowAt(QObject* target, CampaignDrop::Place place, const QPoint& pos) const;
+    // The caption rows (headers) of a grid and of its frozen column: drop
+    // targets, never the start of a drag.
+    static QList<QWidget*> captionRows(const GridView* grid);
+    bool isCaptionRow(QObject* watched) const;
 
     ConsoleState& m_state;
     QListView* m_list;

@@ -164,6 +164,8 @@ void frmControl::buildViews()
     m_projects[2] = makeGrid(s.grdProjects[2], "grdProjects2", this);
     m_projects[3] = makeGrid(s.grdProjects[3], "grdProjects3", this);
     m_projects[0]->setAnimatedPictures(true);
+    for (int index : {0, 1})
+        m_projects[size_t(index)]->setMenuOverFilledCellsOnly(true);
     m_lstCampaigns = new QListView(this);
     m_lstCampaigns->setObjectName(QStringLiteral("lstCampaigns"));
     m_lstCampaigns->setModel(&s.lstCampaigns);
@@ -188,6 +190,7 @@ void frmControl::buildViews()
     m_callGrids[0] = makeGrid(s.grdActiveCalls[0], "grdActiveCalls0", this);
     m_callGrids[1] = makeGrid(s.grdActiveCalls[1], "grdActiveCalls1", this);
     for (GridView* grid : m_callGrids) {
+        grid->setMenuOverFilledCellsOnly(true);
         grid->horizontalHeader()->setStretchLastSection(true);  // the status reads whole
         // A call that ends (a Terminate) leaves no other call selected.
         grid->setCurrentMovesOnRemoval(false);
@@ -218,6 +221,7 @@ void frmControl::buildViews()
 
     // 10 IVR Routines
     m_ivrs = makeGrid(s.grdIVRs, "grdIVRs0", this);
+    m_ivrs->setMenuOverFilledCellsOnly(true);
     m_digits = makeGrid(s.grdGDs, "grdGDs", this);
     m_digits->setSelectionMode(QAbstractItemView::NoSelection);
     m_digits->setAlternatingRowColors(false);

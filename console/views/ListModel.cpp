@@ -63,8 +63,31 @@ QString ListModel::itemText(int index) const
 void ListModel::setItemText(int index, const QString& text)
 {
     checkIndex(index);
-    m_items[size_t(index)].text = text;
-    const QModelIndex i = this->index(index);
+    int at = index;
+    if (m_sorted) {
+        // A sorted list moves the renamed item to its new place (after its equals).
+        std::vector<Item> others = m_items;
+        others.erase(others.begin() + index);
+        const auto it = std::upper_bound(others.begin(), others.end(), text,
+            [](const QString& t, const Item& item) { return t.compare(item.text, Qt::CaseInsensitive) < 0; });
+        at = int(it - others.begin());
+    }
+    if (at != index) {
+        beginMoveRows({}, index, index, {}, at > index ? at + 1 : at);
+        Item item = m_items[size_t(index)];
+        m_items.erase(m_items.begin() + index);
+        m_items.insert(m_items.begin() + at, item);
+        // The selected item stays selected: its index follows the move.
+        if (m_current == index)
+            m_current = at;
+        else if (index < m_current && at >= m_current)
+            --m_current;
+        else if (index > m_current && at <= m_current && m_current >= 0)
+            ++m_current;
+        endMoveRows();
+    }
+    m_items[size_t(at)].text = text;
+    const QModelIndex i = this->index(at);
     emit dataChanged(i, i);
 }
 

@@ -278,6 +278,22 @@ TEST_F(CampaignUpdatesTest, StateZeroTakesTheRowsAndListsTheCampaign)
     EXPECT_FALSE(state->startEnabled() || state->pauseEnabled() || state->stopEnabled());
 }
 
+TEST_F(CampaignUpdatesTest, TheCampaignListIsSortedByNameWhateverTheOrderOfArrival)
+{
+    addCampaign(1, QStringLiteral("Zephyr"), 0);
+    addCampaign(2, QStringLiteral("amber"), 0);
+    addCampaign(3, QStringLiteral("Mid Season"), 4);
+    updates().ShowProjects();
+    updates().SetProjectState(3, 0);  // unloaded: takes its place, not the bottom
+    const auto names = [&] {
+        QStringList out;
+        for (int i = 0; i < state->lstCampaigns.count(); ++i)
+            out << state->lstCampaigns.itemText(i);
+        return out;
+    };
+    EXPECT_EQ(names(), (QStringList{"amber", "Mid Season", "Zephyr"}));
+}
+
 TEST_F(CampaignUpdatesTest, StateZeroWithoutRowsListsAnEmptyText)
 {
     addCampaign(10, QStringLiteral("Sales"), 4);

@@ -23,6 +23,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QHeaderView>
 #include <QListView>
 #include <QMenu>
 #include <QMimeData>
@@ -128,18 +130,27 @@ protected:
             popup->close();
     }
     // A campaign dragged from the list and dropped at `pos` of a grid.
-    void dropFromList(qint32 campaign, GridView* grid, const QPoint& pos)
+    // (`on`: the part of the grid it lands on, its rows by default.)
+    void dropFromList(qint32 campaign, GridView* grid, const QPoint& pos, QWidget* on = nullptr)
     {
         QListView* list = window().campaignList();
         list->setCurrentIndex(state().lstCampaigns.index(state().lstCampaigns.findData(campaign)));
         QMimeData data;
         data.setData(QLatin1String(CampaignDragDrop::MimeType), QByteArray::number(int(Place::List)));
+        QWidget* target = on ? on : grid->viewport();
         // The drag enters the grid (which makes it the drop target), then drops.
         QDragEnterEvent enter(pos, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(grid->viewport(), &enter);
+        QApplication::sendEvent(target, &enter);
         ASSERT_TRUE(enter.isAccepted());
         QDropEvent drop(QPointF(pos), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(grid->viewport(), &drop);
+        QApplication::sendEvent(target, &drop);
+    }
+    // The pop-up the mouse's right button asks of the campaign list at `pos`.
+    void listMenuAt(const QPoint& pos)
+    {
+        QListView* list = window().campaignList();
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, pos, list->viewport()->mapToGlobal(pos));
+        QApplication::sendEvent(list->viewport(), &menu);
     }
 
     SimProcess sim;
@@ -310,6 +321,53 @@ TEST_F(CommandsWindow, DraggingCampaignsFromTheListIntoTheGrids)
     ASSERT_TRUE(QTest::qWaitFor([&] { return rowOf(0, 11) > 0; }, 20000));
     EXPECT_EQ(state().grdProjects[0].text(rowOf(0, 11), KeyCol), "0") << "a child row";
     EXPECT_EQ(state().mobjProjects.Find(11)->ParentID(), 1);
+}
+
+TEST_F(CommandsWindow, PopUpsAndDropsFollowTheSelectionTheCellsAndTheCaptionRow)
+{
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return state().lstCampaigns.findData(10) >= 0 && state().lstCampaigns.findData(11) >= 0 && rowOf(0, 1) > 0;
+    }, 20000));
+    EXPECT_EQ(state().lstCampaigns.itemText(0), "Donor Outreach") << "sorted by name";
+
+    // The list's menu is for the selected item, wherever the pointer is; it moves no selection.
+    QListView* list = window().campaignList();
+    list->setCurrentIndex(state().lstCampaigns.index(state().lstCampaigns.findData(11)));
+    const QRect other = list->visualRect(state().lstCampaigns.index(state().lstCampaigns.findData(10)));
+    for (const QPoint& pos : {QPoint(other.center()), QPoint(5, list->viewport()->height() - 3)}) {
+        listMenuAt(pos);
+        EXPECT_EQ(QApplication::activePopupWidget(), window().menus().campaigns);
+        EXPECT_TRUE(window().menus().lstParameters->isVisible());
+        EXPECT_EQ(state().lstCampaigns.itemData(state().lstCampaigns.currentIndex()), 11);
+        closePopups();
+    }
+    list->clearSelection();
+    state().lstCampaigns.setCurrentIndex(-1);
+    listMenuAt(other.center());
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "nothing selected: no menu";
+
+    // A right press over an empty cell (grid 0's closing row, below the calls) moves no row and opens nothing.
+    GridView* grid0 = window().projectsGrid(0);
+    grid0->selectGridRow(rowOf(0, 1));
+    const int lastRow = grid0->model()->rowCount() - 1;
+    ASSERT_TRUE(grid0->model()->index(lastRow, 0).data().toString().isEmpty());
+    rightClick(grid0, lastRow + grid0->fixedRows());
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_EQ(state().grdProjects[0].currentRow(), rowOf(0, 1));
+    closePopups();
+    GridView* calls = window().callsGrid(0);
+    window().showView(Navigation::ActiveCallsView);
+    QTest::mousePress(calls->viewport(), Qt::RightButton, {}, QPoint(5, calls->viewport()->height() - 3));
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    closePopups();
+    window().showView(Navigation::CampaignsView);
+
+    // A drop on the caption row counts as one on the first row: a child of its campaign.
+    const qint32 first = state().grdProjects[0].text(1, IdCol).toInt();
+    const QHeaderView* header = grid0->horizontalHeader();
+    dropFromList(10, grid0, QPoint(header->width() / 2, header->height() / 2), grid0->horizontalHeader());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rowOf(0, 10) > 0; }, 20000));
+    EXPECT_EQ(state().mobjProjects.Find(10)->ParentID(), first);
 }
 
 TEST_F(CommandsWindow, TimeZoneOpensItsWindow)

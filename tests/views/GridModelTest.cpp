@@ -170,6 +170,25 @@ TEST(ListModel, ItemDataFindAndSortedInsert)
     EXPECT_THROW(sorted.removeItem(5), std::out_of_range);
 }
 
+TEST(ListModel, ARenamedItemOfASortedListMovesToItsPlaceAndKeepsTheSelection)
+{
+    ListModel sorted(true);
+    for (const auto& [name, id] : {std::pair{"Beta", 2}, {"Delta", 4}, {"Gamma", 3}})
+        sorted.addItem(QString::fromLatin1(name), id);
+    sorted.setCurrentIndex(sorted.findData(4));  // Delta
+    sorted.setItemText(sorted.findData(2), "Zulu");
+    EXPECT_EQ(sorted.itemText(0), "Delta");
+    EXPECT_EQ(sorted.itemText(2), "Zulu");
+    EXPECT_EQ(sorted.currentIndex(), sorted.findData(4)) << "the same item stays selected";
+    sorted.setItemText(sorted.findData(2), "Alpha");
+    EXPECT_EQ(sorted.itemData(0), 2);
+    EXPECT_EQ(sorted.currentIndex(), sorted.findData(4));
+    sorted.setCurrentIndex(0);
+    sorted.setItemText(0, "Omega");
+    EXPECT_EQ(sorted.itemText(2), "Omega");
+    EXPECT_EQ(sorted.currentIndex(), 2) << "the renamed item itself";
+}
+
 TEST(GridModel, AReadOutsideTheGridFailsAsSubscriptOutOfRange)
 {
     GridModel grid;

@@ -596,6 +596,10 @@ bool GridView::pressIn(QTableView* view, QMouseEvent* event)
     if (event->button() == Qt::RightButton) {
         const QPoint pos = event->position().toPoint();
         const QModelIndex index = view->indexAt(pos);
+        if (m_menuOverFilledCellsOnly && (!index.isValid() || index.data().toString().isEmpty())) {
+            event->accept();
+            return true;
+        }
         int row = -1;
         if (index.isValid()) {
             row = gridRow(index);

@@ -95,6 +95,11 @@ public:
     bool boldCells() const { return m_boldCells; }
     // Repaint with the blink clock (grids that show the "Flash" picture).
     void setAnimatedPictures(bool on);
+    // A right-button press counts only over a cell with a text (the call,
+    // IVR and campaign grids, whose menus are for a row): elsewhere it moves
+    // no row and asks for no menu. Off by default.
+    void setMenuOverFilledCellsOnly(bool on) { m_menuOverFilledCellsOnly = on; }
+    bool menuOverFilledCellsOnly() const { return m_menuOverFilledCellsOnly; }
 
     // Frozen first column: the leading columns up to the first shown column
     // with a caption (the name) stay in place while the grid scrolls right.
@@ -203,6 +208,7 @@ private:
     int m_firstMovable = -1;
     int m_firstVisible = 0;
     bool m_boldCells = false;
+    bool m_menuOverFilledCellsOnly = false;
     bool m_applying = false;
     bool m_syncing = false;
     bool m_currentMovesOnRemoval = true;
