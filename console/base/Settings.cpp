@@ -452,11 +452,18 @@ bool setWindowPlacement(WindowKey window, int top, int left, int width, int heig
 
 int callsChartType()
 {
-    return readInt(windowKey(WindowKey::CallsChart), QLatin1String(CallsChartTypeName), DefaultCallsChartType, 0, 2);
+    const int stored = readInt(windowKey(WindowKey::CallsChart), QLatin1String(CallsChartTypeName), DefaultCallsChartType);
+    switch (stored) {
+    case 0:
+    case 1:
+    case 14: return stored;
+    case 2: return 14;  // the pie's list position
+    default: return DefaultCallsChartType;
+    }
 }
-bool setCallsChartType(int item)
+bool setCallsChartType(int typeNumber)
 {
-    return writeInt(windowKey(WindowKey::CallsChart), QLatin1String(CallsChartTypeName), item);
+    return writeInt(windowKey(WindowKey::CallsChart), QLatin1String(CallsChartTypeName), typeNumber);
 }
 
 int printPreviewZoom()

@@ -144,9 +144,11 @@ struct WindowPlacement
 WindowPlacement windowPlacement(WindowKey window);
 bool setWindowPlacement(WindowKey window, int top, int left, int width, int height);
 
-// Item number of the chosen chart type of the calls chart.
+// The number of the chosen chart type of the calls chart: 0, 1 or 14. A 2,
+// the list position earlier versions stored for the pie, reads as 14; any
+// other value as the default.
 int callsChartType();
-bool setCallsChartType(int item);
+bool setCallsChartType(int typeNumber);
 
 // Print preview: zoom percentage and the printer last chosen (written only).
 int printPreviewZoom();

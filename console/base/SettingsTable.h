@@ -235,9 +235,10 @@ inline constexpr const char* WindowKeys[] = {
     "Display/AgentDetails", "Display/HistoryChart", "Display/DialFileChart", "Display/CallsChart",
     "PrintPreview/Display", "Display/ProjectInfo", "Display/TrendChart",
 };
-// Under the calls chart's key: the chart type, the third of its list.
+// Under the calls chart's key: the chart type's number (0 "3D Bar", 1 "2D Bar",
+// 14 "2D Pie", the default).
 inline constexpr const char* CallsChartTypeName = "ChartType";
-inline constexpr int DefaultCallsChartType = 2;
+inline constexpr int DefaultCallsChartType = 14;
 // Under the print preview's key: its zoom and the printer last chosen.
 inline constexpr const char* PrintPreviewZoomName = "Zoom";
 inline constexpr int DefaultPrintPreviewZoom = 50;

@@ -51,8 +51,8 @@ std::optional<AgentCallsAndTimes> agentCallsAndTimes(const AgentGridModel& grid,
 // agent's value v turns the figure f into (f + v) / 2 (whole numbers).
 qint64 halvingAverage(const QList<qint64>& values);
 
-// The chart types offered for the agent charts, in list order; the list
-// position is what the settings keep (ChartType).
+// The chart types offered for the agent charts, in list order; the type
+// number is what the settings keep (ChartType).
 struct ChartType
 {
     QString name;    // "3D Bar", "2D Bar", "2D Pie"

@@ -92,8 +92,9 @@ GridSnapshot GridSnapshot::of(const AgentGridModel& grid)
         s.alignments << grid.headerData(col, Qt::Horizontal, Qt::TextAlignmentRole).toInt();
         s.oneLine << false;
     }
+    // What the screen shows: the rows the view filter and the typed quick filter leave.
     for (int row = AgentGridModel::FirstAgentRow; row < grid.Rows(); ++row) {
-        if (grid.rowHidden(row))
+        if (!grid.rowShown(row))
             continue;
         Row r;
         for (int col : s.columns)

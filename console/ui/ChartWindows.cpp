@@ -246,7 +246,9 @@ frmCallsChart::frmCallsChart(const Charts::AgentCallsAndTimes& figures, QWidget*
     auto* typeLabel = new QLabel(typeCaption, this);
     typeLabel->setBuddy(m_types);
 
-    m_types->setCurrentIndex(qBound(0, Settings::callsChartType(), int(m_types->count()) - 1));
+    // The settings keep the type's number; the list shows its name.
+    const int stored = m_types->findData(Settings::callsChartType());
+    m_types->setCurrentIndex(stored >= 0 ? stored : Charts::DefaultChartType);
     const ChartDrawing::Kind kind = ChartDrawing::kindOf(chartType());
     for (int i = 0; i < m_figures.tabs.size(); ++i) {
         const Charts::AgentTab& tab = m_figures.tabs[i];
@@ -308,7 +310,7 @@ void frmCallsChart::draw()
 void frmCallsChart::closeEvent(QCloseEvent* event)
 {
     if (!isMinimized())
-        Settings::setCallsChartType(chartType());
+        Settings::setCallsChartType(m_types->currentData().toInt());
     ChartWindow::closeEvent(event);
 }
 

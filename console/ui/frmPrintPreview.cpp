@@ -299,8 +299,15 @@ void frmPrintPreview::savePdfClicked()
     if (path.isEmpty())
         return;
     if (!saveAsPdf(path)) {
+        // The report stops with a beep and the preview stays as it was; the
+        // note saying where it could not go waits for no answer.
         QApplication::beep();
-        QMessageBox::warning(this, text(2700), text(2758) + QLatin1Char('\n') + QDir::toNativeSeparators(path));
+        auto* box = new QMessageBox(QMessageBox::Warning, text(2700),
+                                    text(2758) + QLatin1Char('\n') + QDir::toNativeSeparators(path), QMessageBox::Ok,
+                                    this);
+        box->setObjectName(QStringLiteral("pdfFailed"));
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->show();
     }
 }
 

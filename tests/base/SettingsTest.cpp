@@ -263,7 +263,7 @@ INSTANTIATE_TEST_SUITE_P(
                     [] { return Settings::columnOrder(Settings::ColumnOrder::CRCCampaigns).join(','); }, ""},
         DefaultCase{"AgentsGridWidth", [] { return text(Settings::columnWidth(Settings::WidthGrid::Agents, 12)); },
                     "<none>"},
-        DefaultCase{"ChartType", [] { return text(Settings::callsChartType()); }, "2"},
+        DefaultCase{"ChartType", [] { return text(Settings::callsChartType()); }, "14"},
         DefaultCase{"Zoom", [] { return text(Settings::printPreviewZoom()); }, "50"},
         DefaultCase{"WarningDefaults", [] {
             const auto w = Settings::warning("In_Queue");
@@ -342,7 +342,13 @@ INSTANTIATE_TEST_SUITE_P(
                    [] { return text(Settings::windowPlacement(Settings::WindowKey::HistoryChart).width); },
                    "<none>"},
         StoredCase{"ChartTypeOutOfRange", "Display/CallsChart/ChartType", "9",
-                   [] { return text(Settings::callsChartType()); }, "2"}),
+                   [] { return text(Settings::callsChartType()); }, "14"},
+        StoredCase{"ChartTypeNumber", "Display/CallsChart/ChartType", "1",
+                   [] { return text(Settings::callsChartType()); }, "1"},
+        StoredCase{"ChartTypePieNumber", "Display/CallsChart/ChartType", "14",
+                   [] { return text(Settings::callsChartType()); }, "14"},
+        StoredCase{"ChartTypeOldListPosition", "Display/CallsChart/ChartType", "2",
+                   [] { return text(Settings::callsChartType()); }, "14"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct OrderCase

@@ -154,6 +154,12 @@ TEST_F(ReportsTest, GridsKeepWhatTheScreenShows)
         }
     }
     EXPECT_TRUE(annSeen);
+
+    // The typed quick filter too: the report holds what the screen shows.
+    agents.setQuickFilter(QStringLiteral("Ann"));
+    const GridSnapshot filtered = GridSnapshot::of(agents);
+    ASSERT_EQ(filtered.rows.size(), 1);
+    EXPECT_EQ(filtered.rows[0].cells[filtered.captions.indexOf(text(6403))].text, "Lee, Ann");
 }
 
 TEST_F(ReportsTest, CrcGridsTurnToLandscapeOneTwipPastTheLimit)

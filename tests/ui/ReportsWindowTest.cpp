@@ -26,6 +26,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QPrinterInfo>
 #include <QTest>
 
 namespace {
@@ -221,6 +222,25 @@ TEST_F(ReportsWindow, EachReportPrintsToAPdfWithItsTitleAndFigures)
         EXPECT_TRUE(squeezed(pdf).contains(squeezed(QLatin1String(c.shows)))) << pdf.left(2000).toStdString();
     }
 
+    // A document that cannot start (no such folder for the PDF, no printer
+    // here) stops with a beep and leaves the preview as it was.
+    {
+        frmPrintPreview* preview = reports().preview();
+        const int pages = preview->pageCount();
+        const QString missing = dir.filePath(QStringLiteral("no/such/folder/report.pdf"));
+        preview->setPathChooser([missing](const QString&) { return missing; });
+        preview->findChild<QAbstractButton*>(QStringLiteral("cmdSavePdf"))->click();
+        EXPECT_FALSE(QFile::exists(missing));
+        QWidget* note = preview->findChild<QWidget*>(QStringLiteral("pdfFailed"));
+        ASSERT_TRUE(note);
+        EXPECT_TRUE(note->isVisible()) << "shown without waiting";
+        note->close();
+        if (QPrinterInfo::availablePrinterNames().isEmpty())
+            EXPECT_FALSE(preview->print());
+        EXPECT_EQ(preview->pageCount(), pages);
+        EXPECT_EQ(preview->pageBoxText(), QStringLiteral("1 Of %1").arg(pages));
+    }
+
     // The agents report is landscape; the dial table portrait.
     m.printActiveAgents->trigger();
     EXPECT_EQ(reports().preview()->orientation(), QPageLayout::Landscape);
@@ -306,9 +326,12 @@ TEST_F(ReportsWindow, EachChartWindowOpensFromItsGrid)
     ASSERT_EQ(hist->views().size(), 3);
     EXPECT_EQ(qobject_cast<QPieSeries*>(hist->views()[1]->chart()->series().value(0))->count(), 10);
     EXPECT_EQ(qobject_cast<QPieSeries*>(hist->views()[2]->chart()->series().value(0))->count(), 2);
+    // The pie is stored as its type number, 14.
+    second->setChartType(2);
     for (QWidget* chart : opened)
         if (chart != first)
             chart->close();
+    EXPECT_EQ(Settings::callsChartType(), 14);
 }
 
 TEST_F(ReportsWindow, AGridExportsToACsvFileFromTheMenuAndItsPopUp)
