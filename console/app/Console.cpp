@@ -98,6 +98,8 @@ void Console::wire()
                 state.AddSysMsg(e.numberAndDescription());
             });
     connect(&session, &Session::shutDownRequested, this, &Console::ended);
+    // The callback window takes its clock offset from the server's time at its load.
+    state.serverNow = [this] { return m_refresh->ServerNow(); };
     // The statistics watchdog of the refresh tick.
     connect(&state, &ConsoleState::reconnectRequested, this,
             [&session] { session.reconnector().request(Reconnector::Reason::Watchdog); });
@@ -123,6 +125,11 @@ void Console::SetUpGrids()
 QDateTime Console::ServerNow()
 {
     return m_refresh->ServerNow();
+}
+
+QString Console::lastTickAgent() const
+{
+    return m_refresh->lastAgent();
 }
 
 void Console::ShowLines()

@@ -73,6 +73,7 @@ protected:
     // SessionHost
     void SetUpGrids() override;
     QDateTime ServerNow() override;
+    QString lastTickAgent() const override;
     void ShowLines() override;
     void AddHistoryRow(qint32 campaignID, const QString& historyRow) override;
     void RefreshHistoryGrid() override;

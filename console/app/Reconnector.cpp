@@ -8,6 +8,7 @@
 #include "base/Texts.h"
 #include "base/Trace.h"
 #include "state/ConsoleState.h"
+#include "views/ViewFormats.h"
 
 #include "LinkwellEnums.h"
 #include "LinkwellError.h"
@@ -256,7 +257,17 @@ bool Reconnector::attemptNow(Reason reason)
         } else if (reason == Reason::Watchdog) {
             m_state.AddSysMsg(QStringLiteral("Error: [tmrAgentUpdate][Timer]"));
             m_state.AddSysMsg(QStringLiteral("Error: ") + failure);
-            m_state.AddSysMsg(QStringLiteral("Error: Action: RefreshBCConnection"));
+            // The tick's error line in full; asking the server its time may
+            // fail too, the local time stands in then.
+            QString serverTime;
+            try {
+                serverTime = ViewFormat::generalDate(m_host.ServerNow());
+            } catch (...) {
+                serverTime = ViewFormat::generalDate(m_state.clock().localNow());
+            }
+            m_state.AddSysMsg(QStringLiteral("Error: Action: RefreshBCConnection Server time ") + serverTime
+                              + QStringLiteral(" Now:") + ViewFormat::generalDate(m_state.clock().localNow())
+                              + QStringLiteral(" Agent: ") + m_host.lastTickAgent());
         }
         if (m_stopped || m_connection.isClosed())
             return false;

@@ -19,6 +19,9 @@ public:
     virtual void SetUpGrids() = 0;
     // The server's current time (command 135 on a connected control).
     virtual QDateTime ServerNow() = 0;
+    // The FirstName of the agent the refresh tick handled last (the "Agent:"
+    // of the tick's error lines).
+    virtual QString lastTickAgent() const { return {}; }
 
     // --- What the loaders hand over ------------------------------------------------------------
     // Draws the line grids and colours the call grids.

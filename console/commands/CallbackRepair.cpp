@@ -11,6 +11,9 @@
 
 #include "LinkwellError.h"
 
+#include <algorithm>
+#include <limits>
+
 using namespace CommandSupport;
 
 // --- Texts ----------------------------------------------------------------------------------------
@@ -78,9 +81,24 @@ CallbackRepair::~CallbackRepair() = default;
 
 void CallbackRepair::Load()
 {
-    // Times sent to the server are local times plus this offset; the session
-    // took it from the server's clock (command 135).
-    m_offset = m_state.clock().serverOffsetSeconds();
+    // Times sent to the server are local times plus this offset, taken now:
+    // the server's time (command 135) less the local time. Without an answer
+    // the session's offset from log-on stands in.
+    const QDateTime local = m_state.clock().localNow();
+    QDateTime server;
+    try {
+        if (m_state.serverNow)
+            server = m_state.serverNow();
+    } catch (...) {
+        server = QDateTime();
+    }
+    if (server.isValid()) {
+        const qint64 offset = local.secsTo(server);
+        m_offset = qint32(std::clamp<qint64>(offset, std::numeric_limits<qint32>::min(),
+                                             std::numeric_limits<qint32>::max()));
+    } else {
+        m_offset = m_state.clock().serverOffsetSeconds();
+    }
     PopulateCampaigns();
     PopulateAgents();
     const QDateTime now = m_state.clock().localNow();

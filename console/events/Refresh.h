@@ -71,6 +71,9 @@ public:
     // The server's date and time (command 135 on route 8 while connected),
     // else the local now.
     QDateTime ServerNow();
+    // The FirstName of the agent the last tick handled last (the error lines'
+    // "Agent:").
+    const QString& lastAgent() const { return m_lastAgent; }
 
     // --- State ------------------------------------------------------------------------------
     int secondsCounter() const { return m_seconds; }

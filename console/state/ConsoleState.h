@@ -21,10 +21,12 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QDateTime>
 #include <QQueue>
 #include <QStringList>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -64,6 +66,10 @@ public:
 
     // --- Services ----------------------------------------------------------------
     Clock& clock() const { return m_clock; }
+    // The server's date and time asked of the server now (ServerNow of the
+    // refresh tick, command 135), set by the console; without it the clock's
+    // serverNow() with the offset the session took at log-on.
+    std::function<QDateTime()> serverNow;
     ConsoleSettings settings;  // the in-memory console settings of this run
 
     // The current messaging control; replaced at every reconnection, so never

@@ -3,6 +3,9 @@
 #include "support/SessionFixture.h"
 
 #include "LinkwellError.h"
+#include "app/Reconnector.h"
+
+#include <QRegularExpression>
 
 #include <gmock/gmock.h>
 
@@ -92,6 +95,27 @@ TEST_F(ConnectionTest, AFailingRefreshIsLoggedAndTheMenuCanRunAgain)
     EXPECT_FALSE(state().health.isLive());
     centre.install(server);
     EXPECT_TRUE(session().RefreshConnection());
+}
+
+TEST_F(ConnectionTest, AFailingWatchdogReconnectWritesTheTicksErrorLinesInFull)
+{
+    server.silence(1);
+    session().reconnector().request(Reconnector::Reason::Watchdog);
+    const QStringList& errors = state().logs.lstErrors()->lines();
+    const auto actionLine = [&] {
+        for (qsizetype i = 2; i < errors.size(); ++i)
+            if (errors[i].contains("Error: Action: RefreshBCConnection"))
+                return i;
+        return qsizetype(-1);
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return actionLine() >= 0; }, 30000));
+    const qsizetype at = actionLine();
+    session().reconnector().stop();
+    EXPECT_TRUE(errors[at - 2].endsWith("Error: [tmrAgentUpdate][Timer]"));
+    EXPECT_TRUE(errors[at - 1].contains("::Data Timed Out.")) << errors[at - 1].toStdString();
+    const QRegularExpression line(QStringLiteral("Error: Action: RefreshBCConnection Server time \\S.* Now:\\S.* Agent: ")
+                                  + QRegularExpression::escape(console->lastTickAgent()) + QLatin1Char('$'));
+    EXPECT_TRUE(line.match(errors[at]).hasMatch()) << errors[at].toStdString();
 }
 
 TEST_F(ConnectionTest, RefreshConnectionDoesNotRunTwiceAtOnce)

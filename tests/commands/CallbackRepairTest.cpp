@@ -8,6 +8,8 @@
 #include "events/AgentViews.h"
 #include "views/ViewFormats.h"
 
+#include "LinkwellError.h"
+
 #include <QSignalSpy>
 
 using namespace commands_test;
@@ -101,6 +103,24 @@ protected:
 };
 
 }  // namespace
+
+TEST_F(CallbackRepairTest, TheClockOffsetIsTheServersTimeLessTheLocalTimeWhenTheWindowLoads)
+{
+    // The session took 30 s at log-on; the server's clock has since moved on.
+    qint64 ahead = 95;
+    state->serverNow = [&] { return clock.localNow().addSecs(ahead); };
+    repair->Load();
+    EXPECT_EQ(repair->clockOffset(), 95);
+    ahead = 40;
+    repair->Load();
+    EXPECT_EQ(repair->clockOffset(), 40) << "taken again at each load";
+
+    // No answer from the server: the session's offset stands in.
+    state->serverNow = [] () -> QDateTime { throw LinkwellError(LinkwellError::DataTimedOut, {}, {}); };
+    repair->Load();
+    EXPECT_EQ(repair->clockOffset(), 30);
+    state->serverNow = nullptr;
+}
 
 // --- Take-over ---------------------------------------------------------------------------------------------
 

@@ -117,10 +117,19 @@ protected:
         const int row = rowOf(0, id);
         return row < 0 ? QString() : state().grdProjects[0].picture(row, StateCol);
     }
-    // A right-button press on a grid row, as the mouse gives it.
-    static void rightClick(GridView* grid, int gridRow)
+    // A right-button press on a grid row, as the mouse gives it (on its
+    // first shown cell, or the first shown one with a text).
+    static void rightClick(GridView* grid, int gridRow, bool onText = false)
     {
-        const QModelIndex cell = grid->model()->index(gridRow - grid->fixedRows(), grid->firstVisibleColumn());
+        int col = grid->firstVisibleColumn();
+        const int modelRow = gridRow - grid->fixedRows();
+        for (int c = col; onText && c < grid->model()->columnCount(); ++c) {
+            if (!grid->isColumnHidden(c) && !grid->model()->index(modelRow, c).data().toString().isEmpty()) {
+                col = c;
+                break;
+            }
+        }
+        const QModelIndex cell = grid->model()->index(modelRow, col);
         grid->scrollTo(cell);
         QTest::mousePress(grid->viewport(), Qt::RightButton, {}, grid->visualRect(cell).center());
     }
@@ -284,8 +293,9 @@ TEST_F(CommandsWindow, TerminateEndsTheCall)
     window().showView(Navigation::ActiveCallsView);
     const int row = callRow(index);
     const QString call = state().grdActiveCalls[size_t(index)].text(row, 0);
-    rightClick(window().callsGrid(index), row);
+    rightClick(window().callsGrid(index), row, /*onText=*/true);
     EXPECT_EQ(state().callMenuGrid, index);
+    EXPECT_EQ(QApplication::activePopupWidget(), window().menus().callMenu);
     closePopups();
     ASSERT_TRUE(window().menus().terminate->isEnabled());
     window().menus().terminate->trigger();
