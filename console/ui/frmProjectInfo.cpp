@@ -819,7 +819,8 @@ void frmProjectInfo::ok()
 
 void frmProjectInfo::showAltDetails()
 {
-    if (m_altDetails) {
+    // One that has just closed is on its way out (deleted on close): a new one opens.
+    if (m_altDetails && m_altDetails->isVisible()) {
         m_altDetails->raise();
         m_altDetails->activateWindow();
         return;

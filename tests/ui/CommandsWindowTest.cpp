@@ -13,12 +13,14 @@
 #include "ui/frmControl.h"
 #include "ui/frmAddDNC.h"
 #include "ui/frmAddDialRec.h"
+#include "ui/frmAltDetails.h"
 #include "ui/frmDialUpdate.h"
 #include "ui/frmProjectInfo.h"
 #include "ui/frmTimeZone.h"
 #include "ui/ViewPanels.h"
 #include "ui/widgets/GridView.h"
 #include "views/AgentFields.h"
+#include "views/AgentGridModel.h"
 #include "views/CampaignGrids.h"
 
 #include <QAction>
@@ -34,9 +36,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSlider>
 #include <QTabBar>
 #include <QTableView>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
@@ -378,6 +382,144 @@ TEST_F(CommandsWindow, PopUpsAndDropsFollowTheSelectionTheCellsAndTheCaptionRow)
     dropFromList(10, grid0, QPoint(header->width() / 2, header->height() / 2), grid0->horizontalHeader());
     ASSERT_TRUE(QTest::qWaitFor([&] { return rowOf(0, 10) > 0; }, 20000));
     EXPECT_EQ(state().mobjProjects.Find(10)->ParentID(), first);
+}
+
+TEST_F(CommandsWindow, AListDoubleClickOpensParametersWithTheAlternateDetailsAndTheTimersDelete)
+{
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state().loadComplete && state().lstCampaigns.findData(11) >= 0; }, 20000));
+    QListView* list = window().campaignList();
+    const QModelIndex item = state().lstCampaigns.index(state().lstCampaigns.findData(11));
+    list->setCurrentIndex(item);
+    // As the mouse gives a double-click: a click, then the second press as a double-click.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(item).center());
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(item).center());
+    frmProjectInfo* dialog = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        dialog = window().projectInfoWindow();
+        return dialog && dialog->isVisible();
+    }, 20000));
+    EXPECT_EQ(dialog->findChild<QLineEdit*>("txtName")->text(), "Donor Outreach");
+    EXPECT_FALSE(dialog->cmdApply()->isEnabled());
+
+    // The alternate details: OK copies the choice back and enables Apply.
+    dialog->tabs()->setCurrentIndex(frmProjectInfo::RecordsTab);
+    auto* useAlts = dialog->findChild<QCheckBox*>("chkUseAlts");
+    ASSERT_TRUE(useAlts);
+    if (!useAlts->isChecked())
+        QTest::mouseClick(useAlts, Qt::LeftButton, {}, QPoint(4, useAlts->height() / 2));
+    ASSERT_TRUE(dialog->cmdDetails()->isEnabled());
+    const auto openDetails = [&]() -> frmAltDetails* {
+        QTest::mouseClick(dialog->cmdDetails(), Qt::LeftButton);
+        frmAltDetails* details = dialog->altDetails();
+        return details && QTest::qWaitForWindowExposed(details) ? details : nullptr;
+    };
+    frmAltDetails* details = openDetails();
+    ASSERT_TRUE(details);
+    const int chosen = details->option() == 1 ? 2 : 1;
+    details->optAlt(chosen)->setChecked(true);
+    QTest::mouseClick(details->cmdOK(), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dialog->altDetails() == nullptr || !dialog->altDetails()->isVisible(); },
+                                10000));
+    EXPECT_TRUE(dialog->cmdApply()->isEnabled());
+    // Cancel discards: the next opening shows what OK took.
+    details = openDetails();
+    ASSERT_TRUE(details);
+    EXPECT_EQ(details->option(), chosen);
+    details->optAlt(0)->setChecked(true);
+    QTest::mouseClick(details->cmdCancel(), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dialog->altDetails() == nullptr || !dialog->altDetails()->isVisible(); },
+                                10000));
+    details = openDetails();
+    ASSERT_TRUE(details);
+    EXPECT_EQ(details->option(), chosen);
+    QTest::mouseClick(details->cmdCancel(), Qt::LeftButton);
+
+    // Delete on a row of the timers grid takes the timer out.
+    dialog->tabs()->setCurrentIndex(frmProjectInfo::TimersTab);
+    QTableView* timersView = dialog->grdTimers();
+    QAbstractItemModel* timers = timersView->model();
+    const int rows = timers->rowCount();
+    ASSERT_TRUE(timers->setData(timers->index(rows - 1, ProjectTimersGrid::StartCol), "08:00 AM"));
+    ASSERT_TRUE(timers->setData(timers->index(rows - 1, ProjectTimersGrid::StopCol), "11:00 AM"));
+    ASSERT_EQ(timers->rowCount(), rows + 1);
+    timersView->setFocus();
+    timersView->setCurrentIndex(timers->index(rows - 1, ProjectTimersGrid::StartCol));
+    QTest::keyClick(timersView, Qt::Key_Delete);
+    EXPECT_EQ(timers->rowCount(), rows);
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window().projectInfoWindow() == nullptr; }, 10000));
+}
+
+TEST_F(CommandsWindow, UnloadingACampaignByDraggingItFromAGridToTheList)
+{
+    // Holiday Promo (8) is loaded and not running: it may leave the grids.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rowOf(0, 8) > 0; }, 20000));
+    window().projectsGrid(0)->selectGridRow(rowOf(0, 8));
+    QListView* list = window().campaignList();
+    QMimeData data;
+    data.setData(QLatin1String(CampaignDragDrop::MimeType), QByteArray::number(int(Place::Grid0)));
+    const QPoint pos(10, 10);
+    QDragEnterEvent enter(pos, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(list->viewport(), &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(pos), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(list->viewport(), &drop);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state().lstCampaigns.findData(8) >= 0; }, 20000));
+    EXPECT_EQ(rowOf(0, 8), -1);
+    EXPECT_EQ(state().mobjProjects.Find(8)->State(), 0);
+}
+
+TEST_F(CommandsWindow, AgentDialTableAndIvrPopUpsAndADialTableDoubleClick)
+{
+    // An agent of the active list logged on to a running campaign through its pop-up.
+    AgentGridModel& agents = state().grdActiveAgents;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return agents.Rows() > AgentGridModel::FirstAgentRow && campaignState(4) == 4; },
+                                30000));
+    window().showView(Navigation::ActiveAgentsView);
+    const int row = AgentGridModel::FirstAgentRow;
+    const QString login = agents.text(row, agents.colIndex(AgentFields::caption(AgentFields::Login)));
+    rightClick(window().activeAgentsGrid(), row);
+    ASSERT_EQ(QApplication::activePopupWidget(), window().menus().agentCommands);
+    QAction* careItem = nullptr;
+    for (QAction* item : window().menus().campaignItems)
+        if (item->data().toInt() == 4)
+            careItem = item;
+    ASSERT_TRUE(careItem) << "Customer Care runs";
+    closePopups();
+    const int logged = state().logs.lstErrors()->rowCount();
+    careItem->trigger();
+    ASSERT_EQ(state().logs.lstErrors()->rowCount(), logged + 1);
+    EXPECT_TRUE(state().logs.lstErrors()->index(logged).data().toString().endsWith(
+        "LogOn Command sent to " + login + ". PID: 4"));
+
+    // The dial table: a right press on a data row opens its menu, a double-click its graph.
+    GridModel& dial = state().grdDialFiles;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dial.Rows() > 2; }, 20000));
+    window().showView(Navigation::DialTableView);
+    rightClick(window().dialGrid(), 2);
+    EXPECT_EQ(QApplication::activePopupWidget(), window().menus().dialFile);
+    EXPECT_EQ(dial.currentRow(), 2);
+    closePopups();
+    QObject* reports = window().findChild<QObject*>(QStringLiteral("reportCommands"));
+    ASSERT_TRUE(reports);
+    QSignalSpy charts(reports, SIGNAL(chartOpened(QWidget*)));
+    GridView* dialGrid = window().dialGrid();
+    const QModelIndex cell = dialGrid->model()->index(2 - dialGrid->fixedRows(), dialGrid->firstVisibleColumn());
+    QTest::mouseDClick(dialGrid->viewport(), Qt::LeftButton, {}, dialGrid->visualRect(cell).center());
+    ASSERT_EQ(charts.size(), 1);
+    auto* chart = qvariant_cast<QWidget*>(charts.at(0).at(0));
+    ASSERT_TRUE(chart);
+    EXPECT_EQ(chart->windowTitle(), "Dial Records");
+    chart->close();
+
+    // The IVR grid: a right press over a routine opens the IVR menu.
+    GridModel& ivrs = state().grdIVRs;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ivrs.Rows() > 1; }, 20000));
+    window().showView(Navigation::IvrRoutinesView);
+    rightClick(window().ivrGrid(), 1, /*onText=*/true);
+    EXPECT_EQ(QApplication::activePopupWidget(), window().menus().ivrMenu);
+    EXPECT_EQ(ivrs.currentRow(), 1);
+    closePopups();
 }
 
 TEST_F(CommandsWindow, TimeZoneOpensItsWindow)

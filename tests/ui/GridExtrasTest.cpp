@@ -106,8 +106,8 @@ TEST_F(GridExtras, QuickFilterNarrowsWithTheViewFilterCountsAndEscapeClears)
     QApplication::processEvents();
     EXPECT_EQ(shownNames(), QStringList({"Ames, Ann"}));
     EXPECT_EQ(title(), plainTitle + QStringLiteral(" \u2014 1 of 3 agents"));
-    // Prints and exports follow the view filter alone.
-    EXPECT_EQ(GridSnapshot::of(state->grdActiveAgents).rows.size(), 2);
+    // Prints and exports hold what the screen shows: both filters.
+    EXPECT_EQ(GridSnapshot::of(state->grdActiveAgents).rows.size(), 1);
 
     QTest::keyClick(box, Qt::Key_Escape);
     QApplication::processEvents();

@@ -8,6 +8,8 @@
 
 #include "app/Startup.h"
 #include "ui/QtUserInterface.h"
+#include "ui/frmAboutMorvik.h"
+#include "app/StartupWindows.h"
 #include "ui/frmControl.h"
 #include "views/AgentGridModel.h"
 #include "ui/widgets/GridView.h"
@@ -15,6 +17,9 @@
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QAction>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
@@ -243,6 +248,30 @@ TEST_F(KeyboardAudit, EveryWindowTheMenusOpenWorksWithoutAMouse)
         faults << auditAction(step.action);
     }
     EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+}
+
+TEST_F(KeyboardAudit, HelpAboutShowsTheAboutWindowOnceOverTheMainWindow)
+{
+    ASSERT_TRUE(startConsole());
+    frmControl* main = ui->mainWindow();
+    const auto abouts = [] {
+        QList<frmAboutMorvik*> found;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* a = qobject_cast<frmAboutMorvik*>(w); a && a->isVisible())
+                found << a;
+        return found;
+    };
+    main->menus().about->trigger();
+    ASSERT_EQ(abouts().size(), 1);
+    QPointer<frmAboutMorvik> about = abouts().front();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(about));
+    EXPECT_EQ(about->parentWidget(), main);
+    EXPECT_EQ(about->lblTitle()->text(), AboutTexts::title());
+    EXPECT_EQ(about->lblVersion()->text(), AboutTexts::version());
+    main->menus().about->trigger();
+    EXPECT_EQ(abouts(), QList<frmAboutMorvik*>{about.data()}) << "the same window again, not a second";
+    QTest::mouseClick(about->cmdClose(), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return about.isNull(); }, 10000)) << "closed and gone";
 }
 
 }  // namespace
