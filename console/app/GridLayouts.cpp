@@ -67,7 +67,7 @@ void RestoreColumnWidths(ConsoleState& s)
     for (const PositionGrid& p : positionGrids(s)) {
         const QMap<int, int> widths = Settings::columnWidths(p.key);
         for (auto it = widths.begin(); it != widths.end(); ++it)
-            if (it.key() < p.grid->Cols())
+            if (it.key() < p.grid->layoutCols())
                 applyStoredWidth(*p.grid, it.key(), it.value());
     }
     for (auto [grid, key] : {std::pair{&s.grdDialFiles, WidthGrid::DialFile}, std::pair{&s.grdHistory, WidthGrid::History}}) {
@@ -90,7 +90,7 @@ void SaveGridLayouts(ConsoleState& s)
 {
     for (const PositionGrid& p : positionGrids(s)) {
         QMap<int, int> widths;
-        for (int c = 0; c < p.grid->Cols(); ++c)
+        for (int c = 0; c < p.grid->layoutCols(); ++c)
             if (p.grid->colWidth(c) >= 0)
                 widths.insert(c, p.grid->colWidth(c));
         if (!widths.isEmpty())

@@ -5,7 +5,8 @@ class ConsoleState;
 // The remembered column widths and orders of the main window's grids, as
 // the main window applies them when it loads and writes them back when it
 // closes. Position-keyed grids (campaigns, active calls, IVRs) remember a
-// width per column position; the dial table and history per logical column
+// width per column position of their stored layout (GridModel::layoutCols:
+// extra columns after it are neither stored nor restored); the dial table and history per logical column
 // (hidden row 1), the agent grids per field; the CRC grids only the width of
 // their third column. The agent grids take their stored widths when they
 // are laid out (AgentViews).

@@ -63,6 +63,7 @@ MessageResult HeadlessUserInterface::messageBox(const QString& text, const QStri
     case MessageButtons::OkCancel:
         return MessageResult::Ok;
     case MessageButtons::YesNo:
+    case MessageButtons::YesNoDefaultNo:
         return MessageResult::Yes;
     }
     return MessageResult::Ok;

@@ -469,7 +469,11 @@ void InitialLoad::goLive()
 {
     step([&] {
         m_ui.closeSplash();
-        m_ui.showMainWindow(Settings::get<Settings::Key::IsMaximized>());
+        // A first start, with no placement stored, opens maximized; after
+        // that the window opens as the supervisor left it.
+        using Settings::Key;
+        const bool placed = Settings::stored<Key::Width>() || Settings::stored<Key::Height>();
+        m_ui.showMainWindow(Settings::stored<Key::IsMaximized>().value_or(!placed));
     });
     step([&] {
         m_state.loadComplete = true;

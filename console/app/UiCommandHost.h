@@ -12,7 +12,9 @@ public:
 
     bool askYesNo(const QString& text, const QString& title) override
     {
-        return m_ui.messageBox(text, title, MessageIcon::Warning, MessageButtons::YesNo) == MessageResult::Yes;
+        // The commands ask before what cannot be taken back: No, the safe
+        // answer, is the default.
+        return m_ui.messageBox(text, title, MessageIcon::Warning, MessageButtons::YesNoDefaultNo) == MessageResult::Yes;
     }
     bool confirm(const QString& text, const QString& title) override { return m_ui.askConfirmation(text, title); }
     void setBusyPointer(bool busy) override { m_ui.setBusyPointer(busy); }

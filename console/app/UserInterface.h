@@ -14,7 +14,9 @@ class SystemSelection;
 
 // Icons and buttons of a message box.
 enum class MessageIcon { None, Critical, Question, Warning, Information };
-enum class MessageButtons { Ok, OkCancel, YesNo };
+// YesNoDefaultNo: Yes and No with No the default button (Enter answers No),
+// for questions whose Yes cannot be taken back.
+enum class MessageButtons { Ok, OkCancel, YesNo, YesNoDefaultNo };
 enum class MessageResult { Ok, Cancel, Yes, No };
 
 // How the settings dialog is opened by the start-up and the session.

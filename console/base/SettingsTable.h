@@ -184,7 +184,9 @@ struct ColorTable
     int count;
 };
 inline constexpr ColorTable CallForeColors{"CallF", {0x400000, 0, 0x8000, 255, 33023}, 5};
-inline constexpr ColorTable CallBackColors{"CallB", {0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0}, 5};
+// Inbound calls stand on a light blue, outbound ones on white: the two kinds
+// are told apart at a glance (the colours dialog still sets both).
+inline constexpr ColorTable CallBackColors{"CallB", {0xFFEEDD, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0}, 5};
 inline constexpr ColorTable LineForeColors{"LineF", {0, 0x400000, 0xFFFFFF}, 3};
 inline constexpr ColorTable LineBackColors{"LineB", {0xFFFFFF, 0xFFFFFF, 0x8000}, 3};
 inline constexpr int CallColorCount = CallForeColors.count;

@@ -68,6 +68,13 @@ const QHash<int, QString>& table()
 int languageBase() { return g_languageBase; }
 void setLanguageBase(int base) { g_languageBase = base; }
 
+QLocale dateLocale()
+{
+    if (g_languageBase == SpanishBase && QLocale().language() != QLocale::Spanish)
+        return QLocale(QLocale::Spanish, QLocale::Spain);
+    return QLocale();
+}
+
 bool contains(int absoluteNumber) { return table().contains(absoluteNumber); }
 
 QString entry(int absoluteNumber)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QLocale>
+
 #include <QString>
 #include <QStringList>
 
@@ -24,6 +26,10 @@ inline constexpr int FrenchBase = 30000;
 // The process-wide language base, set once at start-up (default English).
 int languageBase();
 void setLanguageBase(int base);
+// The locale of dates and times shown where no format is fixed: the
+// chosen language's (Spanish month and day names in Spanish), else the
+// system's. Numbers keep the system's locale.
+QLocale dateLocale();
 
 // Whether the table holds the absolute entry (base + number).
 bool contains(int absoluteNumber);

@@ -13,7 +13,8 @@ class CommandHost
 public:
     virtual ~CommandHost() = default;
 
-    // A Yes/No question with the warning icon; true when Yes was pressed.
+    // A Yes/No question with the warning icon, No the default button (the
+    // safe answer); true when Yes was pressed.
     virtual bool askYesNo(const QString& text, const QString& title) = 0;
     // The question before a command that cannot be undone: Yes/No with No,
     // the safe answer, as the default button; true when Yes was pressed.

@@ -105,9 +105,12 @@ bool GridColumns::RestoreGridColumns()
     views.RefreshDialGrid();
 
     // Active calls.
-    for (GridModel& grid : m_state.grdActiveCalls)
+    for (GridModel& grid : m_state.grdActiveCalls) {
         for (int col = 0; col < 6 && col < grid.Cols(); ++col)
             grid.setColWidth(col, DefaultWidths::Calls[col]);
+        if (grid.Cols() > 6)
+            grid.setColWidth(6, DefaultWidths::CallElapsed);
+    }
 
     // History: the default order and widths.
     const QStringList historyOrder = Settings::defaultColumnOrder(Settings::ColumnOrder::History);

@@ -36,6 +36,11 @@ std::optional<CampaignItems> campaignListMenu(const ConsoleSettings& settings, b
     return CampaignItems{!settings.denyChangeParameters, !settings.denyResetDial, false, false};
 }
 
+bool campaignLoadOffered(const ConsoleSettings& settings)
+{
+    return settings.securityMode != ViewOnly;
+}
+
 bool ivrMenuShown(const ConsoleSettings& settings, int row, int col, bool filledCell)
 {
     return settings.securityMode != ViewOnly && onFilledRow(row, col, filledCell);

@@ -42,6 +42,11 @@ std::optional<CampaignItems> campaignGridMenu(const ConsoleSettings& settings, i
 // as the deny settings allow; no menu when neither is left, for a campaign
 // that is not authorized, or in View Only.
 std::optional<CampaignItems> campaignListMenu(const ConsoleSettings& settings, bool authorized = true);
+// The keyboard's way of dragging a campaign between the list and the grids
+// (load it, load it as a child of the grid's selected campaign, take it out
+// of the grids): offered on the campaign pop-ups wherever a drop would be
+// taken, that is outside View Only. The drop's own rules then decide.
+bool campaignLoadOffered(const ConsoleSettings& settings);
 
 // A right-click on the IVR grid at (row, col): the IVR menu over a filled
 // cell below the captions, unless View Only.

@@ -64,6 +64,24 @@ QString CampaignUpdates::StatePicture(qint32 state)
     }
 }
 
+QString CampaignUpdates::StateName(qint32 state)
+{
+    switch (state) {
+    case 1: return text(3440);
+    case 3: return text(3441);
+    case 4: return text(3442);
+    case 5: return text(3443);
+    case 6: return text(3444);
+    default: return {};
+    }
+}
+
+void CampaignUpdates::showState(GridModel& grid, int row, qint32 state)
+{
+    grid.setPicture(row, StateCol, StatePicture(state));
+    grid.setCellToolTip(row, StateCol, StateName(state));
+}
+
 bool CampaignUpdates::CanDisplayCampaign(qint32 projectID) const
 {
     const clsProject* campaign = m_state.mobjProjects.Find(projectID);
@@ -93,7 +111,7 @@ int CampaignUpdates::insertTopLevelRows(const clsProject& campaign)
         grid->setOutlineNode(row, true);
         grid->setRowBold(row, true);
     }
-    g0.setPicture(row, StateCol, StatePicture(campaign.State()));
+    showState(g0, row, campaign.State());
 
     GridModel& g2 = m_state.grdProjects[2];
     {
@@ -356,7 +374,7 @@ void CampaignUpdates::writeStatistics(const clsProject& c)
         cell(g0, row, 14, [&] {
             return c.TotalDialRecords() == 0 ? QStringLiteral("-") : ViewFormat::percent(c.Penetration(), 0);
         });
-        step([&] { g0.setPicture(row, StateCol, StatePicture(c.State())); });
+        step([&] { showState(g0, row, c.State()); });
     }
 
     GridModel& g1 = m_state.grdProjects[1];
@@ -463,7 +481,7 @@ void CampaignUpdates::SetProjectState(qint32 projectID, qint32 state)
         GridModel& g0 = m_state.grdProjects[0];
         const int row = findRow(g0, key, KeyCol);
         if (row > 0)
-            g0.setPicture(row, StateCol, StatePicture(state));
+            showState(g0, row, state);
         ProjectRowChanged(0);
         break;
     }

@@ -65,8 +65,11 @@ public:
     // The state picture key of a campaign state ("Red", "Green", "Flash",
     // "Yellow"), empty for states without one.
     static QString StatePicture(qint32 state);
+    // The state's name: the state picture's tool tip and accessible name.
+    static QString StateName(qint32 state);
 
 private:
+    void showState(GridModel& grid, int row, qint32 state);
     // Inserts a campaign's top-level rows above the last rows of the four
     // grids (grids 0 and 1 at the same row number); returns grid 0's row.
     int insertTopLevelRows(const clsProject& campaign);

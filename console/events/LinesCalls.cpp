@@ -4,7 +4,9 @@
 #include "qzlLinkwell.h"
 #include "SoundPlayer.h"
 #include "base/ErrorInfo.h"
+#include "base/ServerDate.h"
 #include "base/Settings.h"
+#include "base/TextHelpers.h"
 #include "base/Texts.h"
 #include "base/Trace.h"
 #include "protocol/LineCallRecords.h"
@@ -40,10 +42,15 @@ void LinesCalls::InitCallGrids()
         RedrawGuard guard(grid);
         grid.setFixedRows(1);
         grid.setRows(1);
-        grid.setCols(kCallCols);
+        grid.setCols(kCallCols + 1);
+        grid.setLayoutCols(kCallCols);
         const int captions[kCallCols] = {6019, 0, 6020, 6021, 6022, 6023};
         for (int c = 0; c < kCallCols; ++c)
             grid.setText(0, c, captions[c] ? text(captions[c]) : QString());
+        grid.setText(0, ElapsedCol, text(3446));
+        grid.setColAlign(ElapsedCol, GridModel::Align::Right);
+        grid.setColWidth(ElapsedCol, DefaultWidths::CallElapsed);
+        grid.setColSamples(ElapsedCol, {ConvSecsToHrsMinSec(10 * 3600 - 1)});
         grid.setColAlign(0, GridModel::Align::Right);
         grid.setColAlign(2, GridModel::Align::Right);
         grid.setColHidden(1, true);
@@ -215,8 +222,11 @@ void LinesCalls::AddToCallGrid(qint32 callID, const QString& callText, qint16 li
     trace(QStringLiteral("[frmControl][AddToCallGrid](") + num(callID) + QLatin1Char(',') + callText
           + QLatin1Char(',') + num(line) + QLatin1Char(')'));
     const auto parts = protocol::decode<protocol::CallText>(callText);
-    const QString row = QStringList{num(callID), Fields::text(parts.CallType), num(line), Fields::text(parts.CallStart),
-                                    Fields::text(parts.PhoneNumber), Fields::text(parts.Status)}
+    const QString start = Fields::text(parts.CallStart);
+    const std::optional<qint64> elapsed = CallElapsedSeconds(start, m_state.clock().serverNow());
+    const QString row = QStringList{num(callID), Fields::text(parts.CallType), num(line), start,
+                                    Fields::text(parts.PhoneNumber), Fields::text(parts.Status),
+                                    elapsed ? ConvSecsToHrsMinSec(*elapsed) : QString()}
                             .join(QLatin1Char('\t'));
 
     // The new row is told as inserted, then filled and coloured (a row and a
@@ -250,6 +260,43 @@ void LinesCalls::UpdateCallStatus(qint32 callID, const QString& statusText)
         grid.setText(row, kStatusCol, statusText);
     if (m_state.settings.playWave)
         PlaySound(statusText);
+}
+
+std::optional<qint64> LinesCalls::CallElapsedSeconds(const QString& start, const QDateTime& now)
+{
+    const QString t = start.trimmed();
+    if (t.isEmpty() || !now.isValid())
+        return std::nullopt;
+    for (const QString& format : {QStringLiteral("H:mm:ss"), QStringLiteral("h:mm:ss AP"), QStringLiteral("H:mm")}) {
+        const QTime time = QTime::fromString(t, format);
+        if (!time.isValid())
+            continue;
+        qint64 seconds = time.secsTo(now.time());
+        if (seconds < 0)
+            seconds += 24 * 3600;
+        return seconds;
+    }
+    try {
+        const QDateTime at = ServerDate::parse(t);
+        if (at.isValid() && at.date().year() > 1900)
+            return std::max<qint64>(0, at.secsTo(now));
+    } catch (const std::exception&) {
+        // Not a time: the cell stays empty.
+    }
+    return std::nullopt;
+}
+
+void LinesCalls::UpdateCallElapsed(const QDateTime& now)
+{
+    for (GridModel& grid : m_state.grdActiveCalls) {
+        if (grid.Cols() <= ElapsedCol)
+            continue;
+        RedrawGuard guard(grid);
+        for (int row = grid.FixedRows(); row < grid.Rows(); ++row) {
+            const std::optional<qint64> elapsed = CallElapsedSeconds(grid.text(row, 3), now);
+            grid.setText(row, ElapsedCol, elapsed ? ConvSecsToHrsMinSec(*elapsed) : QString());
+        }
+    }
 }
 
 void LinesCalls::RemoveFromCallGrid(qint32 callID, qint16 line)

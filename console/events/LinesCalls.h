@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -56,6 +57,15 @@ public:
     void AddToCallGrid(qint32 callID, const QString& text, qint16 line);
     // Writes the status of a call row.
     void UpdateCallStatus(qint32 callID, const QString& text);
+    // The elapsed time column after the call columns (an extra column, kept
+    // out of the stored layouts): every call's time since its start at the
+    // server's `now`, as the refresh tick writes it.
+    static constexpr int ElapsedCol = 6;
+    void UpdateCallElapsed(const QDateTime& now);
+    // Seconds from a call start text (the server's time of day "H:mm:ss",
+    // or a date and time) to `now`; a time of day later than `now` began the
+    // day before. None for a text that is no time.
+    static std::optional<qint64> CallElapsedSeconds(const QString& start, const QDateTime& now);
     // Removes a call row and puts the campaign name back on its line's row.
     void RemoveFromCallGrid(qint32 callID, qint16 line);
     // Repaints every call row with its call type's colours (SetCallGridColors).

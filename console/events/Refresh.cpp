@@ -3,6 +3,7 @@
 #include <QStringTokenizer>
 
 #include "DialHistoryCrc.h"
+#include "LinesCalls.h"
 #include "SoundPlayer.h"
 #include "LinkwellEnums.h"
 #include "qzlLinkwell.h"
@@ -142,6 +143,7 @@ void Refresh::tick()
     if (coloured)
         secondWarningSound();
     runStep(&Refresh::crcTotals);
+    runStep(&Refresh::callElapsed);
     runStep(&Refresh::watchdog);
     runStep(&Refresh::wallboard);
     runStep(&Refresh::webWallboard);
@@ -427,6 +429,13 @@ void Refresh::crcTotals()
 }
 
 // Step 9: reconnect when campaign statistics never arrived while a campaign runs.
+// The elapsed time of every active call.
+void Refresh::callElapsed()
+{
+    m_action = QStringLiteral("CallElapsed");
+    LinesCalls(m_state).UpdateCallElapsed(m_state.clock().serverNow());
+}
+
 void Refresh::watchdog()
 {
     m_seconds = qint16(m_seconds + 3);

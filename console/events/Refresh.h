@@ -95,6 +95,7 @@ private:
     void campaignWarnings();
     void agentWarnings();
     void crcTotals();
+    void callElapsed();
     void watchdog();
     void wallboard();
     void webWallboard();

@@ -1,5 +1,6 @@
 #include "ChartWindows.h"
 
+#include "ui/widgets/WindowKeys.h"
 #include "ui/widgets/WindowPlace.h"
 
 #include "base/Texts.h"
@@ -184,6 +185,7 @@ ChartWindow::ChartWindow(Settings::WindowKey key, const QString& caption, QWidge
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(caption);
+    WindowKeys::closeWithKeys(this);
     if (owner)
         setWindowIcon(owner->windowIcon());
     const int dpi = logicalDpiX();

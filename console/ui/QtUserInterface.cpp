@@ -212,6 +212,10 @@ MessageResult QtUserInterface::messageBox(const QString& text, const QString& ti
     case MessageButtons::YesNo:
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         break;
+    case MessageButtons::YesNoDefaultNo:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.setDefaultButton(QMessageBox::No);
+        break;
     }
     // A message must be readable while the console is busy.
     const bool busy = m_busy;

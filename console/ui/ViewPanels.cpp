@@ -142,6 +142,46 @@ void ViewPanel::place(QWidget* widget, const Box& box) const
     widget->setVisible(show);
 }
 
+QLabel* ViewPanel::addPaneCaption(QWidget* pane, const char* name)
+{
+    auto* caption = new QLabel(this);
+    caption->setObjectName(QLatin1String(name));
+    caption->setBuddy(pane);
+    QFont f = caption->font();
+    f.setBold(true);
+    caption->setFont(f);
+    caption->setTextFormat(Qt::PlainText);
+    return caption;
+}
+
+void ViewPanel::setPaneCaption(QLabel* caption, const QString& text)
+{
+    caption->setProperty("wholeText", text);
+    caption->setText(text);
+    if (QWidget* pane = caption->buddy())
+        pane->setAccessibleName(text);
+}
+
+void ViewPanel::placeCaptioned(QLabel* caption, QWidget* widget, const Box& box) const
+{
+    const int captionHeight = toTwips(caption->fontMetrics().height() + 2);
+    Box below = box;
+    const bool withCaption = box.visible && box.width > 0 && box.height > 3 * captionHeight;
+    if (withCaption) {
+        below.top += captionHeight;
+        below.height -= captionHeight;
+        const QRect r = toRect(Box{box.left, box.top, box.width, captionHeight, true});
+        caption->setGeometry(r);
+        // A caption that does not fit ends in "…", its whole text the tool tip.
+        const QString whole = caption->property("wholeText").toString();
+        const QString shown = caption->fontMetrics().elidedText(whole, Qt::ElideRight, r.width());
+        caption->setText(shown);
+        caption->setToolTip(shown == whole ? QString() : whole);
+    }
+    caption->setVisible(withCaption);
+    place(widget, below);
+}
+
 Box ViewPanel::contentBox() const
 {
     const int w = toTwips(width());
@@ -231,7 +271,8 @@ CampaignsPanel::CampaignsPanel(QListView* list, GridView* outbound, GridView* in
     auto makeButton = [this](const char* name) {
         auto* b = new QPushButton(titleBar());
         b->setObjectName(QLatin1String(name));
-        b->setFocusPolicy(Qt::NoFocus);
+        // Tab reaches them, and Space presses the one with the focus.
+        b->setFocusPolicy(Qt::StrongFocus);
         b->setIconSize(QSize(14, 14));
         titleBar()->addRight(b);
         return b;
@@ -239,6 +280,8 @@ CampaignsPanel::CampaignsPanel(QListView* list, GridView* outbound, GridView* in
     m_start = makeButton("cmdStart");
     m_pause = makeButton("cmdPause");
     m_stop = makeButton("cmdStop");
+    m_captions = {addPaneCaption(list, "lblCampaignList"), addPaneCaption(outbound, "lblProjects0"),
+                  addPaneCaption(inbound, "lblProjects1"), addPaneCaption(queues, "lblProjects3")};
 
     for (int i = 0; i < 3; ++i) {
         const auto bar = CampaignsSplitters::Bar(i);
@@ -259,10 +302,10 @@ void CampaignsPanel::layoutContents()
 void CampaignsPanel::apply(const CampaignsSplitters::Geometry& g)
 {
     m_geometry = g;
-    place(m_list, g.list);
-    place(m_grids[0], g.grid0);
-    place(m_grids[1], g.grid1);
-    place(m_grids[2], g.grid3);
+    placeCaptioned(m_captions[0], m_list, g.list);
+    placeCaptioned(m_captions[1], m_grids[0], g.grid0);
+    placeCaptioned(m_captions[2], m_grids[1], g.grid1);
+    placeCaptioned(m_captions[3], m_grids[2], g.grid3);
     place(m_bars[0], g.vertical);
     place(m_bars[1], g.first);
     place(m_bars[2], g.second);
@@ -302,6 +345,7 @@ CallsPanel::CallsPanel(GridView* odd, GridView* even, QWidget* parent)
 {
     odd->setParent(this);
     even->setParent(this);
+    m_gridCaptions = {addPaneCaption(odd, "lblActiveCalls0"), addPaneCaption(even, "lblActiveCalls1")};
     // The colour key stands in its own strip above the grids, so that the
     // title and every caption keep their full width in a narrow window.
     m_keyStrip->setObjectName(QStringLiteral("colorKey"));
@@ -365,8 +409,9 @@ void CallsPanel::layoutContents()
     place(m_keyStrip, Box{Margin, c.top, c.width, key, true});
     const int top = c.top + key;
     const int height = c.height - key;
-    place(m_grids[0], Box{Margin, top, half - Margin - Margin / 2, height, true});
-    place(m_grids[1], Box{half + Margin / 2, top, w - half - Margin - Margin / 2, height, true});
+    placeCaptioned(m_gridCaptions[0], m_grids[0], Box{Margin, top, half - Margin - Margin / 2, height, true});
+    placeCaptioned(m_gridCaptions[1], m_grids[1],
+                   Box{half + Margin / 2, top, w - half - Margin - Margin / 2, height, true});
 }
 
 // --- IvrPanel ---------------------------------------------------------------------------------------------------

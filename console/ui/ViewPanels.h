@@ -78,6 +78,14 @@ public:
     QRect toRect(const ViewLayout::Box& box) const;
     // Places a widget on a box and shows or hides it by the box.
     void place(QWidget* widget, const ViewLayout::Box& box) const;
+    // A small caption above one pane of a view with several (its grid or
+    // list is the caption's buddy), and the placing of both on one box: the
+    // caption takes the top of the box while the box has room for both.
+    QLabel* addPaneCaption(QWidget* pane, const char* name);
+    void placeCaptioned(QLabel* caption, QWidget* widget, const ViewLayout::Box& box) const;
+    // Sets a pane caption's text (laid out again with the view); the text
+    // also names the pane for assistive tools.
+    static void setPaneCaption(QLabel* caption, const QString& text);
 
     // Lays the contents out again for the panel's size.
     virtual void layoutContents();
@@ -133,6 +141,9 @@ public:
     QPushButton* startButton() const { return m_start; }
     QPushButton* pauseButton() const { return m_pause; }
     QPushButton* stopButton() const { return m_stop; }
+    // The captions of the list and of grids 0, 1 and 3.
+    QLabel* listCaption() const { return m_captions[0]; }
+    QLabel* gridCaption(int index) const { return m_captions[size_t(index == 3 ? 3 : index + 1)]; }
     ViewLayout::CampaignsSplitters& splitters() { return m_split; }
     const ViewLayout::CampaignsSplitters& splitters() const { return m_split; }
     const ViewLayout::CampaignsSplitters::Geometry& geometry() const { return m_geometry; }
@@ -148,6 +159,7 @@ private:
     QPushButton* m_start;
     QPushButton* m_pause;
     QPushButton* m_stop;
+    std::array<QLabel*, 4> m_captions{};  // list, grid 0, grid 1, grid 3
     ViewLayout::CampaignsSplitters m_split;
     ViewLayout::CampaignsSplitters::Geometry m_geometry;
 };
@@ -183,6 +195,8 @@ public:
     // The five samples ("A") of the colour key and their captions.
     QLabel* sample(int type) const { return m_samples[size_t(type)]; }
     QLabel* keyCaption(int type) const { return m_keys[size_t(type)]; }
+    // The captions above the two grids.
+    QLabel* gridCaption(int index) const { return m_gridCaptions[size_t(index)]; }
     void setKeyColors(int type, quint32 fore, quint32 back);
     void layoutContents() override;
 
@@ -194,6 +208,7 @@ protected:
 
 private:
     std::array<GridView*, 2> m_grids;
+    std::array<QLabel*, 2> m_gridCaptions{};
     QWidget* m_keyStrip;
     std::array<QLabel*, 5> m_samples;
     std::array<QLabel*, 5> m_keys;

@@ -1,5 +1,6 @@
 #include "frmAgentDetails.h"
 
+#include "ui/widgets/WindowKeys.h"
 #include "ui/widgets/WindowPlace.h"
 
 #include "base/Settings.h"
@@ -17,6 +18,7 @@ frmAgentDetails::frmAgentDetails(std::unique_ptr<AgentDetailsModel> details, QWi
     setObjectName(QStringLiteral("frmAgentDetails"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(m_details->caption());
+    WindowKeys::closeWithKeys(this);
     if (owner)
         setWindowIcon(owner->windowIcon());
 

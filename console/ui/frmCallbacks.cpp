@@ -114,6 +114,7 @@ frmCallbacks::frmCallbacks(CallbackRepair& repair, QWidget* parent) : QDialog(pa
     m_date = new QDateEdit(m_frame);
     m_date->setObjectName(QStringLiteral("dtpDate"));
     m_date->setCalendarPopup(true);
+    m_date->setLocale(Texts::dateLocale());
     m_date->setAccessibleName(text(5007) + QStringLiteral(" date"));
     m_time = new QTimeEdit(m_frame);
     m_time->setObjectName(QStringLiteral("dtpTime"));

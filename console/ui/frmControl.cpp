@@ -91,6 +91,12 @@ QFont consoleFont(const QFont& base)
     return f;
 }
 
+// A caption with an accelerator: its own, or its first letter.
+QString withAccelerator(const QString& caption)
+{
+    return caption.contains(QLatin1Char('&')) ? caption : QLatin1Char('&') + caption;
+}
+
 bool isEnglish()
 {
     return Texts::languageBase() != Texts::SpanishBase && Texts::languageBase() != Texts::FrenchBase;
@@ -172,6 +178,7 @@ void frmControl::buildViews()
     m_lstCampaigns->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_lstCampaigns->setUniformItemSizes(true);
     m_lstCampaigns->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_lstCampaigns->installEventFilter(this);
     m_campaigns = new CampaignsPanel(m_lstCampaigns, m_projects[0], m_projects[1], m_projects[3]);
     m_campaigns->startButton()->setIcon(Glyphs::button(Glyphs::Button::Start));
     m_campaigns->pauseButton()->setIcon(Glyphs::button(Glyphs::Button::Pause));
@@ -377,6 +384,32 @@ void frmControl::buildMenus()
         addAction(key);
         m.viewKeys[size_t(digit)] = key;
     }
+    for (size_t i = 0; i < m.logKeys.size(); ++i) {
+        const KeyboardShortcuts::LogViewKey& logKey = KeyboardShortcuts::LogViewKeys[i];
+        QAction* key = new QAction(this);
+        key->setObjectName(QStringLiteral("keyLogView%1").arg(logKey.view));
+        key->setShortcut(QKeySequence(QLatin1String(logKey.keys)));
+        connect(key, &QAction::triggered, this, [this, view = logKey.view] {
+            int group = 0, item = 0;
+            if (m_nav.findView(view, &group, &item))
+                showView(view);
+        });
+        addAction(key);
+        m.logKeys[i] = key;
+    }
+    m.menuBarKey = new QAction(this);
+    m.menuBarKey->setObjectName(QStringLiteral("keyMenuBar"));
+    m.menuBarKey->setShortcut(QKeySequence(QLatin1String(KeyboardShortcuts::MenuBarKeys)));
+    connect(m.menuBarKey, &QAction::triggered, this, [this] {
+        for (QAction* menu : menuBar()->actions()) {
+            if (menu->isVisible() && menu->isEnabled()) {
+                menuBar()->setFocus(Qt::ShortcutFocusReason);
+                menuBar()->setActiveAction(menu);
+                return;
+            }
+        }
+    });
+    addAction(m.menuBarKey);
 
     // Pop-up menus: hidden from the menu bar, shown where the supervisor clicks.
     m.campaigns = new QMenu(this);
@@ -393,6 +426,22 @@ void frmControl::buildMenus()
         if (m_menuCampaign)
             openTrend(m_menuCampaign);
     });
+    m.loadSeparator = m.campaigns->addSeparator();
+    m.lstLoad = action(m.campaigns, "mnulstLoad");
+    m.lstLoadChild = action(m.campaigns, "mnulstLoadChild");
+    m.grdUnload = action(m.campaigns, "mnugrdUnload");
+    m.campaignControlSeparator = m.campaigns->addSeparator();
+    m.start = action(m.campaigns, "mnuStart");
+    m.pause = action(m.campaigns, "mnuPause");
+    m.stop = action(m.campaigns, "mnuStop");
+    const std::pair<QAction*, const char*> controlKeys[] = {{m.start, KeyboardShortcuts::StartKeys},
+                                                            {m.pause, KeyboardShortcuts::PauseKeys},
+                                                            {m.stop, KeyboardShortcuts::StopKeys}};
+    for (const auto& [item, keys] : controlKeys) {
+        item->setShortcut(QKeySequence(QLatin1String(keys)));
+        item->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        m_campaigns->addAction(item);
+    }
 
     m.agentCommands = new QMenu(this);
     m.agentCommands->setObjectName(QStringLiteral("mnuAgentCommands"));
@@ -465,6 +514,15 @@ void frmControl::buildMenus()
         mm.resetStats->setVisible(items && items->resetStats);
         mm.flashBuffer->setVisible(items && items->flashBuffer);
         mm.trend->setVisible(m_menuCampaign != 0);
+        // Start, Pause, Stop and the keyboard's drag out of the grids: on
+        // campaign rows (not on the trend column).
+        const bool campaignRow = items.has_value();
+        showCampaignControl(campaignRow);
+        const bool load = campaignRow && MenuRules::campaignLoadOffered(m_state.settings);
+        mm.loadSeparator->setVisible(load);
+        mm.lstLoad->setVisible(false);
+        mm.lstLoadChild->setVisible(false);
+        mm.grdUnload->setVisible(load && grid == m_projects[0]);
         popUp(mm.campaigns, pos, items && items->parameters ? mm.grdParameters : mm.trend);
     };
     connect(m_projects[0], &GridView::contextMenuRequested, this,
@@ -479,7 +537,8 @@ void frmControl::buildMenus()
             return;
         const auto items =
             MenuRules::campaignListMenu(m_state.settings, MenuRules::campaignAuthorized(m_state, qint32(list.itemData(item))));
-        if (!items)
+        const bool load = MenuRules::campaignLoadOffered(m_state.settings);
+        if (!items && !load)
             return;
         Menus& mm = m_menus;
         mm.grdParameters->setVisible(false);
@@ -487,10 +546,20 @@ void frmControl::buildMenus()
         mm.resetStats->setVisible(false);
         mm.flashBuffer->setVisible(false);
         mm.trend->setVisible(false);  // a campaign that is not loaded has no trend
-        mm.lstParameters->setVisible(items->parameters);
-        mm.lstResetDial->setVisible(items->resetDial);
+        mm.lstParameters->setVisible(items && items->parameters);
+        mm.lstResetDial->setVisible(items && items->resetDial);
+        showCampaignControl(false);
+        mm.grdUnload->setVisible(false);
+        mm.loadSeparator->setVisible(load && items);
+        mm.lstLoad->setVisible(load);
+        mm.lstLoadChild->setVisible(load);
+        // A child goes under the group of grid 0's selected campaign row.
+        const GridModel& outbound = m_state.grdProjects[0];
+        const int row = outbound.currentRow();
+        mm.lstLoadChild->setEnabled(hasCommand(mm.lstLoadChild) && row >= outbound.FixedRows()
+                                    && row < outbound.Rows() - 1);
         popUp(mm.campaigns, m_lstCampaigns->viewport()->mapToGlobal(pos),
-              items->parameters ? mm.lstParameters : nullptr);
+              items && items->parameters ? mm.lstParameters : nullptr);
     });
     for (int index : {0, 1}) {
         GridView* grid = m_callGrids[size_t(index)];
@@ -801,6 +870,29 @@ void frmControl::applyCampaignButtons()
     start->setEnabled(hasCommand(start) && m_state.startEnabled());
     pause->setEnabled(hasCommand(pause) && m_state.pauseEnabled());
     stop->setEnabled(hasCommand(stop) && m_state.stopEnabled());
+    // The menu items and their keys follow the buttons: shown and enabled
+    // as they are.
+    Menus& m = m_menus;
+    if (!m.start)
+        return;
+    const bool shown = campaignButtonsShown();
+    enableCommand(m.start, shown && m_state.startEnabled());
+    enableCommand(m.pause, shown && m_state.pauseEnabled());
+    enableCommand(m.stop, shown && m_state.stopEnabled());
+}
+
+bool frmControl::campaignButtonsShown() const
+{
+    return m_state.settings.securityMode != 2 && m_state.windowOptions().campaignButtonsVisible;
+}
+
+void frmControl::showCampaignControl(bool grid)
+{
+    Menus& m = m_menus;
+    const bool shown = grid && campaignButtonsShown();
+    for (QAction* item : {m.campaignControlSeparator, m.start, m.pause, m.stop})
+        item->setVisible(shown);
+    applyCampaignButtons();
 }
 
 void frmControl::enableCommand(QAction* item, bool allowed)
@@ -886,6 +978,8 @@ void frmControl::LoadCaptions()
         {m.about, 6117}, {m.guide, 6690}, {m.keyboardShortcuts, 2910},
         {m.lstParameters, 6118}, {m.grdParameters, 6118}, {m.lstResetDial, 6119}, {m.grdResetDial, 6119},
         {m.resetStats, 6120}, {m.flashBuffer, 6121}, {m.trend, 2978},
+        {m.start, 3450}, {m.pause, 3451}, {m.stop, 3452},
+        {m.lstLoad, 3459}, {m.lstLoadChild, 3460}, {m.grdUnload, 3461},
         {m.showSessionDetails, 6122}, {m.logOff, 6123}, {m.forceAgentDown, 6124},
         {m.agentVsCalls, 6126}, {m.agentActivitySorted, 6127}, {m.logOn, 6139},
         {m.showInactiveSessionDetails, 6122}, {m.killAgentConnection, 6128},
@@ -897,7 +991,9 @@ void frmControl::LoadCaptions()
         action->setText(text(number));
     m.project->setTitle(text(6090));
     m.print->setTitle(text(6094));
-    m.brand->setTitle(text(6154));
+    // The product menu's caption is the edition's name: its first letter is
+    // the menu's Alt key.
+    m.brand->setTitle(withAccelerator(text(6154)));
     m.view->setTitle(text(2950));
     m.theme->setTitle(text(2951));
     for (int i = 0; i < Themes::ThemeCount; ++i)
@@ -908,6 +1004,15 @@ void frmControl::LoadCaptions()
     m.graphs->setTitle(text(6125));
 
     nameGrids();
+    // The panes of the views with several, named after what they hold.
+    ViewPanel::setPaneCaption(m_campaigns->listCaption(), text(3453));
+    ViewPanel::setPaneCaption(m_campaigns->gridCaption(0), text(3454));
+    ViewPanel::setPaneCaption(m_campaigns->gridCaption(1), text(3455));
+    ViewPanel::setPaneCaption(m_campaigns->gridCaption(3), text(3456));
+    ViewPanel::setPaneCaption(m_calls->gridCaption(0), text(3457));
+    ViewPanel::setPaneCaption(m_calls->gridCaption(1), text(3458));
+    for (ViewPanel* v : m_views)
+        v->layoutContents();
 
     m_panelCallBack->setText(text(6015));
     m_panelCallBack->setAccessibleName(text(6015));
@@ -934,11 +1039,11 @@ void frmControl::ClearListBar()
 void frmControl::ConfigureForSecurity()
 {
     const ConsoleSettings& s = m_state.settings;
-    const bool viewOnly = s.securityMode == 2;
-    const bool buttons = !viewOnly && m_state.windowOptions().campaignButtonsVisible;
+    const bool buttons = campaignButtonsShown();
     m_campaigns->startButton()->setVisible(buttons);
     m_campaigns->pauseButton()->setVisible(buttons);
     m_campaigns->stopButton()->setVisible(buttons);
+    applyCampaignButtons();
     GridModel& outbound = m_state.grdProjects[0];
     for (int col : {11, 12}) {
         if (col < outbound.Cols())
@@ -1173,15 +1278,14 @@ void frmControl::updateNotLiveBar()
 }
 
 // Screen readers name each grid by its view, numbered where a view has
-// several.
+// several; the panes with a caption of their own (Campaigns, Active Calls)
+// are named by it.
 void frmControl::nameGrids()
 {
     using N = Navigation;
     const std::vector<std::pair<int, std::vector<GridView*>>> views{
-        {N::CampaignsView, {m_projects[0], m_projects[1], m_projects[3]}},
         {N::LinesView, m_lineGrids},
         {N::DialTableView, {m_dial}},
-        {N::ActiveCallsView, {m_callGrids[0], m_callGrids[1]}},
         {N::HistoryView, {m_history}},
         {N::ActiveAgentsView, {m_projects[2], m_activeAgents}},
         {N::InactiveAgentsView, {m_inactiveAgents}},
@@ -1190,7 +1294,6 @@ void frmControl::nameGrids()
         {N::IvrRoutinesView, {m_ivrs, m_digits}},
         {N::SupervisorActionsView, {m_actionsGrid}},
     };
-    m_lstCampaigns->setAccessibleName(text(N::titleNumber(N::CampaignsView)));
     for (const auto& [view, grids] : views) {
         const QString title = text(N::titleNumber(view));
         for (size_t i = 0; i < grids.size(); ++i) {
@@ -1211,6 +1314,9 @@ void frmControl::syncLineGrids()
         grid->horizontalHeader()->setStretchLastSection(true);
         const int index = int(i);
         connect(grid, &GridView::cellClicked, this, [this, index](int row, int) { editLine(index, row); });
+        // Enter on a line opens its drop-down as a click does.
+        connect(grid, &QAbstractItemView::activated, this,
+                [this, grid, index](const QModelIndex& cell) { editLine(index, grid->gridRow(cell)); });
         m_lineGrids.push_back(grid);
         added = true;
     }
@@ -1347,6 +1453,16 @@ void frmControl::hideZeroToggled(QAction* action)
 
 bool frmControl::eventFilter(QObject* watched, QEvent* event)
 {
+    // Shift+F10 on the campaign list: the menu of its current item.
+    if (watched == m_lstCampaigns && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier) {
+            const QModelIndex current = m_lstCampaigns->currentIndex();
+            if (current.isValid())
+                emit m_lstCampaigns->customContextMenuRequested(m_lstCampaigns->visualRect(current).center());
+            return true;
+        }
+    }
     if (watched == m_panelCallBack) {
         if (event->type() == QEvent::MouseButtonRelease
             && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {

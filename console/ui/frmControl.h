@@ -193,6 +193,10 @@ public:
         QAction* about = nullptr;
         // Ctrl+1 to Ctrl+9 and Ctrl+0: the views in the navigation bar's order.
         std::array<QAction*, 10> viewKeys{};
+        // Ctrl+L, Ctrl+E, Ctrl+M: the three log views.
+        std::array<QAction*, 3> logKeys{};
+        // F10: the menu bar, its first menu open.
+        QAction* menuBarKey = nullptr;
 
         // Pop-up menus.
         QMenu* campaigns = nullptr;
@@ -203,6 +207,19 @@ public:
         QAction* resetStats = nullptr;
         QAction* flashBuffer = nullptr;
         QAction* trend = nullptr;  // "Trend...": the campaign's trend window
+        // Start, Pause and Stop as the Campaigns view's buttons: the same
+        // rules, and their keys while the focus is in the Campaigns view.
+        QAction* campaignControlSeparator = nullptr;
+        QAction* start = nullptr;
+        QAction* pause = nullptr;
+        QAction* stop = nullptr;
+        // A drag between the list and the grids, from the keyboard: load the
+        // list's campaign (on its own, or under the group of grid 0's
+        // selected row), or take grid 0's selected campaign out.
+        QAction* loadSeparator = nullptr;
+        QAction* lstLoad = nullptr;
+        QAction* lstLoadChild = nullptr;
+        QAction* grdUnload = nullptr;
 
         QMenu* agentCommands = nullptr;
         QAction* showSessionDetails = nullptr;
@@ -406,6 +423,9 @@ private:
     void openAddDnc();
     void applyCommandRules();
     void applyCampaignButtons();
+    // Start, Pause and Stop in the campaign pop-up: offered on the grids, not on the list.
+    void showCampaignControl(bool grid);
+    bool campaignButtonsShown() const;
     QLabel* m_panelCallBack = nullptr;
     QLabel* m_panelNoCallback = nullptr;
     QLabel* m_panelHealth = nullptr;

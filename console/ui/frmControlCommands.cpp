@@ -57,6 +57,9 @@ void frmControl::attachCommands(CommandHost& host)
     on(m_campaigns->startButton(), [campaigns] { campaigns().Start(); });
     on(m_campaigns->pauseButton(), [campaigns] { campaigns().Pause(); });
     on(m_campaigns->stopButton(), [campaigns] { campaigns().Stop(); });
+    on(m.start, [campaigns] { campaigns().Start(); });
+    on(m.pause, [campaigns] { campaigns().Pause(); });
+    on(m.stop, [campaigns] { campaigns().Stop(); });
     // Parameters: from the menus and by a double-click on a campaign.
     const auto parameters = [this, campaigns](CampaignControl::ParametersFrom from) {
         campaigns().Parameters(from, [this](qint32 id) { openParameters(id); });
@@ -76,6 +79,14 @@ void frmControl::attachCommands(CommandHost& host)
     on(m.lstResetDial, [campaigns, resetDial] { campaigns().ResetDial(From::List, resetDial); });
     on(m.resetStats, [campaigns] { campaigns().ResetStats(); });
     on(m.flashBuffer, [campaigns] { campaigns().FlashBuffer(); });
+    // The drags from the keyboard, as drops with the same rules: below the
+    // rows of grid 0, on its selected row, or on the list.
+    using CampaignDrop::Place;
+    on(m.lstLoad, [campaigns] { campaigns().Drop(Place::List, Place::Grid0, -1); });
+    on(m.lstLoadChild, [this, campaigns] {
+        campaigns().Drop(Place::List, Place::Grid0, m_state.grdProjects[0].currentRow());
+    });
+    on(m.grdUnload, [campaigns] { campaigns().Drop(Place::Grid0, Place::List, 0); });
     m_dragDrop = new CampaignDragDrop(s, m_lstCampaigns, m_projects, this);
     connect(m_dragDrop, &CampaignDragDrop::dropped, this,
             [this, campaigns](CampaignDrop::Place source, CampaignDrop::Place target, int row) {
@@ -140,6 +151,8 @@ void frmControl::applyCommandRules()
         enableCommand(item, MenuRules::commandEnabled(m_state.settings, command));
     enableCommand(m.forceAgentDown, MenuRules::commandEnabled(m_state.settings, C::ForceAgentDown)
                                         && m_state.windowOptions().forceAgentDownEnabled);
+    enableCommand(m.lstLoad, MenuRules::campaignLoadOffered(m_state.settings));
+    enableCommand(m.grdUnload, MenuRules::campaignLoadOffered(m_state.settings));
 }
 
 frmTimeZone* frmControl::timeZoneWindow() const

@@ -7,6 +7,7 @@
 #include "base/Texts.h"
 #include "ui/widgets/Glyphs.h"
 #include "ui/widgets/Twips.h"
+#include "ui/widgets/WindowKeys.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -20,6 +21,7 @@
 #include <QPdfWriter>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QPushButton>
 #include <QPrinterInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
@@ -134,6 +136,15 @@ frmPrintPreview::frmPrintPreview(QWidget* owner)
     bar->addStretch(1);
     bar->addWidget(zoomLabel);
     bar->addWidget(m_zoomList);
+    // Closed from the keyboard as every window: Escape, Ctrl+W (the
+    // platform's Close key) and the Close button.
+    auto* close = new QPushButton(text(2914), this);
+    close->setObjectName(QStringLiteral("cmdClose"));
+    close->setAccessibleName(plainName(text(2914)));
+    connect(close, &QPushButton::clicked, this, &QWidget::close);
+    bar->addSpacing(16);
+    bar->addWidget(close);
+    WindowKeys::closeWithKeys(this);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(bar);
     layout->addWidget(m_preview, 1);

@@ -1,5 +1,7 @@
 #include "AgentGridModel.h"
 
+#include "base/Texts.h"
+
 #include "AgentFields.h"
 #include "GridModel.h"
 #include "model/clsAgents.h"
@@ -634,9 +636,23 @@ QVariant AgentGridModel::data(const QModelIndex& index, int role) const
         return rowHidden(row);
     case GridModel::GridRowRole:
         return row;
+    case Qt::ToolTipRole:
+        // Two agents of one name are told apart by their login and ID.
+        if (m_fields[size_t(col)] == AgentFields::Name) {
+            if (const clsAgent* agent = agentAt(row))
+                return nameToolTip(*agent);
+        }
+        return {};
     default:
         return {};
     }
+}
+
+QString AgentGridModel::nameToolTip(const clsAgent& agent)
+{
+    return AgentFields::safeCellText(AgentFields::Name, agent, agent.ParentSessions().MasterParentSession(),
+                                     AgentFields::RowKind::Agent, AgentFields::View::List)
+           + u'\n' + ::text(3445).arg(agent.Login()).arg(agent.AgentID());
 }
 
 QVariant AgentGridModel::headerData(int section, Qt::Orientation orientation, int role) const

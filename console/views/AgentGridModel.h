@@ -83,6 +83,8 @@ public:
     int colIndex(const QString& caption) const;
     // The agent of a grid row, or nullptr (fixed rows, rows past the list).
     const clsAgent* agentAt(int row) const;
+    // The tool tip of an agent's name cell: the name, its login and its ID.
+    static QString nameToolTip(const clsAgent& agent);
 
     // --- Row attributes ----------------------------------------------------------------
     // Row 1 is always hidden and row 0 never; agent rows by their agent.

@@ -6,6 +6,8 @@
 namespace DefaultWidths {
 
 inline constexpr int Calls[6] = {555, 90, 455, 720, 1245, 540};
+// The elapsed time column after them (not part of the stored layout).
+inline constexpr int CallElapsed = 900;
 inline constexpr int History[16] = {1560, 1560, 595, 775, 685, 760, 625, 805,
                                     670,  865,  775, 345, 700, 700, 700, 700};
 

@@ -516,6 +516,21 @@ void GridModel::setPicture(int row, int col, const QString& key)
     touched(row, col);
 }
 
+QString GridModel::cellToolTip(int row, int col) const
+{
+    const Cell* c = cell(row, col);
+    return c ? c->toolTip : QString();
+}
+
+void GridModel::setCellToolTip(int row, int col, const QString& tip)
+{
+    Cell& c = cellRef(row, col);
+    if (c.toolTip == tip)
+        return;
+    c.toolTip = tip;
+    touched(row, col);
+}
+
 // --- row attributes ------------------------------------------------------------------------
 
 bool GridModel::rowHidden(int row) const
@@ -927,6 +942,10 @@ QVariant GridModel::data(const QModelIndex& index, int role) const
         return c->bold;
     case PictureRole:
         return c->picture;
+    case Qt::ToolTipRole:
+        return c->toolTip.isEmpty() ? QVariant() : QVariant(c->toolTip);
+    case Qt::AccessibleTextRole:
+        return c->toolTip.isEmpty() ? c->text : (c->text.isEmpty() ? c->toolTip : c->text + u' ' + c->toolTip);
     case OutlineLevelRole:
         return r.level;
     case OutlineNodeRole:

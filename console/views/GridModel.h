@@ -8,6 +8,7 @@
 
 #include <QVarLengthArray>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -107,6 +108,10 @@ public:
     void setCellAlign(int row, int col, Align align);
     QString picture(int row, int col) const;
     void setPicture(int row, int col, const QString& key);
+    // What a cell's picture (or its figure) stands for, in words: the
+    // cell's tool tip and the name screen readers give it. Empty for none.
+    QString cellToolTip(int row, int col) const;
+    void setCellToolTip(int row, int col, const QString& tip);
 
     // --- Row attributes ----------------------------------------------------------------
     bool rowHidden(int row) const;
@@ -146,6 +151,14 @@ public:
     void setColUserWidth(int col, bool user);
     Align colAlign(int col) const;
     void setColAlign(int col, Align align);
+    // Extra columns after the stored layout: columns from `count` on are the
+    // console's own additions (an elapsed time, a trend), appended after the
+    // columns whose widths and order the settings remember. They are never
+    // stored nor restored, so stored layouts stay valid with or without
+    // them. -1 (the default): every column belongs to the layout.
+    int layoutCols() const { return m_layoutCols < 0 ? Cols() : std::min(m_layoutCols, Cols()); }
+    void setLayoutCols(int count) { m_layoutCols = count; }
+    bool isExtraCol(int col) const { return m_layoutCols >= 0 && col >= m_layoutCols; }
     // Moves a column (with its key, width and cells) from one position to another.
     void moveColumn(int from, int to);
     // Appends a column; returns its index.
@@ -207,6 +220,7 @@ private:
         bool bold = false;
         Align align = Align::General;
         QString picture;
+        QString toolTip;
     };
     struct Row {
         std::vector<Cell> cells;
@@ -263,6 +277,7 @@ private:
     std::vector<Col> m_cols;
     int m_fixedRows = 1;
     int m_fixedCols = 0;
+    int m_layoutCols = -1;
     int m_currentRow = -1;
     QList<int> m_selected;
     QString m_tag;

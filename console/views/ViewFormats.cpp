@@ -1,5 +1,7 @@
 #include "ViewFormats.h"
 
+#include "base/Texts.h"
+
 #include "LogList.h"
 #include "base/Currency.h"
 #include "base/SerialDate.h"
@@ -61,7 +63,7 @@ QString timeOfDay(const QDateTime& when)
 
 QString generalDate(const QDateTime& when)
 {
-    const QLocale locale;
+    const QLocale locale = Texts::dateLocale();
     QString dateFormat = locale.dateFormat(QLocale::ShortFormat);
     if (!dateFormat.contains(QLatin1String("yyyy")))
         dateFormat.replace(QLatin1String("yy"), QLatin1String("yyyy"));

@@ -248,7 +248,7 @@ INSTANTIATE_TEST_SUITE_P(
             for (int i = 0; i < Settings::CallColorCount; ++i)
                 c << text(Settings::color(Settings::CallBackColors, i));
             return c.join(',');
-        }, "16777215,16777215,16777215,16777215,0"},
+        }, "16772829,16777215,16777215,16777215,0"},
         DefaultCase{"LineFB", [] {
             QStringList c;
             for (int i = 0; i < Settings::LineColorCount; ++i)

@@ -173,8 +173,9 @@ TEST_F(LinesCallsTest, CallsGoToTheGridOfTheirParityWithTheirTypeColours)
     GridModel& even = live.state.grdActiveCalls[1];
     ASSERT_EQ(odd.Rows(), 3);
     ASSERT_EQ(even.Rows(), 2);
-    EXPECT_EQ(odd.rowText(1), "1001\tOB\t0\t10:00:05\t5551234\tDialing");
-    EXPECT_EQ(even.rowText(1), "1002\tCB\t0\t10:00:06\t5559876\tRinging");
+    // The call's columns; the elapsed time after them follows the clock.
+    EXPECT_EQ(odd.rowText(1).section(u'\t', 0, 5), "1001\tOB\t0\t10:00:05\t5551234\tDialing");
+    EXPECT_EQ(even.rowText(1).section(u'\t', 0, 5), "1002\tCB\t0\t10:00:06\t5559876\tRinging");
     EXPECT_EQ(odd.backColor(1, 5), 0x20u);
     EXPECT_EQ(odd.foreColor(1, 0), 0x2u);
     EXPECT_EQ(even.backColor(1, 3), 0x50u);
@@ -191,6 +192,42 @@ TEST_F(LinesCallsTest, CallsGoToTheGridOfTheirParityWithTheirTypeColours)
     EXPECT_EQ(odd.text(1, 0), "1003");
     calls.RemoveFromCallGrid(5555, 0);
     EXPECT_EQ(odd.Rows(), 2);
+}
+
+TEST(CallElapsed, FromTheServersTimeOfDayOrDateToNow)
+{
+    const QDateTime now(QDate(2026, 10, 6), QTime(10, 0, 0));
+    struct Case
+    {
+        const char* start;
+        std::optional<qint64> seconds;
+    } cases[] = {
+        {"9:59:30", 30},
+        {"10:00:00", 0},
+        {"23:59:50", 10 * 3600 + 10},    // a time after now began the day before
+        {"9:58:00 AM", 120},
+        {"2026-10-06T09:00:00", 3600},  // a date and time
+        {"10/6/2026 9:30:00 AM", 1800},
+        {"2026-10-06T11:00:00", 0},     // a start ahead of the server clock is no negative time
+        {"", std::nullopt},
+        {"Dialing", std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(LinesCalls::CallElapsedSeconds(QLatin1String(c.start), now), c.seconds) << c.start;
+}
+
+TEST_F(LinesCallsTest, TheElapsedTimeTicksAfterTheCallColumnsOutsideTheStoredLayout)
+{
+    GridModel& odd = live.state.grdActiveCalls[0];
+    EXPECT_EQ(odd.Cols(), 7);
+    EXPECT_EQ(odd.layoutCols(), 6);  // widths stored and restored for columns 0 to 5 only
+    EXPECT_TRUE(odd.isExtraCol(LinesCalls::ElapsedCol));
+    EXPECT_EQ(odd.text(0, LinesCalls::ElapsedCol), text(3446));
+    calls.AddToCallGrid(1001, QStringLiteral("x\tOB\t10:00:05\t5551234\tDialing"), 0);
+    calls.AddToCallGrid(1003, QStringLiteral("x\tIB\tnot a time\t5551234\tDialing"), 0);
+    calls.UpdateCallElapsed(QDateTime(QDate(2026, 10, 6), QTime(11, 2, 10)));
+    EXPECT_EQ(odd.text(1, LinesCalls::ElapsedCol), "01:02:05");
+    EXPECT_EQ(odd.text(2, LinesCalls::ElapsedCol), "");
 }
 
 TEST_F(LinesCallsTest, ACallMarksItsLineAndGivesItBackWhenItEnds)

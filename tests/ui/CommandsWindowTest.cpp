@@ -75,7 +75,8 @@ public:
                              MessageButtons buttons) override
     {
         ScriptedUi::messageBox(text, title, icon, buttons);
-        return buttons == MessageButtons::YesNo ? MessageResult::Yes : MessageResult::Ok;
+        return buttons == MessageButtons::YesNo || buttons == MessageButtons::YesNoDefaultNo ? MessageResult::Yes
+                                                                                               : MessageResult::Ok;
     }
     void unloadWindows() override
     {

@@ -13,6 +13,10 @@
 #include "ui/frmControl.h"
 #include "views/AgentGridModel.h"
 #include "ui/widgets/GridView.h"
+#include "ui/ViewPanels.h"
+#include "ui/frmCallbacks.h"
+#include "views/CampaignGrids.h"
+#include "model/clsProjects.h"
 
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -29,6 +33,11 @@
 #include <QRadioButton>
 #include <QSet>
 #include <QTimer>
+#include <QLabel>
+#include <QListView>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
 
 #include <functional>
 
@@ -105,8 +114,8 @@ QStringList keyboardFaults(QWidget* window)
         faults << title + QStringLiteral(": Tab never reaches ") + describe(w);
     }
 
-    if (qobject_cast<QDialog*>(window)) {
-        // A dialog that closes may delete itself.
+    {
+        // A window that closes may delete itself.
         const QPointer<QWidget> alive(window);
         QWidget* focus = QApplication::focusWidget();
         QTest::keyClick(focus ? focus : window, Qt::Key_Escape);
@@ -272,6 +281,378 @@ TEST_F(KeyboardAudit, HelpAboutShowsTheAboutWindowOnceOverTheMainWindow)
     EXPECT_EQ(abouts(), QList<frmAboutMorvik*>{about.data()}) << "the same window again, not a second";
     QTest::mouseClick(about->cmdClose(), Qt::LeftButton);
     EXPECT_TRUE(QTest::qWaitFor([&] { return about.isNull(); }, 10000)) << "closed and gone";
+}
+
+// ---- Every command and every view by keys alone -----------------------------------------------
+
+// The keyboard of one supervisor: each key goes where a real key goes (the
+// open pop-up menu, the modal message box, the widget with the focus).
+class Keys
+{
+public:
+    explicit Keys(QWidget* window) : m_window(window) {}
+
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QWidget* target = QApplication::activePopupWidget();
+        if (!target)
+            target = QApplication::activeModalWidget();
+        if (!target)
+            target = QApplication::focusWidget();
+        if (!target)
+            target = m_window;
+        QTest::keyClick(target, key, modifiers);
+        QApplication::processEvents();
+    }
+    // Tab until `target` has the focus; false when Tab never reaches it.
+    bool tabTo(const QWidget* target, int presses = 400)
+    {
+        for (int i = 0; i < presses; ++i) {
+            QWidget* focus = QApplication::focusWidget();
+            if (focus && (focus == target || focus->focusProxy() == target))
+                return true;
+            press(Qt::Key_Tab);
+        }
+        return false;
+    }
+    // Down through the open menu until `item` is active, then Enter.
+    bool choose(QMenu* menu, QAction* item)
+    {
+        if (!QTest::qWaitFor([&] { return QApplication::activePopupWidget() == menu; }, 3000))
+            return false;
+        for (int i = 0; i < 40 && menu->activeAction() != item; ++i)
+            press(Qt::Key_Down);
+        if (menu->activeAction() != item) {
+            press(Qt::Key_Escape);
+            return false;
+        }
+        press(Qt::Key_Return);
+        return true;
+    }
+    // Shift+F10 on the focused grid or list, then the item.
+    bool popUp(QMenu* menu, QAction* item)
+    {
+        press(Qt::Key_F10, Qt::ShiftModifier);
+        return choose(menu, item);
+    }
+
+private:
+    QWidget* m_window;
+};
+
+// Closes with Escape the window that shows, the way it came, and tells
+// whether one did.
+bool escapeNewWindow(Keys& keys, const QSet<QWidget*>& before)
+{
+    QWidget* shown = nullptr;
+    QTest::qWaitFor([&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && !before.contains(w) && !qobject_cast<QMenu*>(w))
+                shown = w;
+        return shown != nullptr;
+    }, 5000);
+    if (!shown)
+        return false;
+    QPointer<QWidget> alive(shown);
+    shown->activateWindow();
+    QApplication::setActiveWindow(shown);
+    QApplication::processEvents();
+    keys.press(Qt::Key_Escape);
+    return QTest::qWaitFor([&] { return !alive || !alive->isVisible(); }, 3000);
+}
+
+QSet<QWidget*> visibleWindows()
+{
+    QSet<QWidget*> out;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible())
+            out.insert(w);
+    return out;
+}
+
+TEST_F(KeyboardAudit, EveryCommandAndEveryViewWorksByKeysAlone)
+{
+    ASSERT_TRUE(startConsole()) << sim.error().toStdString();
+    ConsoleState& s = startup->console()->state();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return s.grdProjects[0].Rows() > 2 && s.grdDialFiles.Rows() > 2 && s.grdActiveAgents.Rows() > 2
+                && s.grdInactiveAgents.Rows() > 2 && s.grdIVRs.Rows() > 1
+                && s.grdHistory.Rows() > s.grdHistory.FixedRows() && s.lstCampaigns.rowCount() > 0
+                && s.grdActiveCalls[0].Rows() > 1; }, 30000));
+    frmControl& w = *ui->mainWindow();
+    const frmControl::Menus& m = w.menus();
+    w.activateWindow();
+    QApplication::setActiveWindow(&w);
+    QApplication::processEvents();
+    Keys keys(&w);
+    // What is open when a step waits too long, for the failure's report.
+    QTimer report;
+    QObject::connect(&report, &QTimer::timeout, [] {
+        QWidget* modal = QApplication::activeModalWidget();
+        QWidget* popup = QApplication::activePopupWidget();
+        QWidget* focus = QApplication::focusWidget();
+        qWarning("open: modal %s popup %s focus %s", modal ? qPrintable(modal->objectName() + u' ' + modal->windowTitle()) : "-",
+                 popup ? qPrintable(popup->objectName()) : "-", focus ? qPrintable(focus->objectName()) : "-");
+    });
+    report.start(10000);
+    // The message boxes (the Stop question, notices): Enter, or Y for Yes,
+    // as the supervisor would press them.
+    enum class Answer { Enter, Yes } answer = Answer::Enter;
+    int questions = 0;
+    bool defaultIsNo = false;
+    QPointer<QMessageBox> answered;
+    QTimer answering;
+    QObject::connect(&answering, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        if (box->button(QMessageBox::No)) {
+            ++questions;
+            defaultIsNo = box->defaultButton() == box->button(QMessageBox::No);
+        }
+        // One key a box: the letter of a button clicks it after a moment.
+        if (box == answered)
+            return;
+        answered = box;
+        box->activateWindow();
+        QApplication::setActiveWindow(box);
+        if (answer == Answer::Yes && box->button(QMessageBox::Yes))
+            QTest::keyClick(box, Qt::Key_Y);
+        else
+            QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Return);
+    });
+    answering.start(100);
+    // The window manager gives the window back its activation, and its
+    // widget its focus, when a message box closes.
+    const auto backToMain = [&] {
+        w.activateWindow();
+        QApplication::setActiveWindow(&w);
+        QApplication::processEvents();
+    };
+    const auto withFocus = [&](QWidget* target) {
+        SCOPED_TRACE(target->objectName().toStdString());
+        EXPECT_TRUE(keys.tabTo(target)) << "Tab never reaches " << target->objectName().toStdString();
+    };
+
+    // Every view: Ctrl+digit in the bar's order, Ctrl+L, Ctrl+E, Ctrl+M for the logs.
+    for (int digit : {1, 2, 3, 4, 5, 6, 7, 8, 9, 0}) {
+        keys.press(Qt::Key(Qt::Key_0 + digit), Qt::ControlModifier);
+        EXPECT_EQ(w.currentView(), w.navigation().viewForDigit(digit)) << digit;
+    }
+    const std::pair<Qt::Key, int> logKeys[] = {{Qt::Key_L, Navigation::ActivityLogView},
+                                               {Qt::Key_E, Navigation::ErrorLogView},
+                                               {Qt::Key_M, Navigation::AgentMessageLogView}};
+    for (const auto& [key, view] : logKeys) {
+        keys.press(key, Qt::ControlModifier);
+        EXPECT_EQ(w.currentView(), view);
+    }
+
+    // The menu bar: F10 opens its first menu, Alt+M the product menu.
+    keys.press(Qt::Key_F10);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() == m.project; }, 3000));
+    keys.press(Qt::Key_Escape);
+    keys.press(Qt::Key_Escape);
+    QTest::qWaitFor([] { return !QApplication::activePopupWidget(); }, 2000);
+    keys.press(Qt::Key_M, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() == m.brand; }, 3000));
+    // Hide Zero History from the product menu, by its arrows and Enter.
+    const bool hideZero = s.hideZeroHistory;
+    EXPECT_TRUE(keys.choose(m.brand, m.hideZeroHistory));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return s.hideZeroHistory != hideZero; }, 3000));
+    // The dialogs of the product menu: open by keys, closed by Escape.
+    for (QAction* item : {m.addTempDialRecord, m.addDoNotCall}) {
+        SCOPED_TRACE(item->objectName().toStdString());
+        const QSet<QWidget*> before = visibleWindows();
+        keys.press(Qt::Key_M, Qt::AltModifier);
+        EXPECT_TRUE(keys.choose(m.brand, item));
+        EXPECT_TRUE(escapeNewWindow(keys, before));
+        w.activateWindow();
+        QApplication::setActiveWindow(&w);
+    }
+    // Print preview, from a submenu, closed by Escape.
+    {
+        const QSet<QWidget*> before = visibleWindows();
+        keys.press(Qt::Key_P, Qt::AltModifier);
+        EXPECT_TRUE(keys.choose(m.project, m.print->menuAction()));  // Enter opens the submenu
+        EXPECT_TRUE(keys.choose(m.print, m.printProjectStats));
+        EXPECT_TRUE(escapeNewWindow(keys, before));
+        w.activateWindow();
+        QApplication::setActiveWindow(&w);
+    }
+
+    // Campaigns: Start, Pause and Stop of a running campaign by their keys
+    // and by the grid's pop-up menu.
+    keys.press(Qt::Key_1, Qt::ControlModifier);
+    GridView* outbound = w.projectsGrid(0);
+    withFocus(outbound);
+    const auto stateOfCurrent = [&] {
+        const GridModel& g = s.grdProjects[0];
+        const int row = g.currentRow();
+        if (row < g.FixedRows() || row >= g.Rows())
+            return -1;
+        bool ok = false;
+        const int id = g.text(row, CampaignGrids::KeyCol).toInt(&ok);
+        const clsProject* c = ok && id > 0 ? s.mobjProjects.Find(id) : nullptr;
+        return c ? c->State() : -1;
+    };
+    for (int i = 0; i < 40 && stateOfCurrent() != 4; ++i)
+        keys.press(Qt::Key_Down);
+    ASSERT_EQ(stateOfCurrent(), 4) << "no running campaign reached by the arrows";
+    const int campaignRow = s.grdProjects[0].currentRow();
+    const auto stateIs = [&](int state) {
+        return QTest::qWaitFor([&] { return s.grdProjects[0].currentRow() == campaignRow && stateOfCurrent() == state; },
+                               15000);
+    };
+    keys.press(Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(stateIs(6)) << "Ctrl+Shift+P did not pause";
+    keys.press(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(stateIs(4)) << "Ctrl+Shift+S did not start";
+    // Stop from the pop-up: the question's default button is No, so Enter
+    // keeps the campaign running; Y (the Yes button's letter) answers Yes.
+    EXPECT_TRUE(keys.popUp(m.campaigns, m.stop));
+    QTest::qWait(1000);
+    backToMain();
+    if (questions > 0) {
+        EXPECT_TRUE(defaultIsNo);
+        EXPECT_EQ(stateOfCurrent(), 4) << "Enter on the question stopped the campaign";
+        answer = Answer::Yes;
+        keys.press(Qt::Key_X, Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_TRUE(stateIs(3)) << "Ctrl+Shift+X and Yes did not stop";
+        answer = Answer::Enter;
+        backToMain();
+    } else {
+        EXPECT_TRUE(stateIs(3)) << "Stop from the pop-up did not stop";
+    }
+    // Start again with the Start button: Tab to it, Space.
+    QAbstractButton* start = w.campaignsPanel()->startButton();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return start->isEnabled(); }, 5000));
+    withFocus(start);
+    keys.press(Qt::Key_Space);
+    EXPECT_TRUE(stateIs(4)) << "the Start button did not start";
+
+    // The rest of the campaign pop-up.
+    withFocus(outbound);
+    for (QAction* item : {m.grdParameters, m.grdResetDial}) {
+        SCOPED_TRACE(item->objectName().toStdString());
+        const QSet<QWidget*> before = visibleWindows();
+        EXPECT_TRUE(keys.popUp(m.campaigns, item));
+        EXPECT_TRUE(escapeNewWindow(keys, before));
+        w.activateWindow();
+        QApplication::setActiveWindow(&w);
+        withFocus(outbound);
+    }
+    for (QAction* item : {m.resetStats, m.flashBuffer}) {
+        QSignalSpy triggered(item, &QAction::triggered);
+        EXPECT_TRUE(keys.popUp(m.campaigns, item)) << item->objectName().toStdString();
+        EXPECT_EQ(triggered.count(), 1) << item->objectName().toStdString();
+    }
+
+    // Loading a campaign from the list and taking it out again, as a drag would.
+    QListView* list = w.campaignList();
+    withFocus(list);
+    keys.press(Qt::Key_Home);
+    ASSERT_GE(s.lstCampaigns.currentIndex(), 0);
+    const QString loaded = s.lstCampaigns.itemText(s.lstCampaigns.currentIndex());
+    const int listed = s.lstCampaigns.rowCount();
+    EXPECT_TRUE(keys.popUp(m.campaigns, m.lstLoad));
+    const auto rowOf = [&](const QString& name) { return s.grdProjects[0].findRow(name, CampaignGrids::NameCol); };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return s.lstCampaigns.rowCount() == listed - 1 && rowOf(loaded) > 0; }, 15000))
+        << loaded.toStdString() << " was not loaded";
+    withFocus(outbound);
+    keys.press(Qt::Key_Home);
+    for (int i = 0; i < 60 && s.grdProjects[0].currentRow() != rowOf(loaded); ++i)
+        keys.press(Qt::Key_Down);
+    EXPECT_TRUE(keys.popUp(m.campaigns, m.grdUnload));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return s.lstCampaigns.rowCount() == listed && rowOf(loaded) < 0; }, 15000))
+        << loaded.toStdString() << " was not taken out";
+
+    // The other grids' pop-ups: the row by the arrows, the menu by Shift+F10.
+    struct GridMenu
+    {
+        int view;
+        GridView* grid;
+        QMenu* menu;
+        std::vector<QAction*> commands;  // triggered and done
+        std::vector<QAction*> windows;   // each opens a window that Escape closes
+    };
+    const std::vector<GridMenu> grids{
+        {Navigation::ActiveAgentsView, w.activeAgentsGrid(), m.agentCommands, {m.logOff}, {m.showSessionDetails}},
+        {Navigation::InactiveAgentsView, w.inactiveAgentsGrid(), m.agentCommands2, {m.killAgentConnection},
+         {m.showInactiveSessionDetails}},
+        {Navigation::ActiveCallsView, w.callsGrid(0), m.callMenu, {m.terminate}, {}},
+        {Navigation::IvrRoutinesView, w.ivrGrid(), m.ivrMenu, {m.resetIvr, m.resetAllIvrs, m.refreshIvrLists}, {}},
+        {Navigation::DialTableView, w.dialGrid(), m.dialFile, {m.dialRefresh, m.dialRefreshAll},
+         {m.timeZone, m.dialResetDial, m.dialGraph}},
+        {Navigation::HistoryView, w.historyGrid(), m.history, {}, {m.historyGraph}},
+    };
+    for (const GridMenu& g : grids) {
+        SCOPED_TRACE(g.grid->objectName().toStdString());
+        const auto toRow = [&] {
+            w.activateWindow();
+            QApplication::setActiveWindow(&w);
+            w.showView(g.view);
+            withFocus(g.grid);
+            keys.press(Qt::Key_Home);
+            keys.press(Qt::Key_Down);
+            keys.press(Qt::Key_Up);
+        };
+        for (QAction* item : g.commands) {
+            toRow();
+            QSignalSpy triggered(item, &QAction::triggered);
+            EXPECT_TRUE(keys.popUp(g.menu, item)) << item->objectName().toStdString();
+            EXPECT_EQ(triggered.count(), 1) << item->objectName().toStdString();
+            // A notice or a question may follow: Escape answers it.
+            QTest::qWait(200);
+            for (int i = 0; i < 5 && QApplication::activeModalWidget(); ++i)
+                keys.press(Qt::Key_Escape);
+        }
+        for (QAction* item : g.windows) {
+            toRow();
+            const QSet<QWidget*> before = visibleWindows();
+            EXPECT_TRUE(keys.popUp(g.menu, item)) << item->objectName().toStdString();
+            EXPECT_TRUE(escapeNewWindow(keys, before)) << item->objectName().toStdString();
+        }
+    }
+    // Logging an agent on to a campaign: the campaign items of the agent menu.
+    {
+        w.activateWindow();
+        QApplication::setActiveWindow(&w);
+        w.showView(Navigation::ActiveAgentsView);
+        withFocus(w.activeAgentsGrid());
+        keys.press(Qt::Key_Home);
+        QSignalSpy chosen(m.agentCommands, &QMenu::triggered);
+        keys.press(Qt::Key_F10, Qt::ShiftModifier);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() == m.agentCommands; }, 3000));
+        if (!m.campaignItems.isEmpty()) {
+            EXPECT_TRUE(keys.choose(m.agentCommands, m.campaignItems.first()));
+            EXPECT_EQ(chosen.count(), 1);
+        } else {
+            keys.press(Qt::Key_Escape);
+        }
+    }
+
+    // Lines: Enter on a line opens its drop-down of actions.
+    keys.press(Qt::Key_2, Qt::ControlModifier);
+    ASSERT_FALSE(w.lineGrids().empty());
+    withFocus(w.lineGrids().front());
+    keys.press(Qt::Key_Home);
+    keys.press(Qt::Key_Return);
+    if (w.lineDropDown()) {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() == w.lineDropDown(); }, 3000));
+        keys.press(Qt::Key_Escape);
+    }
+
+    // Callback repair: Tab to the status bar's "Call Back", Enter opens the
+    // window, Escape closes it.
+    w.activateWindow();
+    QApplication::setActiveWindow(&w);
+    if (w.callBackPanel()->isVisible()) {
+        withFocus(w.callBackPanel());
+        const QSet<QWidget*> before = visibleWindows();
+        keys.press(Qt::Key_Return);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return w.callbacksWindow() && w.callbacksWindow()->isVisible(); }, 5000));
+        EXPECT_TRUE(escapeNewWindow(keys, before));
+    }
 }
 
 }  // namespace

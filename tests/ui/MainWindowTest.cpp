@@ -111,7 +111,7 @@ TEST_F(MainWindow, EveryViewHasItsTitleAndTheMenusTheirTexts)
         EXPECT_EQ(w.viewPanel(view)->titleBar()->title(), text(Navigation::titleNumber(view))) << view;
     EXPECT_EQ(w.windowTitle(), text(6150));
     EXPECT_EQ(w.menus().project->title(), "&Project");
-    EXPECT_EQ(w.menus().brand->title(), "Morvik");
+    EXPECT_EQ(w.menus().brand->title(), "&Morvik");  // text 6154, its first letter the Alt key
     EXPECT_EQ(w.menus().restoreGridColumns->text(), "Restore &Grid Columns");
     EXPECT_EQ(w.menus().printAgentMsgs->text(), "Agent Msgs");
     EXPECT_EQ(w.menus().printIvrRoutines->text(), "IVR Routines");
@@ -310,13 +310,19 @@ TEST_F(MainWindow, CtrlDigitsShowTheViewsInBarOrderAndHelpListsTheShortcuts)
     auto* dialog = w.findChild<frmKeyboardShortcuts*>();
     ASSERT_TRUE(dialog);
     QTableWidget* table = dialog->table();
-    ASSERT_EQ(table->rowCount(), 15);  // ten views, Refresh Connection, Quick Filter, Totals Row, Quit, Guide
+    // Ten views, the three log views, Start, Pause, Stop, Refresh Connection,
+    // Quick Filter, Totals Row, the menu bar, the pop-up menu, Quit, Guide.
+    ASSERT_EQ(table->rowCount(), 23);
     EXPECT_EQ(table->item(0, 0)->text(), QKeySequence(Qt::CTRL | Qt::Key_1).toString(QKeySequence::NativeText));
     EXPECT_EQ(table->item(0, 1)->text(), "Campaigns");
-    EXPECT_EQ(table->item(10, 0)->text(), "F5");
-    EXPECT_EQ(table->item(10, 1)->text(), "Refresh Connection");
-    EXPECT_EQ(table->item(11, 0)->text(), QKeySequence(Qt::CTRL | Qt::Key_F).toString(QKeySequence::NativeText));
-    EXPECT_EQ(table->item(11, 1)->text(), "Quick Filter");
+    EXPECT_EQ(table->item(11, 0)->text(), QKeySequence(Qt::CTRL | Qt::Key_E).toString(QKeySequence::NativeText));
+    EXPECT_EQ(table->item(11, 1)->text(), "System Error Log");
+    EXPECT_EQ(table->item(13, 1)->text(), "Start Campaign");
+    EXPECT_EQ(table->item(16, 0)->text(), "F5");
+    EXPECT_EQ(table->item(16, 1)->text(), "Refresh Connection");
+    EXPECT_EQ(table->item(17, 0)->text(), QKeySequence(Qt::CTRL | Qt::Key_F).toString(QKeySequence::NativeText));
+    EXPECT_EQ(table->item(17, 1)->text(), "Quick Filter");
+    EXPECT_EQ(table->item(20, 0)->text(), QKeySequence(Qt::SHIFT | Qt::Key_F10).toString(QKeySequence::NativeText));
     dialog->close();
 }
 

@@ -1,6 +1,9 @@
 #include "GridView.h"
 
 #include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QStyleOptionHeader>
+#include <QToolTip>
 
 #include "AppTheme.h"
 #include "StateIcons.h"
@@ -62,6 +65,8 @@ void GridDelegate::fontChanged(const QFont& font)
     m_plain = font;
     m_bold = font;
     m_bold.setBold(true);
+    m_plainMetrics = QFontMetrics(m_plain);
+    m_boldMetrics = QFontMetrics(m_bold);
     m_indent = qMax(12, QFontMetrics(font).height());
 }
 
@@ -179,20 +184,94 @@ void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, 
         }
     }
 
-    if (text.isEmpty())
+    if (!text.isEmpty()) {
+        const bool bold = m_view->boldCells() || index.data(GridModel::BoldRole).toBool();
+        const QVariant align = index.data(Qt::TextAlignmentRole);
+        const int flags = (align.isValid() ? align.toInt() : int(Qt::AlignLeft | Qt::AlignVCenter)) | Qt::TextSingleLine;
+        const QFontMetrics& metrics = bold ? m_boldMetrics : m_plainMetrics;
+        painter->setFont(bold ? m_bold : m_plain);
+        painter->setPen(fore);
+        // A text that does not fit ends in "…" (its tool tip is the whole
+        // text): a cut figure would read as another figure.
+        if (metrics.horizontalAdvance(text) > textRect.width())
+            painter->drawText(textRect, flags, metrics.elidedText(text, Qt::ElideRight, textRect.width()));
+        else
+            painter->drawText(textRect, flags, text);
+    }
+
+    // The current cell of a grid with the focus: a frame that stands out on
+    // the selection and on the cell's own colours.
+    if (option.state & QStyle::State_HasFocus) {
+        painter->save();
+        const QColor frame = selected ? option.palette.color(group, QPalette::HighlightedText)
+                                      : option.palette.color(group, QPalette::Highlight);
+        painter->setPen(QPen(frame, 2));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(cell.adjusted(1, 1, -1, -1));
+        painter->restore();
+    }
+}
+
+bool GridDelegate::isElided(const QModelIndex& index, int cellWidth) const
+{
+    return neededWidth(index) > cellWidth + 2;
+}
+
+// --- GridHeader ----------------------------------------------------------------------------------
+
+GridHeader::GridHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {}
+
+int GridHeader::captionWidth(int logical) const
+{
+    if (!model())
+        return 0;
+    const QString caption = model()->headerData(logical, orientation(), Qt::DisplayRole).toString();
+    if (caption.isEmpty())
+        return 0;
+    const int margin = style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this);
+    return fontMetrics().horizontalAdvance(caption) + 2 * margin + 2;
+}
+
+void GridHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const
+{
+    if (!rect.isValid() || !model())
         return;
-    const bool bold = m_view->boldCells() || index.data(GridModel::BoldRole).toBool();
-    const QVariant align = index.data(Qt::TextAlignmentRole);
-    const int flags = (align.isValid() ? align.toInt() : int(Qt::AlignLeft | Qt::AlignVCenter)) | Qt::TextSingleLine;
-    painter->setFont(bold ? m_bold : m_plain);
-    painter->setPen(fore);
-    painter->drawText(textRect, flags, text);
+    QStyleOptionHeader opt;
+    initStyleOption(&opt);
+    initStyleOptionForIndex(&opt, logicalIndex);
+    opt.rect = rect;
+    const int margin = style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this);
+    opt.text = fontMetrics().elidedText(opt.text, Qt::ElideRight, qMax(0, rect.width() - 2 * margin));
+    painter->save();
+    painter->setFont(font());
+    style()->drawControl(QStyle::CE_Header, &opt, painter, this);
+    painter->restore();
+}
+
+bool GridHeader::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip && model()) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const int logical = logicalIndexAt(help->pos());
+        if (logical >= 0 && isElided(logical)) {
+            const QRect section(sectionViewportPosition(logical), 0, sectionSize(logical), height());
+            QToolTip::showText(help->globalPos(),
+                               model()->headerData(logical, orientation(), Qt::DisplayRole).toString(), viewport(),
+                               section);
+        } else {
+            QToolTip::hideText();
+            event->ignore();
+        }
+        return true;
+    }
+    return QHeaderView::viewportEvent(event);
 }
 
 // --- GridView ----------------------------------------------------------------------------------
 
 GridView::GridView(QWidget* parent) : QTableView(parent), m_delegate(new GridDelegate(this))
 {
+    setHorizontalHeader(new GridHeader(this));
     setItemDelegate(m_delegate);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -498,7 +577,53 @@ int GridView::neededColumnWidth(int col) const
     const QAbstractItemModel* m = m_source->model();
     for (int r = 0; r < m->rowCount(); ++r)
         needed = qMax(needed, m_delegate->neededWidth(m->index(r, col)));
+    if (auto* header = qobject_cast<const GridHeader*>(horizontalHeader()))
+        needed = qMax(needed, header->captionWidth(col));
     return needed;
+}
+
+QString GridView::cellToolTip(const QModelIndex& index, int cellWidth) const
+{
+    if (!index.isValid())
+        return {};
+    const QString own = index.data(Qt::ToolTipRole).toString();
+    const QString shown = index.data(Qt::DisplayRole).toString();
+    if (shown.isEmpty() || !m_delegate->isElided(index, cellWidth) || own.startsWith(shown))
+        return own;
+    return own.isEmpty() ? shown : shown + u'\n' + own;
+}
+
+bool GridView::toolTipIn(QTableView* view, QEvent* event)
+{
+    auto* help = static_cast<QHelpEvent*>(event);
+    const QModelIndex index = view->indexAt(help->pos());
+    const QRect cell = view->visualRect(index);
+    const QString tip = cellToolTip(index, cell.width());
+    if (tip.isEmpty()) {
+        QToolTip::hideText();
+        event->ignore();
+    } else {
+        QToolTip::showText(help->globalPos(), tip, view->viewport(), cell);
+    }
+    return true;
+}
+
+bool GridView::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip)
+        return toolTipIn(this, event);
+    return QTableView::viewportEvent(event);
+}
+
+void GridView::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
+        QContextMenuEvent menu(QContextMenuEvent::Keyboard, QPoint(), QCursor::pos(), Qt::NoModifier);
+        keyboardMenuIn(this, &menu);
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
 }
 
 int GridView::columnsWidth() const
@@ -681,6 +806,7 @@ void GridView::changeEvent(QEvent* event)
 
 FrozenColumnView::FrozenColumnView(GridView* grid) : QTableView(grid), m_grid(grid)
 {
+    setHorizontalHeader(new GridHeader(this));
     setObjectName(grid->objectName() + QStringLiteral("Frozen"));
     setFocusPolicy(Qt::NoFocus);
     setFrameShape(QFrame::NoFrame);
@@ -719,6 +845,13 @@ void FrozenColumnView::mouseDoubleClickEvent(QMouseEvent* event)
 void FrozenColumnView::contextMenuEvent(QContextMenuEvent* event)
 {
     m_grid->keyboardMenuIn(this, event);
+}
+
+bool FrozenColumnView::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip)
+        return m_grid->toolTipIn(this, event);
+    return QTableView::viewportEvent(event);
 }
 
 void FrozenColumnView::wheelEvent(QWheelEvent* event)
@@ -940,6 +1073,17 @@ void TotalsBar::setTexts(const QStringList& texts)
     if (texts == m_texts)
         return;
     m_texts = texts;
+    // Screen readers read the figures as captions and values.
+    QStringList figures;
+    const QAbstractItemModel* model = m_grid->model();
+    for (int col = 0; col < m_texts.size(); ++col) {
+        if (m_texts[col].isEmpty() || (model && col < model->columnCount() && m_grid->isColumnHidden(col)))
+            continue;
+        const QString caption =
+            model && col < model->columnCount() ? model->headerData(col, Qt::Horizontal).toString().trimmed() : QString();
+        figures << (caption.isEmpty() ? m_texts[col] : caption + QStringLiteral(": ") + m_texts[col]);
+    }
+    setAccessibleDescription(figures.join(QStringLiteral("; ")));
     update();
 }
 

@@ -2,6 +2,7 @@
 
 #include "GridSource.h"
 
+#include <QHeaderView>
 #include <QStyledItemDelegate>
 #include <QTableView>
 
@@ -30,6 +31,8 @@ public:
     // indentation and picture included), and the width of a text alone.
     int neededWidth(const QModelIndex& index) const;
     int textWidth(const QString& text, bool bold) const;
+    // The cell's text does not fit a cell that wide: it is shown elided.
+    bool isElided(const QModelIndex& index, int cellWidth) const;
     QRect foldBox(const QRect& cell, int level) const;
     void fontChanged(const QFont& font);
 
@@ -37,7 +40,25 @@ private:
     GridView* m_view;
     QFont m_plain;
     QFont m_bold;
+    QFontMetrics m_plainMetrics{QFont()};
+    QFontMetrics m_boldMetrics{QFont()};
     int m_indent = 14;
+};
+
+// The caption row of a GridView: a caption that does not fit its column
+// ends in "…" and its whole text is the section's tool tip.
+class GridHeader : public QHeaderView
+{
+    Q_OBJECT
+public:
+    explicit GridHeader(QWidget* parent = nullptr);
+    // The width a caption needs to show whole (margins included).
+    int captionWidth(int logical) const;
+    bool isElided(int logical) const { return captionWidth(logical) > sectionSize(logical); }
+
+protected:
+    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
+    bool viewportEvent(QEvent* event) override;
 };
 
 // The frozen leading columns of a GridView: a second table over the same
@@ -56,6 +77,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     // Wheel and keys belong to the grid, which scrolls both.
     void wheelEvent(QWheelEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
     GridView* m_grid;
@@ -150,8 +172,11 @@ public:
     void applyRows();
 
     // The width in pixels a column needs to show its values: the texts the
-    // grid names for it (the widest of its format) and the texts of its rows.
+    // grid names for it (the widest of its format), the texts of its rows
+    // and its caption.
     int neededColumnWidth(int col) const;
+    // The tool tip of a cell ("" for none).
+    QString cellToolTip(const QModelIndex& index, int cellWidth) const;
     // Widens every shown column that cannot show its values. Columns whose
     // width is the supervisor's own keep it.
     void fitColumnsToValues();
@@ -176,6 +201,11 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // Shift+F10 opens the menu of the current cell, as the context-menu key does.
+    void keyPressEvent(QKeyEvent* event) override;
+    // A cell's tool tip: its whole text when it is shown elided, and what
+    // the grid says of it (a state picture's name, an agent's login and ID).
+    bool viewportEvent(QEvent* event) override;
     void updateGeometries() override;
     // Keeps the current cell out from under the frozen columns.
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
@@ -189,6 +219,7 @@ private:
     bool doubleClickIn(QTableView* view, QMouseEvent* event);
     void keyboardMenuIn(QTableView* view, QContextMenuEvent* event);
     bool foldClickIn(QTableView* view, const QPoint& pos);
+    bool toolTipIn(QTableView* view, QEvent* event);
     void syncFrozen();
     void placeFrozen();
     void scheduleTotals();

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
+#include <QRegularExpressionValidator>
 #include <QTimer>
 
 namespace {
@@ -82,6 +83,9 @@ void numeric(QLineEdit* box)
     if (!box)
         return;
     box->installEventFilter(new NumericFilter(box));
+    // What is pasted or dropped (Ctrl+V, Shift+Insert, the middle button)
+    // passes the same rule as what is typed: digits and ".".
+    box->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), box));
     selectAllOnFocus(box);
 }
 

@@ -10,8 +10,9 @@ namespace TextBoxes {
 void selectAllOnFocus(QLineEdit* box);
 
 // A numeric box: key presses pass only for the digits, "." and backspace
-// (editing and navigation keys keep working), and the box shows "0" when it
-// loses the focus empty. Also selects all on focus.
+// (editing and navigation keys keep working), a validator holds pasted and
+// dropped text to the same characters, and the box shows "0" when it loses
+// the focus empty. Also selects all on focus.
 void numeric(QLineEdit* box);
 
 }  // namespace TextBoxes
