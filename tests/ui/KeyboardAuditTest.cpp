@@ -318,8 +318,12 @@ public:
     // Down through the open menu until `item` is active, then Enter.
     bool choose(QMenu* menu, QAction* item)
     {
-        if (!QTest::qWaitFor([&] { return QApplication::activePopupWidget() == menu; }, 3000))
+        if (!QTest::qWaitFor([&] { return QApplication::activePopupWidget() == menu; }, 3000)) {
+            // Another menu opened instead: Escape closes it.
+            for (int i = 0; i < 3 && QApplication::activePopupWidget(); ++i)
+                press(Qt::Key_Escape);
             return false;
+        }
         for (int i = 0; i < 40 && menu->activeAction() != item; ++i)
             press(Qt::Key_Down);
         if (menu->activeAction() != item) {
@@ -590,6 +594,14 @@ TEST_F(KeyboardAudit, EveryCommandAndEveryViewWorksByKeysAlone)
         const auto toRow = [&] {
             w.activateWindow();
             QApplication::setActiveWindow(&w);
+            // A refresh empties a grid until the server's rows come again.
+            QTest::qWaitFor([&] {
+                const QAbstractItemModel* model = g.grid->model();
+                for (int col = 0; model->rowCount() > 0 && col < model->columnCount(); ++col)
+                    if (!model->index(0, col).data().toString().isEmpty())
+                        return true;
+                return false;
+            }, 10000);
             w.showView(g.view);
             withFocus(g.grid);
             keys.press(Qt::Key_Home);

@@ -288,8 +288,10 @@ TEST_F(LiveWindow, TheLayoutIsRememberedFromOneRunToTheNext)
     {
         frmControl& w = window();
         // A place and size within the screen: a stored placement is fitted to
-        // the screens there are when the window opens again.
+        // the screens there are when the window opens again. (A first start
+        // with no placement stored opens maximized.)
         const QRect screen = w.screen()->availableGeometry();
+        w.showNormal();
         w.resize(screen.width() - 60, screen.height() - 50);
         w.move(screen.x() + 40, screen.y() + 30);
         WindowLayout splitters;
