@@ -385,6 +385,8 @@ TEST_F(KeyboardAudit, EveryCommandAndEveryViewWorksByKeysAlone)
                 && s.grdActiveCalls[0].Rows() > 1; }, 30000));
     frmControl& w = *ui->mainWindow();
     const frmControl::Menus& m = w.menus();
+    // A first start (no placement stored) opens the window maximized.
+    EXPECT_TRUE(w.isMaximized());
     w.activateWindow();
     QApplication::setActiveWindow(&w);
     QApplication::processEvents();
