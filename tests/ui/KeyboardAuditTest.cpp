@@ -437,6 +437,9 @@ TEST_F(KeyboardAudit, EveryCommandAndEveryViewWorksByKeysAlone)
     };
     const auto withFocus = [&](QWidget* target) {
         SCOPED_TRACE(target->objectName().toStdString());
+        // A notice of the message window may have taken the activation:
+        // the supervisor goes back to the main window (Alt+Tab).
+        backToMain();
         EXPECT_TRUE(keys.tabTo(target)) << "Tab never reaches " << target->objectName().toStdString();
     };
 
@@ -548,6 +551,7 @@ TEST_F(KeyboardAudit, EveryCommandAndEveryViewWorksByKeysAlone)
         withFocus(outbound);
     }
     for (QAction* item : {m.resetStats, m.flashBuffer}) {
+        withFocus(outbound);
         QSignalSpy triggered(item, &QAction::triggered);
         EXPECT_TRUE(keys.popUp(m.campaigns, item)) << item->objectName().toStdString();
         EXPECT_EQ(triggered.count(), 1) << item->objectName().toStdString();
