@@ -25,7 +25,7 @@ namespace {
 constexpr int kLineCol = 0;
 constexpr int kStateCol = 1;
 constexpr int kCallCols = 6;
-constexpr int kStatusCol = 5;
+constexpr int kStatusCol = LinesCalls::StatusCol;
 
 QString num(qint64 v) { return QString::number(v); }
 
@@ -262,6 +262,12 @@ void LinesCalls::UpdateCallStatus(qint32 callID, const QString& statusText)
         PlaySound(statusText);
 }
 
+namespace {
+// How far a call's start may stand ahead of the console's server clock and
+// still count as a start of today.
+constexpr qint64 kClockSkewSeconds = 3600;
+}  // namespace
+
 std::optional<qint64> LinesCalls::CallElapsedSeconds(const QString& start, const QDateTime& now)
 {
     const QString t = start.trimmed();
@@ -271,10 +277,14 @@ std::optional<qint64> LinesCalls::CallElapsedSeconds(const QString& start, const
         const QTime time = QTime::fromString(t, format);
         if (!time.isValid())
             continue;
+        // A time of day after now began the day before, unless it is only a
+        // little ahead: the console's estimate of the server clock and the
+        // server's own stamps differ by seconds or minutes, which is no call
+        // of nearly a day.
         qint64 seconds = time.secsTo(now.time());
-        if (seconds < 0)
+        if (seconds < -kClockSkewSeconds)
             seconds += 24 * 3600;
-        return seconds;
+        return std::max<qint64>(0, seconds);
     }
     try {
         const QDateTime at = ServerDate::parse(t);

@@ -60,6 +60,7 @@ public:
     // The elapsed time column after the call columns (an extra column, kept
     // out of the stored layouts): every call's time since its start at the
     // server's `now`, as the refresh tick writes it.
+    static constexpr int StatusCol = 5;
     static constexpr int ElapsedCol = 6;
     void UpdateCallElapsed(const QDateTime& now);
     // Seconds from a call start text (the server's time of day "H:mm:ss",

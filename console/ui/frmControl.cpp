@@ -198,7 +198,9 @@ void frmControl::buildViews()
     m_callGrids[1] = makeGrid(s.grdActiveCalls[1], "grdActiveCalls1", this);
     for (GridView* grid : m_callGrids) {
         grid->setMenuOverFilledCellsOnly(true);
-        grid->horizontalHeader()->setStretchLastSection(true);  // the status reads whole
+        // The status reads whole: it takes the spare width, and the elapsed
+        // time after it keeps its own.
+        grid->setStretchColumn(LinesCalls::StatusCol);
         // A call that ends (a Terminate) leaves no other call selected.
         grid->setCurrentMovesOnRemoval(false);
     }

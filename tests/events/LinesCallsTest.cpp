@@ -204,7 +204,8 @@ TEST(CallElapsed, FromTheServersTimeOfDayOrDateToNow)
     } cases[] = {
         {"9:59:30", 30},
         {"10:00:00", 0},
-        {"23:59:50", 10 * 3600 + 10},    // a time after now began the day before
+        {"23:59:50", 10 * 3600 + 10},    // a time well after now began the day before
+        {"10:02:57", 0},                 // a start minutes ahead of the server clock is no call of nearly a day
         {"9:58:00 AM", 120},
         {"2026-10-06T09:00:00", 3600},  // a date and time
         {"10/6/2026 9:30:00 AM", 1800},

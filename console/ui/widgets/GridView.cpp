@@ -417,6 +417,14 @@ void GridView::setAnimatedPictures(bool on)
     }
 }
 
+void GridView::setStretchColumn(int col)
+{
+    if (m_stretchColumn >= 0 && m_stretchColumn < horizontalHeader()->count())
+        horizontalHeader()->setSectionResizeMode(m_stretchColumn, QHeaderView::Interactive);
+    m_stretchColumn = col;
+    applyColumns();
+}
+
 void GridView::applyColumns()
 {
     if (!m_source)
@@ -434,6 +442,9 @@ void GridView::applyColumns()
                 setColumnWidth(c, px);
         }
     }
+    if (m_stretchColumn >= 0 && m_stretchColumn < cols
+        && horizontalHeader()->sectionResizeMode(m_stretchColumn) != QHeaderView::Stretch)
+        horizontalHeader()->setSectionResizeMode(m_stretchColumn, QHeaderView::Stretch);
     m_applying = false;
     m_firstVisible = -1;
     for (int c = 0; c < cols; ++c) {

@@ -121,6 +121,9 @@ public:
     // IVR and campaign grids, whose menus are for a row): elsewhere it moves
     // no row and asks for no menu. Off by default.
     void setMenuOverFilledCellsOnly(bool on) { m_menuOverFilledCellsOnly = on; }
+    // The column that takes the grid's spare width (-1: none), kept through
+    // every change of the model's columns; the last column keeps its width.
+    void setStretchColumn(int col);
     bool menuOverFilledCellsOnly() const { return m_menuOverFilledCellsOnly; }
 
     // Frozen first column: the leading columns up to the first shown column
@@ -243,6 +246,7 @@ private:
     bool m_applying = false;
     bool m_syncing = false;
     bool m_currentMovesOnRemoval = true;
+    int m_stretchColumn = -1;
     QMetaObject::Connection m_flashConnection;
     FrozenColumnView* m_frozen = nullptr;
     GridDelegate* m_frozenDelegate = nullptr;
