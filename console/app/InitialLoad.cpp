@@ -421,26 +421,19 @@ void InitialLoad::loadCampaignCrcs()
     m_host.RefreshCRCGrid();
 }
 
-// One CRC record per index, with the callbacks' rules: "0" (or nothing)
-// ends the list, "-1" names the index the next record follows, anything
-// else is a record.
+// One CRC record per index (LoadRecords::nextCrcIndex), each told on the
+// status line.
 template <class Update>
 void InitialLoad::loadCrcRecords(qint16 route, qint32 code, const QString& statusText, const PageLimits& limits,
                                  Update&& update)
 {
     loadPages(
         1, kLastIndex, limits, [&](qint32 index) { return link().SendCommand(route, {code, index, m_state.subSystemId}); },
-        [&](const QStringList& f, qint32 index) -> std::optional<qint64> {
-            if (f.isEmpty() || f.first() == QLatin1String("0"))
-                return std::nullopt;
-            if (f.first() == QLatin1String("-1")) {
-                if (f.size() >= 2)
-                    return qint64(Fields::toLong(f[1])) + 1;
-            } else {
-                update(f);
+        [&](const QStringList& f, qint32 index) {
+            return LoadRecords::nextCrcIndex(f, index, [&](const QStringList& record) {
+                update(record);
                 status(statusText + u' ' + QString::number(index) + u' ' + text(6186));
-            }
-            return qint64(index) + 1;
+            });
         });
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/ErrorInfo.h"
 #include "model/clsCallBacks.h"
 #include "model/clsLines.h"
 #include "model/clsProjects.h"
@@ -7,6 +8,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 // The records of the server's list replies as the initial load and the
 // resynchronisation after a reconnection read them: one reader per layout,
@@ -26,6 +28,24 @@ inline constexpr qint64 MaxHistoryPages = 51;
 inline constexpr qint64 MaxCallbackRequests = 100000;
 inline constexpr qint64 MaxAgentCrcRequests = 200000;
 inline constexpr qint64 MaxCampaignCrcRequests = 20000;
+
+// One reply of a CRC list (commands 190 and 183), asked for by index: "0"
+// (or nothing) ends the list, "-1" names the index the next record follows,
+// anything else is a record, handed to `onRecord`. The next index to ask
+// for, or none at the end.
+template <class OnRecord>
+std::optional<qint64> nextCrcIndex(const QStringList& reply, qint32 index, OnRecord&& onRecord)
+{
+    if (reply.isEmpty() || reply.first() == QLatin1String("0"))
+        return std::nullopt;
+    if (reply.first() == QLatin1String("-1")) {
+        if (reply.size() >= 2)
+            return qint64(Fields::toLong(reply[1])) + 1;
+    } else {
+        onRecord(reply);
+    }
+    return qint64(index) + 1;
+}
 
 // The campaign whose entry starts at field `i` of a page of command 38.
 std::unique_ptr<clsProject> campaign(const QStringList& page, qsizetype i);

@@ -339,17 +339,7 @@ void Resync::crcs()
     const auto records = [&](qint16 route, qint32 code, const PageLimits& limits, auto&& update) {
         loadPages(
             1, kLastIndex, limits, [&](qint32 index) { return link().SendCommand(route, {code, index, m_state.subSystemId}); },
-            [&](const QStringList& f, qint32 index) -> std::optional<qint64> {
-                if (f.isEmpty() || f.first() == QLatin1String("0"))
-                    return std::nullopt;
-                if (f.first() == QLatin1String("-1")) {
-                    if (f.size() >= 2)
-                        return qint64(Fields::toLong(f[1])) + 1;
-                } else {
-                    update(f);
-                }
-                return qint64(index) + 1;
-            });
+            [&](const QStringList& f, qint32 index) { return LoadRecords::nextCrcIndex(f, index, update); });
     };
     if (!m_state.halberdMode)
         records(nstAgentServer, 190,
