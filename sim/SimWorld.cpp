@@ -419,7 +419,10 @@ QJsonObject World::dump() const
     const WorldState& w = m_w;
     QJsonArray campaigns;
     for (const Campaign& c : w.campaigns) {
-        QJsonObject o{{QStringLiteral("id"), c.id}, {QStringLiteral("ssid"), c.ssid}, {QStringLiteral("state"), c.state}};
+        QJsonObject o{{QStringLiteral("id"), c.id},
+                      {QStringLiteral("ssid"), c.ssid},
+                      {QStringLiteral("state"), c.state},
+                      {QStringLiteral("parent"), c.parent}};
         if (reportsFigures(c)) {
             QStringList wire;
             for (const QVariant& v : campaignStatsMessage(w, c))

@@ -15,10 +15,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
-#include <QListView>
 #include <QMenu>
 #include <QMessageBox>
-#include <QMouseEvent>
 #include <QStandardPaths>
 
 namespace {
@@ -223,12 +221,13 @@ void ReportCommands::connectPopups()
         if (grid->property("exportWatched").toBool())
             return;
         grid->setProperty("exportWatched", true);
-        grid->viewport()->installEventFilter(this);
         // Runs after the window's own handler: a grid whose menu did not open
         // (a grid without one, or the menu's rules said no) gets the export alone.
-        connect(grid, &GridView::contextMenuRequested, this, [this](int, int, const QPoint& pos) {
-            if (!QApplication::activePopupWidget())
-                m_exportMenu->popup(pos);
+        connect(grid, &GridView::contextMenuRequested, this, [this, grid](int, int, const QPoint& pos) {
+            if (QApplication::activePopupWidget())
+                return;
+            m_popupGrid = grid;
+            m_exportMenu->popup(pos);
         });
     };
     for (GridView* grid : grids())
@@ -238,8 +237,6 @@ void ReportCommands::connectPopups()
         for (GridView* grid : m_window->lineGrids())
             watch(grid);
     });
-    if (QListView* list = m_window->campaignList())
-        list->viewport()->installEventFilter(this);
 }
 
 GridView* ReportCommands::popupGrid() const
@@ -247,20 +244,9 @@ GridView* ReportCommands::popupGrid() const
     return m_popupGrid;
 }
 
-bool ReportCommands::eventFilter(QObject* watched, QEvent* event)
+void ReportCommands::setPopupGrid(GridView* grid)
 {
-    // Which grid a pop-up menu is for: the one pressed with the right button.
-    if (event->type() == QEvent::MouseButtonPress
-        && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
-        m_popupGrid = nullptr;
-        for (GridView* grid : grids()) {
-            if (grid->viewport() == watched) {
-                m_popupGrid = grid;
-                break;
-            }
-        }
-    }
-    return QObject::eventFilter(watched, event);
+    m_popupGrid = grid;
 }
 
 bool ReportCommands::exportView(int view)

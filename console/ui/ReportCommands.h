@@ -60,14 +60,14 @@ public:
     // grids that have none).
     QAction* exportItem(QMenu* menu) const { return m_exportItems.value(menu); }
     QMenu* exportMenu() const { return m_exportMenu; }
-    // The grid the last pop-up menu was asked for.
+    // The grid the last pop-up menu was asked for (none for the campaign
+    // list), whether the mouse, the Menu key or Shift+F10 asked: the window
+    // sets it as it opens a grid's menu.
     GridView* popupGrid() const;
+    void setPopupGrid(GridView* grid);
 
 signals:
     void chartOpened(QWidget* window);
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void connectMenus();

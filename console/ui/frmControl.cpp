@@ -525,7 +525,7 @@ void frmControl::buildMenus()
         mm.lstLoad->setVisible(false);
         mm.lstLoadChild->setVisible(false);
         mm.grdUnload->setVisible(load && grid == m_projects[0]);
-        popUp(mm.campaigns, pos, items && items->parameters ? mm.grdParameters : mm.trend);
+        popUp(mm.campaigns, grid, pos, items && items->parameters ? mm.grdParameters : mm.trend);
     };
     connect(m_projects[0], &GridView::contextMenuRequested, this,
             [this, campaignMenu](int row, int col, const QPoint& pos) { campaignMenu(row, col, pos, m_projects[0]); });
@@ -560,7 +560,7 @@ void frmControl::buildMenus()
         const int row = outbound.currentRow();
         mm.lstLoadChild->setEnabled(hasCommand(mm.lstLoadChild) && row >= outbound.FixedRows()
                                     && row < outbound.Rows() - 1);
-        popUp(mm.campaigns, m_lstCampaigns->viewport()->mapToGlobal(pos),
+        popUp(mm.campaigns, nullptr, m_lstCampaigns->viewport()->mapToGlobal(pos),
               items && items->parameters ? mm.lstParameters : nullptr);
     });
     for (int index : {0, 1}) {
@@ -571,12 +571,12 @@ void frmControl::buildMenus()
             if (grid->model()->data(grid->model()->index(row - grid->fixedRows(), col)).toString().isEmpty())
                 return;
             m_state.callMenuGrid = index;  // Terminate acts on this grid's row
-            popUp(m_menus.callMenu, pos);
+            popUp(m_menus.callMenu, grid, pos);
         });
     }
     connect(m_ivrs, &GridView::contextMenuRequested, this, [this, filledCell](int row, int col, const QPoint& pos) {
         if (MenuRules::ivrMenuShown(m_state.settings, row, col, filledCell(m_ivrs, row, col)))
-            popUp(m_menus.ivrMenu, pos);
+            popUp(m_menus.ivrMenu, m_ivrs, pos);
     });
     connect(m_dial, &GridView::contextMenuRequested, this, [this](int row, int, const QPoint& pos) {
         if (row < 2)
@@ -586,12 +586,12 @@ void frmControl::buildMenus()
         const qint32 id = idCol >= 0 && row < dial.Rows() ? dial.text(row, idCol).trimmed().toInt() : 0;
         m_menus.dialResetDial->setVisible(
             MenuRules::dialResetDialOffered(m_state.settings, MenuRules::campaignAuthorized(m_state, id)));
-        popUp(m_menus.dialFile, pos, m_menus.dialGraph);
+        popUp(m_menus.dialFile, m_dial, pos, m_menus.dialGraph);
     });
     connect(m_history, &GridView::contextMenuRequested, this, [this](int row, int, const QPoint& pos) {
         if (row < 1)
             return;
-        popUp(m_menus.history, pos, m_menus.historyGraph);
+        popUp(m_menus.history, m_history, pos, m_menus.historyGraph);
     });
 }
 
@@ -697,13 +697,13 @@ void frmControl::connectAgentGrid(GridView* view, bool active)
     connect(view, &GridView::cellDoubleClicked, this, [this, grid](int row, int) {
         openAgentDetails(AgentViews(m_state).DoubleClicked(grid, row));
     });
-    connect(view, &GridView::contextMenuRequested, this, [this, grid](int row, int, const QPoint& pos) {
+    connect(view, &GridView::contextMenuRequested, this, [this, grid, view](int row, int, const QPoint& pos) {
         const AgentViews::AgentMenu menu = AgentViews(m_state).RightClicked(grid, row);
         if (!menu.show)
             return;
         Menus& m = m_menus;
         if (grid == AgentViews::Grid::Inactive) {
-            popUp(m.agentCommands2, pos, m.showInactiveSessionDetails);
+            popUp(m.agentCommands2, view, pos, m.showInactiveSessionDetails);
             return;
         }
         // The campaigns the agent can be logged on to stand after the last separator.
@@ -720,7 +720,7 @@ void frmControl::connectAgentGrid(GridView* view, bool active)
         }
         m.campaignSeparator->setVisible(!m.campaignItems.isEmpty());
         enableCommand(m.logOff, menu.logOffEnabled);
-        popUp(m.agentCommands, pos, m.showSessionDetails);
+        popUp(m.agentCommands, view, pos, m.showSessionDetails);
     });
 }
 
@@ -739,8 +739,10 @@ void frmControl::openAgentDetails(std::unique_ptr<AgentDetailsModel> details)
     emit agentDetailsOpened(window);
 }
 
-void frmControl::popUp(QMenu* menu, const QPoint& globalPos, QAction* defaultItem)
+void frmControl::popUp(QMenu* menu, GridView* grid, const QPoint& globalPos, QAction* defaultItem)
 {
+    // The menu's Export item writes this grid, however the menu was asked for.
+    m_reports->setPopupGrid(grid);
     menu->setDefaultAction(defaultItem);
     menu->popup(globalPos);
 }

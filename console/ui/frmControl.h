@@ -354,7 +354,7 @@ private:
     void updateAgentTitles();
     void connectColumnMoves();
     void paintColorKey();
-    void popUp(QMenu* menu, const QPoint& globalPos, QAction* defaultItem = nullptr);
+    void popUp(QMenu* menu, GridView* grid, const QPoint& globalPos, QAction* defaultItem = nullptr);
     // The second-level banner, the desktop notices and the trend column.
     void buildWarningExtras();
     void updateWarningBanner();

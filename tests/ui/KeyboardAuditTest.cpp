@@ -15,7 +15,9 @@
 #include "ui/widgets/GridView.h"
 #include "ui/ViewPanels.h"
 #include "ui/frmCallbacks.h"
+#include "ui/ReportCommands.h"
 #include "views/CampaignGrids.h"
+#include "commands/CampaignDrop.h"
 #include "model/clsProjects.h"
 
 #include <QAbstractItemView>
@@ -27,6 +29,12 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
@@ -145,7 +153,7 @@ protected:
     // The program's own windows, as a supervisor runs them.
     bool startConsole()
     {
-        if (!sim.start({QStringLiteral("--speed"), QStringLiteral("30")}))
+        if (!sim.start({QStringLiteral("--speed"), QStringLiteral("30"), QStringLiteral("--control")}))
             return false;
         Settings::set<Settings::Key::BCServer>(sim.address());
         ui = std::make_unique<QtUserInterface>();
@@ -401,6 +409,14 @@ TEST_F(KeyboardAudit, EveryCommandAndEveryViewWorksByKeysAlone)
                  popup ? qPrintable(popup->objectName()) : "-", focus ? qPrintable(focus->objectName()) : "-");
     });
     report.start(10000);
+    // Export asks for a file: this folder's, without a dialog.
+    QTemporaryDir exports;
+    QString exported;
+    int exportCount = 0;
+    w.reports()->setPathChooser([&](const QString&) {
+        exported = exports.filePath(QStringLiteral("export%1.csv").arg(++exportCount));
+        return exported;
+    });
     // The message boxes (the Stop question, notices): Enter, or Y for Yes,
     // as the supervisor would press them.
     enum class Answer { Enter, Yes } answer = Answer::Enter;
@@ -508,6 +524,7 @@ TEST_F(KeyboardAudit, EveryCommandAndEveryViewWorksByKeysAlone)
         keys.press(Qt::Key_Down);
     ASSERT_EQ(stateOfCurrent(), 4) << "no running campaign reached by the arrows";
     const int campaignRow = s.grdProjects[0].currentRow();
+    const int runningId = s.grdProjects[0].text(campaignRow, CampaignGrids::IdCol).trimmed().toInt();
     const auto stateIs = [&](int state) {
         return QTest::qWaitFor([&] { return s.grdProjects[0].currentRow() == campaignRow && stateOfCurrent() == state; },
                                15000);
@@ -576,6 +593,60 @@ TEST_F(KeyboardAudit, EveryCommandAndEveryViewWorksByKeysAlone)
     EXPECT_TRUE(QTest::qWaitFor([&] { return s.lstCampaigns.rowCount() == listed && rowOf(loaded) < 0; }, 15000))
         << loaded.toStdString() << " was not taken out";
 
+    // Loading a campaign as a child of the running one: its row in grid 0 by
+    // the arrows, a campaign of a type that may go under it in the list by
+    // the arrows, Load as Child by Shift+F10. The server links it.
+    {
+        const GridModel& g0 = s.grdProjects[0];
+        const auto idAt = [&](int row) { return g0.text(row, CampaignGrids::IdCol).trimmed().toInt(); };
+        withFocus(outbound);
+        keys.press(Qt::Key_Home, Qt::ControlModifier);
+        for (int i = 0; i < 60 && idAt(g0.currentRow()) != runningId; ++i)
+            keys.press(Qt::Key_Down);
+        ASSERT_EQ(idAt(g0.currentRow()), runningId);
+        const clsProject* parent = s.mobjProjects.Find(runningId);
+        ASSERT_TRUE(parent);
+        withFocus(list);
+        keys.press(Qt::Key_Home);
+        const auto listedId = [&] { return qint32(s.lstCampaigns.itemData(s.lstCampaigns.currentIndex())); };
+        const auto mayGoUnder = [&] {
+            const clsProject* c = s.mobjProjects.Find(listedId());
+            return c && !CampaignDrop::childRefusal(c->ProjectType(), parent->ProjectType());
+        };
+        for (int i = 0; i < listed && !mayGoUnder(); ++i)
+            keys.press(Qt::Key_Down);
+        ASSERT_TRUE(mayGoUnder()) << "no campaign in the list may go under " << runningId;
+        const qint32 childId = listedId();
+        // The list's menu writes no grid: it has no Export.
+        keys.press(Qt::Key_F10, Qt::ShiftModifier);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() == m.campaigns; }, 3000));
+        EXPECT_FALSE(w.reports()->exportItem(m.campaigns)->isVisible());
+        EXPECT_TRUE(m.lstLoadChild->isEnabled());
+        keys.press(Qt::Key_Escape);
+        EXPECT_TRUE(keys.popUp(m.campaigns, m.lstLoadChild));
+        QTemporaryDir dumps;
+        const QString dumpPath = dumps.filePath(QStringLiteral("centre.json"));
+        const auto parentOnServer = [&] {
+            if (!sim.control(QStringLiteral("dump ") + dumpPath).startsWith(QLatin1String("ok")))
+                return -1;
+            QFile file(dumpPath);
+            if (!file.open(QIODevice::ReadOnly))
+                return -1;
+            for (const QJsonValue& c : QJsonDocument::fromJson(file.readAll())[QStringLiteral("campaigns")].toArray())
+                if (c[QStringLiteral("id")].toInt() == childId)
+                    return c[QStringLiteral("parent")].toInt();
+            return -1;
+        };
+        EXPECT_TRUE(QTest::qWaitFor([&] { return parentOnServer() == runningId; }, 15000))
+            << childId << " is not a child of " << runningId << " on the server";
+        // The console shows it as a child row under its parent.
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            const int row = g0.findRow(QString::number(childId), CampaignGrids::IdCol);
+            return row > g0.findRow(QString::number(runningId), CampaignGrids::IdCol)
+                && g0.text(row, CampaignGrids::KeyCol) == QLatin1String("0");
+        }, 15000));
+    }
+
     // The other grids' pop-ups: the row by the arrows, the menu by Shift+F10.
     struct GridMenu
     {
@@ -630,6 +701,24 @@ TEST_F(KeyboardAudit, EveryCommandAndEveryViewWorksByKeysAlone)
             EXPECT_TRUE(keys.popUp(g.menu, item)) << item->objectName().toStdString();
             EXPECT_TRUE(escapeNewWindow(keys, before)) << item->objectName().toStdString();
         }
+        // The menu opened by keys carries Export too, and it writes this grid.
+        toRow();
+        exported.clear();
+        EXPECT_TRUE(keys.popUp(g.menu, w.reports()->exportItem(g.menu)));
+        EXPECT_EQ(w.reports()->popupGrid(), g.grid);
+        EXPECT_TRUE(QFileInfo(exported).size() > 0) << "nothing exported";
+    }
+    // A grid without a menu of its own: the Export menu alone.
+    {
+        w.activateWindow();
+        QApplication::setActiveWindow(&w);
+        w.showView(Navigation::CrcsByCampaignView);
+        GridView* crc = w.crcGrid(0);
+        withFocus(crc);
+        exported.clear();
+        EXPECT_TRUE(keys.popUp(w.reports()->exportMenu(), w.reports()->exportItem(w.reports()->exportMenu())));
+        EXPECT_EQ(w.reports()->popupGrid(), crc);
+        EXPECT_TRUE(QFileInfo(exported).size() > 0) << "the CRC grid was not exported";
     }
     // Logging an agent on to a campaign: the campaign items of the agent menu.
     {
