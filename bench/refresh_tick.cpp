@@ -223,22 +223,23 @@ void runColouring(benchmark::State& bench, int figures)
 {
     Centre& c = centre();
     QString action;
-    qsizetype noted = 0;
     // The cells at the second level at the tick before: the figures that
     // stay there are not made again.
-    Warnings::SecondLevelCells previous;
-    Warnings::ColorCampaignGrids(c.state, action, &previous);
-    Warnings::FilterAndColorAgents(c.state, action, &previous);
+    Warnings::SecondLevelCellWatch watch;
+    watch.beginTick();
+    Warnings::ColorCampaignGrids(c.state, action, &watch);
+    Warnings::FilterAndColorAgents(c.state, action, &watch);
+    watch.endTick();
     for (auto _ : bench) {
-        Warnings::SecondLevelCells cells;
-        Warnings::SecondLevelFigures found(&previous, figures == 2);
-        Warnings::ColorCampaignGrids(c.state, action, &cells, figures ? &found : nullptr);
-        Warnings::FilterAndColorAgents(c.state, action, &cells, figures ? &found : nullptr);
+        Warnings::SecondLevelFigures found(figures == 2);
+        watch.beginTick();
+        Warnings::ColorCampaignGrids(c.state, action, &watch, figures ? &found : nullptr);
+        Warnings::FilterAndColorAgents(c.state, action, &watch, figures ? &found : nullptr);
+        watch.endTick();
         if (figures != 0)
-            benchmark::DoNotOptimize(Warnings::bannerOf(int(cells.size()), found));
-        noted = cells.size();
+            benchmark::DoNotOptimize(Warnings::bannerOf(watch.count(), found));
     }
-    bench.counters["second-level"] = double(noted);
+    bench.counters["second-level"] = double(watch.count());
 }
 
 void runWallboardBlock(benchmark::State& bench)

@@ -11,7 +11,9 @@
 #include "views/GridModel.h"
 #include "views/Themes.h"
 
+#include <bit>
 #include <exception>
+#include <iterator>
 #include <limits>
 
 namespace Warnings {
@@ -165,12 +167,125 @@ QString SecondLevelFigure::text() const
     return ::text(2973).arg(who, figure, value.trimmed(), QString::number(limit));
 }
 
-void SecondLevelFigures::add(const SecondLevelFigure& figure)
+void SecondLevelFigures::add(const SecondLevelFigure& figure, bool isNew)
 {
     if (!m_worst || figure.severity > m_worst->severity)
         m_worst = figure;
-    if (m_collect && isNew(figure.cell))
+    if (m_collect && isNew)
         m_reached.append(figure);
+}
+
+void SecondLevelCellWatch::beginTick()
+{
+    ++m_tick;
+}
+
+bool SecondLevelCellWatch::note(const SecondLevelCell& cell)
+{
+    auto it = m_cells.find(cell);
+    if (it == m_cells.end())
+        it = m_cells.insert(cell, CellEntry{});
+    it->seen = m_tick;
+    return !it->committed;
+}
+
+SecondLevelCellWatch::AgentCells& SecondLevelCellWatch::agent(qint64 agent, const QString& campaign)
+{
+    auto it = m_agents.find(agent);
+    if (it == m_agents.end()) {
+        it = m_agents.insert(agent, AgentEntry{});
+        it->campaign = campaign;
+    }
+    AgentEntry& e = it.value();
+    if (e.seen != m_tick) {
+        // The first of this tick: the bits of the last whole tick count
+        // only in the same campaign (the cells are another campaign's).
+        e.seen = m_tick;
+        e.moved.clear();
+        const bool same = e.campaign == campaign;
+        if (!same)
+            e.moved = campaign;
+        e.cells = AgentCells{same ? e.committed : 0, 0};
+    } else if ((e.moved.isNull() ? e.campaign : e.moved) != campaign) {
+        // The same agent twice in one tick under another campaign: the
+        // later row's cells.
+        e.moved = campaign;
+        e.cells = AgentCells{e.campaign == campaign ? e.committed : 0, 0};
+    }
+    return e.cells;
+}
+
+int SecondLevelCellWatch::itemBit(const QString& itemName)
+{
+    if (const auto known = m_itemBits.constFind(itemName); known != m_itemBits.cend())
+        return known.value();
+    if (m_items.size() >= 64)
+        return -1;
+    const int bit = int(m_items.size());
+    m_items.append(itemName);
+    m_itemBits.insert(itemName, bit);
+    return bit;
+}
+
+bool SecondLevelCellWatch::endTick()
+{
+    bool reached = false;
+    int count = 0;
+    for (auto it = m_cells.begin(); it != m_cells.end();) {
+        if (it->seen != m_tick) {
+            it = m_cells.erase(it);
+            continue;
+        }
+        reached = reached || !it->committed;
+        it->committed = true;
+        ++count;
+        ++it;
+    }
+    for (auto it = m_agents.begin(); it != m_agents.end();) {
+        AgentEntry& e = it.value();
+        if (e.seen != m_tick || e.cells.now == 0) {
+            it = m_agents.erase(it);
+            continue;
+        }
+        reached = reached || (e.cells.now & ~e.cells.before) != 0;
+        if (!e.moved.isNull()) {
+            e.campaign = e.moved;
+            e.moved.clear();
+        }
+        e.committed = e.cells.now;
+        count += std::popcount(e.committed);
+        ++it;
+    }
+    m_count = count;
+    return reached;
+}
+
+void SecondLevelCellWatch::clear()
+{
+    m_cells.clear();
+    m_agents.clear();
+    m_count = 0;
+}
+
+QSet<QString> SecondLevelCellWatch::texts() const
+{
+    QSet<QString> texts;
+    for (auto it = m_cells.cbegin(); it != m_cells.cend(); ++it)
+        if (it->committed)
+            texts.insert(it.key().text());
+    for (auto it = m_agents.cbegin(); it != m_agents.cend(); ++it) {
+        for (int bit = 0; bit < int(m_items.size()); ++bit) {
+            if (!(it->committed & (quint64(1) << bit)))
+                continue;
+            SecondLevelCell cell;
+            cell.grid = SecondLevelCell::AgentGrid;
+            cell.agent = it.key();
+            cell.name = it->campaign;
+            cell.item = m_items[bit];
+            texts.insert(cell.text());
+        }
+    }
+    return texts;
 }
 
 ConsoleState::WarningBanner bannerOf(int count, const SecondLevelFigures& figures)
@@ -301,7 +416,7 @@ struct FigureNote
 // it is not 0. A cell coloured at the second level is noted under `key`.
 // `value` is the cell read as a number (NaN: none).
 void colorCell(GridModel& grid, int row, int col, double value, const Applied& first, const Applied* second,
-               QString& action, SecondLevelCells* secondLevel, SecondLevelCell& key, size_t rowHash, Style style,
+               QString& action, SecondLevelCellWatch* watch, SecondLevelCell& key, size_t rowHash, Style style,
                const FigureNote& note)
 {
     std::optional<quint32> color;
@@ -327,12 +442,11 @@ void colorCell(GridModel& grid, int row, int col, double value, const Applied& f
     }
     if (color)
         paint(grid, row, col, *color, style);
-    if (level == 2 && (secondLevel || note.figures)) {
+    if (level == 2 && (watch || note.figures)) {
         key.place(rowHash, col);
-        if (secondLevel)
-            secondLevel->insert(key);
+        const bool isNew = watch ? watch->note(key) : true;
         const double severity = note.figures && by ? severityOf(*by->item, value, by->rule.high) : 0;
-        if (note.figures && by && note.figures->wants(key, severity)) {
+        if (note.figures && by && note.figures->wants(severity, isNew)) {
             SecondLevelFigure figure;
             figure.cell = key;
             figure.campaign = key.name;
@@ -341,7 +455,7 @@ void colorCell(GridModel& grid, int row, int col, double value, const Applied& f
             figure.value = grid.text(row, col);
             figure.limit = by->item->SecondWarning();
             figure.severity = severity;
-            note.figures->add(figure);
+            note.figures->add(figure, isNew);
         }
     }
 }
@@ -369,7 +483,7 @@ SecondLevelCell cellKey(int grid, const GridModel& g, int row, size_t& rowHash)
 
 }  // namespace
 
-void ColorCampaignGrids(ConsoleState& state, QString& action, SecondLevelCells* secondLevel,
+void ColorCampaignGrids(ConsoleState& state, QString& action, SecondLevelCellWatch* watch,
                         SecondLevelFigures* figures)
 {
     const Style style = styleOf(state.settings.warningStyle);
@@ -418,9 +532,9 @@ void ColorCampaignGrids(ConsoleState& state, QString& action, SecondLevelCells* 
             size_t rowHash = 0;
             const FigureNote note = noteOf(g, row);
             SecondLevelCell key = cellKey(0, g, row, rowHash);
-            colorCell(g, row, 4, cellNumber(g.text(row, 4)), obOver, &obUnder, action, secondLevel, key, rowHash, style, note);
+            colorCell(g, row, 4, cellNumber(g.text(row, 4)), obOver, &obUnder, action, watch, key, rowHash, style, note);
             colorCell(g, row, 12, cellNumber(QString(g.text(row, 12)).remove(QLatin1Char('%'))), drop, nullptr,
-                      action, secondLevel, key, rowHash, style, note);
+                      action, watch, key, rowHash, style, note);
         }
     }
     {
@@ -432,7 +546,7 @@ void ColorCampaignGrids(ConsoleState& state, QString& action, SecondLevelCells* 
             size_t rowHash = 0;
             const FigureNote note = noteOf(g, row);
             SecondLevelCell key = cellKey(1, g, row, rowHash);
-            colorCell(g, row, 4, cellNumber(g.text(row, 4)), ibOver, &ibUnder, action, secondLevel, key, rowHash, style, note);
+            colorCell(g, row, 4, cellNumber(g.text(row, 4)), ibOver, &ibUnder, action, watch, key, rowHash, style, note);
         }
     }
     {
@@ -444,10 +558,10 @@ void ColorCampaignGrids(ConsoleState& state, QString& action, SecondLevelCells* 
             size_t rowHash = 0;
             const FigureNote note = noteOf(g, row);
             SecondLevelCell key = cellKey(2, g, row, rowHash);
-            colorCell(g, row, 3, cellNumber(g.text(row, 3)), sumQueue, nullptr, action, secondLevel, key, rowHash, style, note);
-            colorCell(g, row, 9, seconds(g.text(row, 9)), sumTalk, nullptr, action, secondLevel, key, rowHash, style, note);
-            colorCell(g, row, 10, seconds(g.text(row, 10)), sumWait, nullptr, action, secondLevel, key, rowHash, style, note);
-            colorCell(g, row, 11, seconds(g.text(row, 11)), sumMaxWait, nullptr, action, secondLevel, key, rowHash, style, note);
+            colorCell(g, row, 3, cellNumber(g.text(row, 3)), sumQueue, nullptr, action, watch, key, rowHash, style, note);
+            colorCell(g, row, 9, seconds(g.text(row, 9)), sumTalk, nullptr, action, watch, key, rowHash, style, note);
+            colorCell(g, row, 10, seconds(g.text(row, 10)), sumWait, nullptr, action, watch, key, rowHash, style, note);
+            colorCell(g, row, 11, seconds(g.text(row, 11)), sumMaxWait, nullptr, action, watch, key, rowHash, style, note);
         }
     }
     {
@@ -459,10 +573,10 @@ void ColorCampaignGrids(ConsoleState& state, QString& action, SecondLevelCells* 
             size_t rowHash = 0;
             const FigureNote note = noteOf(g, row);
             SecondLevelCell key = cellKey(3, g, row, rowHash);
-            colorCell(g, row, 6, cellNumber(g.text(row, 6)), inQueue, nullptr, action, secondLevel, key, rowHash, style, note);
-            colorCell(g, row, 7, seconds(queueTimeValue(g.text(row, 7))), avgQueue, nullptr, action, secondLevel, key, rowHash, style, note);
-            colorCell(g, row, 8, seconds(queueTimeValue(g.text(row, 8))), maxQueue, nullptr, action, secondLevel, key, rowHash, style, note);
-            colorCell(g, row, 19, cellNumber(g.text(row, 19)), abandoned, nullptr, action, secondLevel, key, rowHash, style, note);
+            colorCell(g, row, 6, cellNumber(g.text(row, 6)), inQueue, nullptr, action, watch, key, rowHash, style, note);
+            colorCell(g, row, 7, seconds(queueTimeValue(g.text(row, 7))), avgQueue, nullptr, action, watch, key, rowHash, style, note);
+            colorCell(g, row, 8, seconds(queueTimeValue(g.text(row, 8))), maxQueue, nullptr, action, watch, key, rowHash, style, note);
+            colorCell(g, row, 19, cellNumber(g.text(row, 19)), abandoned, nullptr, action, watch, key, rowHash, style, note);
         }
     }
 }
@@ -483,7 +597,7 @@ double durationCellSeconds(float value)
 
 }  // namespace
 
-void FilterAndColorAgents(ConsoleState& state, QString& action, SecondLevelCells* secondLevel,
+void FilterAndColorAgents(ConsoleState& state, QString& action, SecondLevelCellWatch* watch,
                           SecondLevelFigures* figures)
 {
     const Style style = styleOf(state.settings.warningStyle);
@@ -516,8 +630,9 @@ void FilterAndColorAgents(ConsoleState& state, QString& action, SecondLevelCells
         const clsWarning* item;
         const char* action;
         float (clsProjectSession::*value)() const;
+        int bit = -1;  // the item's bit in the watch
     };
-    const Average averages[] = {
+    Average averages[] = {
         {column(6434), w.Item(QStringLiteral("Agent_Avg_Talk")), "Coloring Cell for Agent_Avg_Talk",
          &clsProjectSession::AvgTalk},
         {column(6437), w.Item(QStringLiteral("Agent_Avg_Wrap")), "Coloring Cell for Agent_Avg_Wrap",
@@ -530,10 +645,17 @@ void FilterAndColorAgents(ConsoleState& state, QString& action, SecondLevelCells
     // Status items by status text, looked up once per tick; likewise whether
     // a campaign or a room is one the supervisor hides (a few hundred names
     // for thousands of agents).
-    QHash<QString, const clsWarning*> statusItems;
+    struct StatusItem
+    {
+        const clsWarning* item = nullptr;
+        int bit = -1;
+    };
+    QHash<QString, StatusItem> statusItems;
     QHash<QString, bool> hiddenCampaigns;
     QHash<qint32, bool> hiddenRooms;
-    QHash<const clsWarning*, size_t> itemHashes;  // for SecondLevelCell
+    auto bitOf = [watch](const clsWarning* item) { return watch && item ? watch->itemBit(item->WarningName()) : -1; };
+    for (Average& a : averages)
+        a.bit = bitOf(a.item);
     auto campaignHidden = [&](const QString& campaign) {
         auto it = hiddenCampaigns.constFind(campaign);
         if (it == hiddenCampaigns.cend())
@@ -580,7 +702,7 @@ void FilterAndColorAgents(ConsoleState& state, QString& action, SecondLevelCells
         const clsProjectSession& session = agent->ParentSessions().MasterParentSession();
         const QString campaign = session.ProjectName();
         const bool hide = campaignHidden(campaign) || roomHidden(agent->RoomNum());
-        grid.setRowHidden(row, hide);
+        grid.setAgentHidden(agent->AgentID(), hide);
         if (hide)
             continue;
 
@@ -588,34 +710,44 @@ void FilterAndColorAgents(ConsoleState& state, QString& action, SecondLevelCells
         lastAgent = agent;
         lastAverage = nullptr;
         auto found = statusItems.constFind(status);
-        if (found == statusItems.cend())
-            found = statusItems.insert(status, w.Item(StatusPrefix + status));
-        // The agent's own row in its campaign, for SecondLevelCellWatch (with the
-        // item's name: agent columns move); only made for a cell that needs it.
-        // The row's part of the cell is filled in at its first cell (grid
-        // AgentGrid from then on).
-        SecondLevelCell cell;
-        size_t rowHash = 0;
-        auto noteSecondLevel = [&](const clsWarning& item, int col, double value) {
-            if (!secondLevel && !figures)
-                return;
-            if (cell.grid != SecondLevelCell::AgentGrid) {
-                cell.grid = SecondLevelCell::AgentGrid;
-                cell.agent = agentIdCol >= 0 ? qint64(agent->AgentID()) : qint64(row);
-                cell.name = campaign;
-                rowHash = SecondLevelCell::rowHash(cell.grid, cell.agent, cell.id, cell.name);
-            }
-            auto known = itemHashes.constFind(&item);
-            if (known == itemHashes.cend())
-                known = itemHashes.insert(&item, qHash(item.WarningName()));
+        if (found == statusItems.cend()) {
+            const clsWarning* item = w.Item(StatusPrefix + status);
+            found = statusItems.insert(status, StatusItem{item, bitOf(item)});
+        }
+        const qint64 key = agentIdCol >= 0 ? qint64(agent->AgentID()) : qint64(row);
+        // The agent's cells in the watch, looked up at its first cell at the
+        // second level.
+        SecondLevelCellWatch::AgentCells* cells = nullptr;
+        // The cell as SecondLevelCellWatch knows it (with the item's name:
+        // agent columns move); only made for a cell that needs it.
+        auto cellOf = [&](const clsWarning& item) {
+            SecondLevelCell cell;
+            cell.grid = SecondLevelCell::AgentGrid;
+            cell.agent = key;
+            cell.name = campaign;
             cell.item = item.WarningName();
-            cell.place(rowHash, -1, known.value());
-            if (secondLevel)
-                secondLevel->insert(cell);
-            const double severity = figures ? severityOf(item, value, true) : 0;
-            if (figures && figures->wants(cell, severity)) {
+            cell.place(SecondLevelCell::rowHash(cell.grid, cell.agent, cell.id, cell.name), -1, qHash(cell.item));
+            return cell;
+        };
+        auto noteSecondLevel = [&](const clsWarning& item, int bit, int col, double value) {
+            if (!watch && !figures)
+                return;
+            bool isNew = true;
+            if (watch && bit >= 0) {
+                if (!cells)
+                    cells = &watch->agent(key, campaign);
+                const quint64 mask = quint64(1) << bit;
+                isNew = !(cells->before & mask);
+                cells->now |= mask;
+            } else if (watch) {
+                isNew = watch->note(cellOf(item));
+            }
+            if (!figures)
+                return;
+            const double severity = severityOf(item, value, true);
+            if (figures->wants(severity, isNew)) {
                 SecondLevelFigure figure;
-                figure.cell = cell;
+                figure.cell = cellOf(item);
                 figure.campaign = campaign;
                 figure.agentID = agent->AgentID();
                 // The texts only for the figures that are told.
@@ -624,11 +756,25 @@ void FilterAndColorAgents(ConsoleState& state, QString& action, SecondLevelCells
                 figure.col = col;
                 figure.limit = item.SecondWarning();
                 figure.severity = severity;
-                figures->add(figure);
+                figures->add(figure, isNew);
+            }
+        };
+        // The row's cells are painted at once.
+        AgentGridModel::CellColor colours[1 + std::size(averages)];
+        qsizetype painted = 0;
+        auto paintCell = [&](int col, quint32 color) {
+            AgentGridModel::CellColor& c = colours[painted++];
+            c.col = col;
+            if (style == Style::CellFill && color != 0) {
+                c.fore = Themes::fillTextColor(color);
+                c.back = color;
+            } else {
+                c.fore = color;
+                c.back = std::nullopt;
             }
         };
         // An item that is off colours black without reading its figure.
-        if (const clsWarning* item = found.value()) {
+        if (const clsWarning* item = found->item) {
             int level = 0;
             double tis = 0;
             if (item->FirstWarning() != 0) {
@@ -639,9 +785,9 @@ void FilterAndColorAgents(ConsoleState& state, QString& action, SecondLevelCells
                 tis = double(agent->TimeInStatusAtWall(serverWall));
                 level = WarningLevel(*item, tis, true);
             }
-            paint(grid, row, tisCol, colorOfLevel(*item, level), style);
+            paintCell(tisCol, colorOfLevel(*item, level));
             if (level == 2)
-                noteSecondLevel(*item, tisCol, tis);
+                noteSecondLevel(*item, found->bit, tisCol, tis);
         }
         for (const Average& a : averages) {
             if (!a.item)
@@ -650,10 +796,11 @@ void FilterAndColorAgents(ConsoleState& state, QString& action, SecondLevelCells
             // The cell's duration in whole seconds, as a number.
             const double secs = a.item->FirstWarning() == 0 ? 0 : durationCellSeconds((session.*a.value)());
             const int level = a.item->FirstWarning() == 0 ? 0 : WarningLevel(*a.item, secs, true);
-            paint(grid, row, a.col, colorOfLevel(*a.item, level), style);
+            paintCell(a.col, colorOfLevel(*a.item, level));
             if (level == 2)
-                noteSecondLevel(*a.item, a.col, secs);
+                noteSecondLevel(*a.item, a.bit, a.col, secs);
         }
+        grid.setRowColors(row, std::span<const AgentGridModel::CellColor>(colours, size_t(painted)));
     }
 }
 

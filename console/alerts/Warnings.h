@@ -84,7 +84,6 @@ inline size_t qHash(const SecondLevelCell& cell, size_t seed = 0) noexcept
 {
     return cell.hash ^ seed;
 }
-using SecondLevelCells = QSet<SecondLevelCell>;
 
 // How a warning shows in its cell (the WarningStyle setting): the text in
 // the warning colour, or the cell filled with it and its text black or white,
@@ -125,55 +124,113 @@ struct SecondLevelFigure
 // What the banner and the notices need of a tick's second level, without a
 // figure made for every cell that stays there: the worst figure, and the
 // figures of the cells that were not at the second level at the last tick
-// (`previous`; without it every cell is new). The new ones are only looked
-// for when `reached` is asked for (the desktop notices: the window is not
-// active): the banner alone costs no look-up in the last tick's cells.
+// (the colouring tells which are new: SecondLevelCellWatch; without a watch
+// every cell is new). The new ones are only kept when `reached` is asked
+// for (the desktop notices: the window is not active).
 class SecondLevelFigures
 {
 public:
-    explicit SecondLevelFigures(const SecondLevelCells* previous = nullptr, bool reached = true)
-        : m_previous(previous), m_collect(reached)
-    {
-    }
+    SecondLevelFigures() = default;
+    explicit SecondLevelFigures(bool reached) : m_collect(reached) {}
     // Whether a cell of this severity is wanted: the worst so far, or new.
-    bool wants(const SecondLevelCell& cell, double severity) const
+    bool wants(double severity, bool isNew) const
     {
-        return !m_worst || severity > m_worst->severity || (m_collect && isNew(cell));
+        return !m_worst || severity > m_worst->severity || (m_collect && isNew);
     }
-    void add(const SecondLevelFigure& figure);
+    void add(const SecondLevelFigure& figure, bool isNew);
     const std::optional<SecondLevelFigure>& worst() const { return m_worst; }
     const QList<SecondLevelFigure>& reached() const { return m_reached; }
-    void clear(const SecondLevelCells* previous, bool reached)
+    void clear(bool reached)
     {
-        m_previous = previous;
         m_collect = reached;
         m_worst.reset();
         m_reached.clear();
     }
 
 private:
-    bool isNew(const SecondLevelCell& cell) const { return !m_previous || !m_previous->contains(cell); }
-    const SecondLevelCells* m_previous;
-    bool m_collect;
+    bool m_collect = true;
     std::optional<SecondLevelFigure> m_worst;
     QList<SecondLevelFigure> m_reached;
+};
+
+// Which figures stand at their second warning level, tick by tick, so that
+// the sound is heard when a figure first gets there and not again on every
+// tick while it stays: a figure that falls back and returns is heard again.
+// A cell is known by its grid, its row's campaign or agent and its column
+// (SecondLevelCell, or its text). The cells are kept from tick to tick and
+// only what changed is written: a campaign cell is looked up by its key, an
+// agent's cells are one entry per agent with a bit per warning item.
+//
+// A tick's colouring notes its cells between beginTick() and endTick(); a
+// colouring cut short (no endTick) says nothing of the cells it did not
+// reach: the cells stay those of the last whole tick.
+class SecondLevelCellWatch
+{
+public:
+    // An agent's cells at the second level: one bit per item (itemBit()).
+    struct AgentCells
+    {
+        quint64 before = 0;  // at the last whole tick, in the same campaign
+        quint64 now = 0;     // noted at this tick
+    };
+    void beginTick();
+    // A cell at the second level; whether it is new (not there at the last
+    // whole tick).
+    bool note(const SecondLevelCell& cell);
+    // The cells of an agent (or of an agent row, in a grid without an ID
+    // column) in its campaign: set the bits of this tick in `now`. Valid
+    // until the next call.
+    AgentCells& agent(qint64 agent, const QString& campaign);
+    // The bit of an agent item, by its name; -1 when the watch tells no
+    // more items apart (note() the cell instead).
+    int itemBit(const QString& itemName);
+    // The colouring ran to its end: the cells not noted since beginTick()
+    // are gone. True when one of the noted was not there at the last tick.
+    bool endTick();
+    // Forgets every cell (a new session: the figures start again).
+    void clear();
+    // The cells at the second level after the last whole tick.
+    int count() const { return m_count; }
+    // Those cells as their texts (SecondLevelCell::text()).
+    QSet<QString> texts() const;
+
+private:
+    struct CellEntry
+    {
+        quint32 seen = 0;
+        bool committed = false;  // there at the last whole tick
+    };
+    struct AgentEntry
+    {
+        QString campaign;       // of the last whole tick
+        QString moved;          // this tick's, when another
+        quint64 committed = 0;  // the bits of the last whole tick
+        AgentCells cells;
+        quint32 seen = 0;
+    };
+    QHash<SecondLevelCell, CellEntry> m_cells;
+    QHash<qint64, AgentEntry> m_agents;
+    QHash<QString, int> m_itemBits;
+    QStringList m_items;  // by bit
+    quint32 m_tick = 0;
+    int m_count = 0;
 };
 
 // The campaign warnings of the refresh tick: colours the cells of the four
 // campaign grids (rows whose column 1 holds a number other than 0) against the
 // items. `action` receives the text of the cell being coloured for the tick's
 // error lines. Throws what a failing grid or item throws.
-// `secondLevel`, when given, receives every cell coloured at the second level
-// (SecondLevelCellWatch).
+// `watch`, when given, notes every cell coloured at the second level (between
+// its beginTick() and endTick()).
 // `figures`, when given, receives what the banner says of each of them.
-void ColorCampaignGrids(ConsoleState& state, QString& action, SecondLevelCells* secondLevel = nullptr,
+void ColorCampaignGrids(ConsoleState& state, QString& action, SecondLevelCellWatch* watch = nullptr,
                         SecondLevelFigures* figures = nullptr);
 
 // The agent filter and agent warnings of the refresh tick, for the agent rows
 // of the active agents grid: hides the rows of agents whose campaign or room the
 // HideAgentProjects / HideAgentRooms settings name, shows the others again, and
 // colours the time-in-status and average-time cells of the visible agent rows.
-void FilterAndColorAgents(ConsoleState& state, QString& action, SecondLevelCells* secondLevel = nullptr,
+void FilterAndColorAgents(ConsoleState& state, QString& action, SecondLevelCellWatch* watch = nullptr,
                           SecondLevelFigures* figures = nullptr);
 
 // The banner above the views: how many figures stand at their second level
@@ -208,38 +265,6 @@ private:
 // The sound of a figure reaching its second warning level (a Qt resource).
 inline const QString SecondLevelSound = QStringLiteral(":/sounds/SecondWarning.wav");
 
-// Which figures stand at their second warning level, tick by tick, so that
-// the sound is heard when a figure first gets there and not again on every
-// tick while it stays: a figure that falls back and returns is heard again.
-// A cell is known by its grid, its row's campaign or agent and its column
-// (SecondLevelCell, or its text).
-template <typename Cell>
-class BasicSecondLevelWatch
-{
-public:
-    // The cells at the second level after this tick's colouring; true when
-    // one of them was not at the previous tick.
-    bool update(QSet<Cell> cells)
-    {
-        bool reached = false;
-        for (const Cell& cell : std::as_const(cells)) {
-            if (!m_cells.contains(cell)) {
-                reached = true;
-                break;
-            }
-        }
-        m_cells.swap(cells);
-        return reached;
-    }
-    // Forgets every cell (a new session: the figures start again).
-    void clear() { m_cells.clear(); }
-    const QSet<Cell>& cells() const { return m_cells; }
-
-private:
-    QSet<Cell> m_cells;
-};
-// The refresh tick's watch.
-using SecondLevelCellWatch = BasicSecondLevelWatch<SecondLevelCell>;
 
 // Whether ";" + item + ";" occurs in a membership text (HideAgentProjects,
 // HideAgentRooms) without regard to case.

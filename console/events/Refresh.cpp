@@ -125,12 +125,10 @@ void Refresh::tick()
     runStep(&Refresh::writeAgentSummary);
     runStep(&Refresh::writeStaffing);
     runStep(&Refresh::sampleTrend);
-    m_secondLevel.clear();
-    // The figures newly at the second level are looked for only when a
-    // desktop notice may tell them.
-    m_figures.clear(&m_secondLevelWatch.cells(), m_state.settings.warningNotices && !m_state.windowActive);
-    // About as many cells as at the last tick reach the second level.
-    m_secondLevel.reserve(m_secondLevelWatch.cells().size());
+    // The figures newly at the second level are kept only when a desktop
+    // notice may tell them.
+    m_figures.clear(m_state.settings.warningNotices && !m_state.windowActive);
+    m_secondLevelWatch.beginTick();
     bool coloured = true;
     if (!m_state.settings.skipCampaignWarnings)
         coloured = runStep(&Refresh::campaignWarnings);
@@ -352,13 +350,13 @@ void Refresh::writeStaffing()
 // Step 6.
 void Refresh::campaignWarnings()
 {
-    Warnings::ColorCampaignGrids(m_state, m_action, &m_secondLevel, &m_figures);
+    Warnings::ColorCampaignGrids(m_state, m_action, &m_secondLevelWatch, &m_figures);
 }
 
 // Step 7.
 void Refresh::agentWarnings()
 {
-    Warnings::FilterAndColorAgents(m_state, m_action, &m_secondLevel, &m_figures);
+    Warnings::FilterAndColorAgents(m_state, m_action, &m_secondLevelWatch, &m_figures);
 }
 
 // After the colouring: a sound, when the supervisor wants one, as a figure
@@ -369,15 +367,13 @@ void Refresh::agentWarnings()
 // while the window is not active raises a desktop notice.
 void Refresh::secondWarningSound()
 {
-    const QList<Warnings::SecondLevelFigure> reached = m_figures.reached();
-    const bool newlyReached = m_secondLevelWatch.update(std::move(m_secondLevel));
-    m_secondLevel.clear();
+    const bool newlyReached = m_secondLevelWatch.endTick();
     if (newlyReached && m_state.settings.secondWarningSound && m_state.soundPlayer)
         m_state.soundPlayer->play(Warnings::SecondLevelSound);
-    m_state.setWarningBanner(Warnings::bannerOf(int(m_secondLevelWatch.cells().size()), m_figures));
+    m_state.setWarningBanner(Warnings::bannerOf(m_secondLevelWatch.count(), m_figures));
     if (!m_state.settings.warningNotices)
         return;
-    const auto notices = m_notices.update(reached, m_state.windowActive, m_state.clock().localNow());
+    const auto notices = m_notices.update(m_figures.reached(), m_state.windowActive, m_state.clock().localNow());
     for (const auto& notice : notices)
         emit m_state.desktopNoticeRequested(notice.title, notice.text, notice.campaignID);
 }

@@ -125,6 +125,5 @@ private:
     bool m_maxWaitNoted = false;
     bool m_maxWaitSecondary = false;
     qint32 m_maxWaitTis = 0;
-    Warnings::SecondLevelCells m_secondLevel;  // the cells coloured at the second level
-    Warnings::SecondLevelFigures m_figures;    // what the banner says of them
+    Warnings::SecondLevelFigures m_figures;  // what the banner says of the second level
 };

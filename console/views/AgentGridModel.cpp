@@ -407,6 +407,52 @@ void AgentGridModel::setBackColor(int row, int col, std::optional<quint32> rgb)
         cellsChanged(row, col, row, col);
 }
 
+void AgentGridModel::setRowColors(int row, std::span<const CellColor> cells)
+{
+    const clsAgent* agent = row >= FirstAgentRow ? agentAt(row) : nullptr;
+    int slot = -1;
+    bool looked = false;
+    int firstChanged = -1;
+    int lastChanged = -1;
+    for (const CellColor& cell : cells) {
+        checkCell(row, cell.col);
+        const int field = m_fields[size_t(cell.col)];
+        if (!agent || field < 0)
+            continue;
+        const bool colours = cell.fore.has_value() || cell.back.has_value();
+        if (slot < 0 && (colours || !looked)) {
+            slot = slotOf(row, *agent, colours);
+            looked = true;
+        }
+        if (slot < 0)
+            continue;  // no colour to take away
+        auto& list = m_slots[size_t(slot)].cells;
+        qsizetype at = 0;
+        while (at < list.size() && list[at].field != field)
+            ++at;
+        if (at == list.size()) {
+            if (!colours)
+                continue;
+            list.append(CellColors{field});
+        }
+        CellColors& c = list[at];
+        const bool changed = c.hasFore != cell.fore.has_value() || c.hasBack != cell.back.has_value()
+                          || (cell.fore && c.fore != *cell.fore) || (cell.back && c.back != *cell.back);
+        if (!changed)
+            continue;
+        c.hasFore = cell.fore.has_value();
+        c.fore = cell.fore.value_or(0);
+        c.hasBack = cell.back.has_value();
+        c.back = cell.back.value_or(0);
+        if (!colours)
+            list.remove(at);
+        firstChanged = firstChanged < 0 ? cell.col : std::min(firstChanged, cell.col);
+        lastChanged = std::max(lastChanged, cell.col);
+    }
+    if (lastChanged >= 0)
+        cellsChanged(row, firstChanged, row, lastChanged);
+}
+
 void AgentGridModel::clearForeColors()
 {
     if (m_slots.empty())

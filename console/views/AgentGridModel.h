@@ -9,6 +9,7 @@
 #include <QVarLengthArray>
 
 #include <optional>
+#include <span>
 #include <vector>
 
 class clsAgent;
@@ -115,6 +116,16 @@ public:
     // The fill of a cell (a warning drawn as the cell's fill).
     std::optional<quint32> backColor(int row, int col) const;
     void setBackColor(int row, int col, std::optional<quint32> rgb);
+    // Both colours of several cells of one agent row at once, the row's agent
+    // found once (the warnings colour five cells of every row at each tick):
+    // the same as setForeColor and setBackColor cell by cell.
+    struct CellColor
+    {
+        int col = -1;
+        std::optional<quint32> fore;
+        std::optional<quint32> back;
+    };
+    void setRowColors(int row, std::span<const CellColor> cells);
     // Clears the text colours and the fills.
     void clearForeColors();
 

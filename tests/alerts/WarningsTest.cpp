@@ -29,13 +29,14 @@ struct ColorCase
     quint32 expected;  // 0 none, 128 first colour, 255 second colour
 };
 
-// The cells of one colouring as their texts, to compare.
-QSet<QString> cellTexts(const Warnings::SecondLevelCells& cells)
+// The cells of one whole colouring as their texts, to compare.
+template <typename Colour>
+QSet<QString> cellTexts(Warnings::SecondLevelCellWatch& watch, Colour colour)
 {
-    QSet<QString> texts;
-    for (const Warnings::SecondLevelCell& cell : cells)
-        texts.insert(cell.text());
-    return texts;
+    watch.beginTick();
+    colour();
+    watch.endTick();
+    return watch.texts();
 }
 
 }  // namespace
@@ -88,6 +89,8 @@ TEST(WarningLevel, FollowsTheColourRules)
 }
 
 // Tick by tick: the cells at the second level, and whether the sound is due.
+// Campaign cells are known by their key, an agent's by the agent, its
+// campaign and the item.
 TEST(SecondLevelWatch, SoundsWhenACellFirstGetsThere)
 {
     const struct
@@ -96,24 +99,52 @@ TEST(SecondLevelWatch, SoundsWhenACellFirstGetsThere)
         bool reached;
     } ticks[] = {
         {{}, false},
-        {{"a"}, true},         // a gets there
-        {{"a"}, false},        // and stays: quiet
-        {{"a", "b"}, true},    // b joins
-        {{"b"}, false},        // a falls back
+        {{"a"}, true},           // a gets there
+        {{"a"}, false},          // and stays: quiet
+        {{"a", "b"}, true},      // b joins
+        {{"b"}, false},          // a falls back
         {{"b"}, false},
-        {{"a", "b"}, true},    // a returns: heard again
-        {{"c", "d"}, true},    // two at once: one sound
+        {{"a", "b"}, true},      // a returns: heard again
+        {{"c", "d"}, true},      // two at once: one sound
+        {{"7:x"}, true},         // agent 7's item x
+        {{"7:x", "7:y"}, true},  // and its item y
+        {{"7:y"}, false},
+        {{"7/z:y"}, true},       // the same agent and item in another campaign
         {{}, false},
     };
-    Warnings::BasicSecondLevelWatch<QString> watch;
-    int tick = 0;
+    Warnings::SecondLevelCellWatch watch;
+    auto tick = [&watch](const QStringList& cells) {
+        watch.beginTick();
+        for (const QString& c : cells) {
+            if (!c.contains(QLatin1Char(':'))) {
+                Warnings::SecondLevelCell cell;
+                cell.id = c;
+                cell.place(Warnings::SecondLevelCell::rowHash(0, 0, cell.id, cell.name), 4);
+                watch.note(cell);
+                continue;
+            }
+            const QString campaign = c.contains(QLatin1Char('/')) ? c.section(QLatin1Char('/'), 1).section(':', 0, 0)
+                                                                  : QStringLiteral("Sales");
+            watch.agent(7, campaign).now |= quint64(1) << watch.itemBit(c.section(QLatin1Char(':'), 1));
+        }
+        return watch.endTick();
+    };
+    int n = 0;
     for (const auto& t : ticks) {
-        EXPECT_EQ(watch.update(QSet<QString>(t.cells.begin(), t.cells.end())), t.reached) << "tick " << tick;
-        ++tick;
+        EXPECT_EQ(tick(t.cells), t.reached) << "tick " << n;
+        EXPECT_EQ(watch.count(), t.cells.size()) << "tick " << n;
+        ++n;
     }
-    watch.update({QStringLiteral("a")});
+    tick({QStringLiteral("a"), QStringLiteral("7:x")});
+    EXPECT_EQ(watch.texts(), (QSet<QString>{"P0|a||4", "A|7|Sales|x"}));
+    // A tick cut short (no end) leaves the cells of the last whole one.
+    watch.beginTick();
+    watch.note(Warnings::SecondLevelCell{});
+    EXPECT_EQ(watch.count(), 2);
+    EXPECT_FALSE(tick({QStringLiteral("a"), QStringLiteral("7:x")}));
     watch.clear();
-    EXPECT_TRUE(watch.update({QStringLiteral("a")}));
+    EXPECT_EQ(watch.count(), 0);
+    EXPECT_TRUE(tick({QStringLiteral("a")}));
 }
 
 TEST(SecondLevelWatch, TheSoundIsCompiledIn)
@@ -252,10 +283,10 @@ TEST_F(CampaignWarnings, CellsAtTheSecondLevelAreNoted)
     row(0, "0", 4, "99.0");   // a child row: not coloured
     row(2, "1", 3, "5");      // queue, second level
     row(3, "1", 6, "5");      // the same figure in the queues grid
-    Warnings::SecondLevelCells cells;
+    Warnings::SecondLevelCellWatch watch;
     QString action;
-    Warnings::ColorCampaignGrids(live.state, action, &cells);
-    EXPECT_EQ(cellTexts(cells), (QSet<QString>{"P0|1|Row|4", "P0|3|Row|4", "P2|1|Row|3", "P3|1|Row|6"}));
+    EXPECT_EQ(cellTexts(watch, [&] { Warnings::ColorCampaignGrids(live.state, action, &watch); }),
+              (QSet<QString>{"P0|1|Row|4", "P0|3|Row|4", "P2|1|Row|3", "P3|1|Row|6"}));
 }
 
 TEST_F(CampaignWarnings, ItemsMissingInHalberdModeKeepTheCellColour)
@@ -357,10 +388,10 @@ TEST_F(AgentWarnings, TimeInStatusAndAveragesOfVisibleAgentsAreColoured)
     EXPECT_EQ(fore(2, 6434), 0u);
 
     // Only agent 1's time in status is at the second level; agent 5 is hidden.
-    Warnings::SecondLevelCells cells;
+    Warnings::SecondLevelCellWatch watch;
     QString action;
-    Warnings::FilterAndColorAgents(live.state, action, &cells);
-    EXPECT_EQ(cellTexts(cells), (QSet<QString>{"A|1|Sales|Agent_Status_Ready"}));
+    EXPECT_EQ(cellTexts(watch, [&] { Warnings::FilterAndColorAgents(live.state, action, &watch); }),
+              (QSet<QString>{"A|1|Sales|Agent_Status_Ready"}));
 
     // Halberd mode has no agent items: nothing is coloured.
     Warnings::InitializeWarnings(w, true);
@@ -418,17 +449,17 @@ TEST_F(CampaignWarnings, TheBannerCountsTheSecondLevelAndNamesTheWorst)
     live.state.grdProjects[0].setText(care, 2, QStringLiteral("7"));
     row(2, "8", 3, "5");                             // 1.25 times
     row(0, "9", 12, "5.5%");                         // 1.1 times
-    Warnings::SecondLevelCells cells;
+    Warnings::SecondLevelCellWatch watch;
     Warnings::SecondLevelFigures figures;
     QString action;
-    Warnings::ColorCampaignGrids(live.state, action, &cells, &figures);
+    cellTexts(watch, [&] { Warnings::ColorCampaignGrids(live.state, action, &watch, &figures); });
     ASSERT_EQ(figures.reached().size(), 3);  // all new: there was no tick before
-    const ConsoleState::WarningBanner banner = Warnings::bannerOf(int(cells.size()), figures);
+    const ConsoleState::WarningBanner banner = Warnings::bannerOf(watch.count(), figures);
     EXPECT_EQ(banner.text, "3 second-level warnings - Customer Care: %Drop 7.2% (limit 5)");
     EXPECT_EQ(banner.campaignID, 7);
 
     Warnings::SecondLevelFigures queueOnly;
-    queueOnly.add(figures.reached()[2]);
+    queueOnly.add(figures.reached()[2], true);
     EXPECT_EQ(Warnings::bannerOf(1, queueOnly).text, "1 second-level warning - Row: Queue 5 (limit 4)");
     EXPECT_TRUE(Warnings::bannerOf(0, {}).text.isEmpty());
 
@@ -436,9 +467,8 @@ TEST_F(CampaignWarnings, TheBannerCountsTheSecondLevelAndNamesTheWorst)
     // worst is known all the same.
     live.state.grdProjects[0].setText(care, 12, QStringLiteral("9.0%"));
     const int fresh = row(2, "10", 3, "9");
-    Warnings::SecondLevelCells next;
-    Warnings::SecondLevelFigures again(&cells);
-    Warnings::ColorCampaignGrids(live.state, action, &next, &again);
+    Warnings::SecondLevelFigures again;
+    cellTexts(watch, [&] { Warnings::ColorCampaignGrids(live.state, action, &watch, &again); });
     ASSERT_EQ(again.reached().size(), 1);
     EXPECT_EQ(again.reached()[0].value, "9");
     EXPECT_EQ(again.worst()->value, "9");  // 9 against 4 passes 9.0% against 5

@@ -12,6 +12,7 @@
 
 #include <QSignalSpy>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -187,6 +188,39 @@ TEST_F(AgentGridRefresh, ColoursAreToldOnePerRunOfRowsAndOnlyWhenTheyChange)
     grid.setForeColor(AgentGridModel::FirstAgentRow + 3, col, std::nullopt);
     EXPECT_EQ(changed.count(), 1);
     EXPECT_FALSE(grid.foreColor(AgentGridModel::FirstAgentRow + 3, col));
+}
+
+// A row's colours set at once end as they would cell by cell, and the row is
+// told once, only when something changed.
+TEST_F(AgentGridRefresh, RowColoursAtOnceMatchCellByCell)
+{
+    const int tis = grid.colOfField(AgentFields::TimeInStatus);
+    const int name = grid.colOfField(AgentFields::Name);
+    const int row = AgentGridModel::FirstAgentRow + 2, other = AgentGridModel::FirstAgentRow + 4;
+    using Cells = std::vector<AgentGridModel::CellColor>;
+    const Cells steps[] = {
+        {{tis, 0x0000FFu, std::nullopt}, {name, 0u, 0x00FF00u}},
+        {{tis, 0x0000FFu, std::nullopt}, {name, 0u, 0x00FF00u}},  // the same again
+        {{tis, std::nullopt, std::nullopt}, {name, 0xFFFFFFu, std::nullopt}},
+        {{tis, std::nullopt, 0x123456u}, {name, std::nullopt, std::nullopt}},
+    };
+    for (const Cells& cells : steps) {
+        for (const auto& c : cells) {
+            grid.setForeColor(other, c.col, c.fore);
+            grid.setBackColor(other, c.col, c.back);
+        }
+        const bool differs = std::any_of(cells.begin(), cells.end(), [&](const auto& c) {
+            return grid.foreColor(row, c.col) != c.fore || grid.backColor(row, c.col) != c.back;
+        });
+        QSignalSpy changed(&grid, &QAbstractItemModel::dataChanged);
+        grid.setRowColors(row, cells);
+        EXPECT_EQ(changed.count(), differs ? 1 : 0);
+        for (const auto& c : cells) {
+            EXPECT_EQ(grid.foreColor(row, c.col), grid.foreColor(other, c.col));
+            EXPECT_EQ(grid.backColor(row, c.col), grid.backColor(other, c.col));
+        }
+    }
+    EXPECT_THROW(grid.setRowColors(row, Cells{{grid.Cols(), 0u, std::nullopt}}), std::out_of_range);
 }
 
 TEST(ModelRevisions, EveryWriteOfAnAgentItsSessionOrItsGoalsChangesTheirStamp)
