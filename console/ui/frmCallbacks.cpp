@@ -115,10 +115,10 @@ frmCallbacks::frmCallbacks(CallbackRepair& repair, QWidget* parent) : QDialog(pa
     m_date->setObjectName(QStringLiteral("dtpDate"));
     m_date->setCalendarPopup(true);
     m_date->setLocale(Texts::dateLocale());
-    m_date->setAccessibleName(text(5007) + QStringLiteral(" date"));
+    m_date->setAccessibleName(text(3820));
     m_time = new QTimeEdit(m_frame);
     m_time->setObjectName(QStringLiteral("dtpTime"));
-    m_time->setAccessibleName(text(5007) + QStringLiteral(" time"));
+    m_time->setAccessibleName(text(3821));
     m_action = new QPushButton(m_frame);
     m_action->setObjectName(QStringLiteral("cmdAction"));
     m_refresh = new QPushButton(text(5013), m_frame);

@@ -437,10 +437,10 @@ QWidget* frmProjectInfo::buildRecalls()
     for (int r = 0; r < ProjectInfoForm::RecallCount; ++r) {
         m_recallOn[size_t(r)] = named(new QCheckBox(captions[r], frame), QStringLiteral("chkRecall%1").arg(r));
         m_recallInterval[size_t(r)] = numericBox(QStringLiteral("txtRecall%1").arg(r), 5, frame);
-        m_recallInterval[size_t(r)]->setAccessibleName(captions[r] + QLatin1Char(' ') + text(4880));
+        m_recallInterval[size_t(r)]->setAccessibleName(text(3822).arg(captions[r], text(4880)));
         m_recallUnit[size_t(r)] = named(new QComboBox(frame), QStringLiteral("cboRecallUnit%1").arg(r));
         m_recallUnit[size_t(r)]->addItems(units);
-        m_recallUnit[size_t(r)]->setAccessibleName(captions[r] + QLatin1Char(' ') + text(4881));
+        m_recallUnit[size_t(r)]->setAccessibleName(text(3822).arg(captions[r], text(4881)));
         g->addWidget(m_recallOn[size_t(r)], r, 0);
         g->addWidget(m_recallInterval[size_t(r)], r, 1);
         g->addWidget(m_recallUnit[size_t(r)], r, 2);
