@@ -23,6 +23,7 @@ frmAgentDetails::frmAgentDetails(std::unique_ptr<AgentDetailsModel> details, QWi
         setWindowIcon(owner->windowIcon());
 
     m_grid->setObjectName(QStringLiteral("grdAgentDetails"));
+    m_grid->setAccessibleName(windowTitle());
     m_grid->setSource(std::make_unique<AgentDetailsSource>(m_details.get()));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);

@@ -24,6 +24,11 @@ frmAgentView::frmAgentView(ConsoleState& state, QWidget* parent)
     m_rooms->setObjectName(QStringLiteral("lstRooms"));
     m_newRoom->setObjectName(QStringLiteral("txtNewRoom"));
     m_add->setObjectName(QStringLiteral("cmdAddNewRoom"));
+    m_projects->setAccessibleName(text(4704));
+    m_stats->setAccessibleName(text(4705));
+    m_rooms->setAccessibleName(text(4701));
+    m_add->setToolTip(text(3823));
+    m_add->setAccessibleName(text(3823));
     // Digits and "." only.
     m_newRoom->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), this));
     m_ok->setDefault(true);

@@ -2,6 +2,7 @@
 
 #include "base/Texts.h"
 #include "state/ConsoleState.h"
+#include "ui/widgets/Captions.h"
 #include "ui/widgets/GridView.h"
 
 #include <QColorDialog>
@@ -51,6 +52,8 @@ frmColors::frmColors(ConsoleState& state, std::function<void()> apply, QWidget* 
     }
     m_callView->setObjectName(QStringLiteral("grdCallColors"));
     m_lineView->setObjectName(QStringLiteral("grdLineColors"));
+    m_callView->setAccessibleName(plainCaption(text(4504)));
+    m_lineView->setAccessibleName(plainCaption(text(4505)));
     m_callView->setGrid(&m_calls);
     m_lineView->setGrid(&m_lines);
     m_calls.setCurrentRow(1);

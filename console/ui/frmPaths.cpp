@@ -3,6 +3,7 @@
 #include "app/StartupWindows.h"
 #include "app/UserInterface.h"
 #include "base/Settings.h"
+#include "base/Texts.h"
 #include "ui/widgets/DialogButtons.h"
 
 #include <QDialogButtonBox>
@@ -28,12 +29,14 @@ frmPaths::frmPaths(UserInterface& ui, Purpose purpose, QWidget* parent)
     m_path = new QLineEdit(this);
     m_path->setObjectName(QStringLiteral("txtPath"));
     m_path->setReadOnly(true);
+    m_path->setAccessibleName(text(3824));
 
     m_model = new QFileSystemModel(this);
     m_model->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
     m_model->setRootPath(QString());
     m_tree = new QTreeView(this);
     m_tree->setObjectName(QStringLiteral("dirFolders"));
+    m_tree->setAccessibleName(text(3825));
     m_tree->setModel(m_model);
     for (int c = 1; c < m_model->columnCount(); ++c)
         m_tree->hideColumn(c);
@@ -45,6 +48,7 @@ frmPaths::frmPaths(UserInterface& ui, Purpose purpose, QWidget* parent)
 
     m_drives = new QComboBox(this);
     m_drives->setObjectName(QStringLiteral("drvDrive"));
+    m_drives->setAccessibleName(text(3826));
     for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
         const QString root = volume.rootPath();
         QString label = root;

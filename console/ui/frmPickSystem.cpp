@@ -38,6 +38,8 @@ frmPickSystem::frmPickSystem(SystemSelection& selection, QWidget* parent) : QDia
     else
         m_list->setEditText(QString());
     m_list->setMinimumWidth(280);
+    m_list->setAccessibleName(SystemSelection::caption());
+    m_list->lineEdit()->setAccessibleName(SystemSelection::caption());
 
     m_pin = new QLineEdit(selection.pin(), this);
     m_pin->setObjectName(QStringLiteral("txtSSPIN"));

@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QGraphicsView>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -115,11 +116,15 @@ frmPrintPreview::frmPrintPreview(QWidget* owner)
     m_zoomList->setEditable(true);
     m_zoomList->setInsertPolicy(QComboBox::NoInsert);
     m_zoomList->addItems(Reports::zoomChoices());
+    m_zoomList->lineEdit()->setAccessibleName(m_zoomList->accessibleName());
     zoomLabel->setBuddy(m_zoomList);
 
     m_preview = new QPrintPreviewWidget(m_previewPrinter.get(), this);
     m_preview->setObjectName(QStringLiteral("vpPreview"));
     m_preview->setAccessibleName(text(2700));
+    // The page area inside takes the focus: it is the one a screen reader names.
+    if (auto* pages = m_preview->findChild<QGraphicsView*>())
+        pages->setAccessibleName(text(2700));
     m_preview->setZoomMode(QPrintPreviewWidget::CustomZoom);
 
     auto* bar = new QHBoxLayout;

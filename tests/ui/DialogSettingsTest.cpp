@@ -1,6 +1,7 @@
 // The start-up windows as widgets: the settings dialog's enabling rules,
 // cover and Save as the controls drive them; masked secrets; the captions of
 // every window in Spanish; the language dialog's OK.
+#include "support/NamedControls.h"
 #include "support/SessionFixture.h"
 
 #include "app/SecurityLogin.h"
@@ -286,6 +287,10 @@ TEST_P(DialogCaptions, SpanishTextsFromTheTable)
     auto* b = w->findChild<QPushButton*>(QString::fromLatin1(c.button));
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(b->text(), text(c.buttonText));
+    // Every control the keyboard reaches is named for a screen reader.
+    w->show();
+    const QStringList unnamed = unnamedInAccessibilityTree(w.get());
+    EXPECT_TRUE(unnamed.isEmpty()) << unnamed.join(u'\n').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(

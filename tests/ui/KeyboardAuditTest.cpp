@@ -4,6 +4,7 @@
 // closes a dialog. The windows are opened the way a supervisor opens them,
 // from the menus of a console live against broadcaster-sim.
 #include "support/SessionFixture.h"
+#include "support/NamedControls.h"
 #include "support/SimProcess.h"
 
 #include "app/Startup.h"
@@ -15,6 +16,7 @@
 #include "ui/widgets/GridView.h"
 #include "ui/ViewPanels.h"
 #include "ui/frmCallbacks.h"
+#include "ui/frmProjectInfo.h"
 #include "ui/ReportCommands.h"
 #include "views/CampaignGrids.h"
 #include "commands/CampaignDrop.h"
@@ -170,6 +172,10 @@ protected:
     // closing each; message boxes are closed with Escape as they come.
     QStringList auditAction(QAction* action)
     {
+        return auditOpening(action->text(), [action] { action->trigger(); });
+    }
+    QStringList auditOpening(const QString& name, const std::function<void()>& open)
+    {
         QStringList faults;
         QSet<QWidget*> before;
         for (QWidget* w : QApplication::topLevelWidgets())
@@ -186,6 +192,12 @@ protected:
                     || qobject_cast<QMenu*>(w.data()))
                     continue;
                 audited.insert(w.data());
+                // Owned by the window it came from: it stays above it, goes
+                // with it and is not a window of its own on the task bar.
+                if (!w->parentWidget())
+                    faults << describe(w.data()) + QStringLiteral(": no owner");
+                for (const QString& unnamed : unnamedInAccessibilityTree(w.data()))
+                    faults << describe(w.data()) + QStringLiteral(": no accessible name for ") + unnamed;
                 faults << keyboardFaults(w.data());
                 if (w && w->isVisible())
                     w->close();
@@ -194,11 +206,11 @@ protected:
         QTimer timer;
         QObject::connect(&timer, &QTimer::timeout, sweep);
         timer.start(50);
-        action->trigger();
+        open();
         QTest::qWait(300);
         sweep();
         if (audited.isEmpty())
-            faults << action->text() + QStringLiteral(": opened no window");
+            faults << name + QStringLiteral(": opened no window");
         return faults;
     }
 };
@@ -212,12 +224,21 @@ TEST_F(KeyboardAudit, EveryWindowTheMenusOpenWorksWithoutAMouse)
                 && s.grdHistory.Rows() > s.grdHistory.FixedRows(); }, 20000));
     frmControl& w = *ui->mainWindow();
     const frmControl::Menus& m = w.menus();
+    QStringList faults;
+    // The main window, view by view.
+    for (int view = 1; view <= Navigation::ViewCount; ++view) {
+        w.showView(view);
+        QApplication::processEvents();
+        for (const QString& unnamed : unnamedInAccessibilityTree(&w))
+            faults << QStringLiteral("view %1: no accessible name for ").arg(view) + unnamed;
+    }
 
     struct Step
     {
         const char* name;
         QAction* action;
         std::function<void()> prepare;
+        std::function<void()> open;  // for a window no menu item opens
     };
     const auto campaignSelected = [&] {
         w.showView(Navigation::CampaignsView);
@@ -251,13 +272,46 @@ TEST_F(KeyboardAudit, EveryWindowTheMenusOpenWorksWithoutAMouse)
              w.historyGrid()->selectGridRow(s.grdHistory.FixedRows());
          }},
         {"session details", m.showSessionDetails, agentSelected},
+        {"agent calls chart", m.agentVsCalls, agentSelected},
+        {"guide", m.guide, {}},
+        {"list parameters", m.lstParameters,
+         [&] {
+             w.showView(Navigation::CampaignsView);
+             w.campaignList()->setCurrentIndex(w.campaignList()->model()->index(0, 0));
+         }},
+        {"trend", nullptr, campaignSelected, [&] { w.openTrend(s.grdProjects[0].text(1, CampaignGrids::IdCol).toInt()); }},
+        {"callbacks", nullptr, {}, [&] { w.showCallbacks(); }},
+        {"alternate details", nullptr,
+         [&] {
+             campaignSelected();
+             m.grdParameters->trigger();
+         },
+         [&] {
+             if (frmProjectInfo* parameters = w.projectInfoWindow())
+                 parameters->showAltDetails();
+         }},
     };
-    QStringList faults;
+    QSet<QWidget*> shownFirst;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible())
+            shownFirst.insert(window);
+    // What a step's preparation opened goes after the step.
+    const auto closeTheRest = [&] {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->isVisible() && !shownFirst.contains(window) && !qobject_cast<QMenu*>(window))
+                window->close();
+        QApplication::processEvents();
+    };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
-        ASSERT_TRUE(step.action) << step.name;
         if (step.prepare)
             step.prepare();
+        if (step.open) {
+            faults << auditOpening(QString::fromLatin1(step.name), step.open);
+            closeTheRest();
+            continue;
+        }
+        ASSERT_TRUE(step.action) << step.name;
         if (!step.action->isEnabled()) {
             faults << QString::fromLatin1(step.name) + QStringLiteral(": menu item disabled");
             continue;
