@@ -209,6 +209,53 @@ TEST(GridView, RowsHiddenAndShownAreLaidOutAgainInBothViews)
     expectPacked({0, 2, 3, 4});
 }
 
+// Rows that come and go are shown as a whole pass over the grid would show
+// them, folded nodes included, in the grid and in its frozen columns.
+TEST(GridView, RowsInsertedAndRemovedAreShownAsAWholePassShowsThem)
+{
+    Shown s;
+    s.view.setFrozenFirstColumn(true);
+    s.model.setCollapsed(1, true);  // Sales folds Sales West
+    GridView whole;                 // worked out whole after every change
+    whole.setGrid(&s.model);
+    auto expectSame = [&](const char* step) {
+        whole.applyRows();
+        ASSERT_EQ(s.view.model()->rowCount(), whole.model()->rowCount()) << step;
+        for (int r = 0; r < whole.model()->rowCount(); ++r) {
+            EXPECT_EQ(s.view.isRowHidden(r), whole.isRowHidden(r)) << step << ", row " << r;
+            EXPECT_EQ(s.view.frozenView()->isRowHidden(r), whole.isRowHidden(r)) << step << ", frozen row " << r;
+        }
+    };
+    expectSame("folded");
+    EXPECT_TRUE(s.view.isRowHidden(1));
+    const struct
+    {
+        const char* step;
+        bool insert;
+        int row;
+    } steps[] = {
+        {"a row between a folded node and its child", true, 2},  // the child now follows the new row
+        {"that row gone again", false, 2},
+        {"a row inside the folded block", true, 3},
+        {"a row before the folded node", true, 1},
+        {"the folded node gone", false, 2},
+        {"the first row gone", false, 1},
+        {"a row at the end", true, -1},
+        {"the last row gone", false, -1},
+    };
+    for (const auto& step : steps) {
+        const int row = step.row < 0 ? s.model.Rows() - (step.insert ? 0 : 1) : step.row;
+        if (step.insert)
+            s.model.addItem(QStringLiteral("New\t\t9\t1\t"), row);
+        else
+            s.model.removeRow(row);
+        expectSame(step.step);
+    }
+    s.model.setRowHidden(2, true);
+    s.model.removeRow(1);
+    expectSame("a hidden row moved up");
+}
+
 TEST(GridView, ColoursAreBgrNumbers)
 {
     Shown s;

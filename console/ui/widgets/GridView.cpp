@@ -317,6 +317,8 @@ GridView::~GridView()
 {
     for (const auto& c : m_connections)
         disconnect(c);
+    disconnect(m_rowsInserted);
+    disconnect(m_rowsRemoved);
 }
 
 int GridView::dpi() const
@@ -344,6 +346,8 @@ void GridView::setSource(std::unique_ptr<GridSource> source)
     for (const auto& c : m_connections)
         disconnect(c);
     m_connections.clear();
+    disconnect(m_rowsInserted);
+    disconnect(m_rowsRemoved);
     m_source = std::move(source);
     setModel(m_source ? m_source->model() : nullptr);
     if (m_frozen) {
@@ -374,8 +378,7 @@ void GridView::connectSource()
         applyRows();
         currentChangedInGrid(m_source->currentRow());
     });
-    m_connections << connect(model, &QAbstractItemModel::rowsInserted, this, [this] { applyRows(); });
-    m_connections << connect(model, &QAbstractItemModel::rowsRemoved, this, [this] { applyRows(); });
+    connectRowChanges();
     m_connections << connect(model, &QAbstractItemModel::columnsInserted, this, [this] { applyColumns(); });
     m_connections << connect(model, &QAbstractItemModel::columnsRemoved, this, [this] { applyColumns(); });
     m_connections << connect(model, &QAbstractItemModel::dataChanged, this, [this] { scheduleTotals(); });
@@ -388,6 +391,30 @@ void GridView::connectSource()
     applyColumns();
     applyRows();
     currentChangedInGrid(m_source->currentRow());
+}
+
+void GridView::connectRowChanges()
+{
+    disconnect(m_rowsInserted);
+    disconnect(m_rowsRemoved);
+    if (!m_source)
+        return;
+    // The headers keep the other rows' hidden state through an insert or a
+    // removal: only the rows that came (or those after the ones that went)
+    // and the outline block around them are worked out again. Connected
+    // after both views took the model, so that their headers have heard of
+    // the change first.
+    QAbstractItemModel* model = m_source->model();
+    m_rowsInserted = connect(model, &QAbstractItemModel::rowsInserted, this,
+                             [this](const QModelIndex& parent, int first, int last) {
+                                 if (!parent.isValid())
+                                     applyRows(first, last);
+                             });
+    m_rowsRemoved = connect(model, &QAbstractItemModel::rowsRemoved, this,
+                            [this](const QModelIndex& parent, int first, int) {
+                                if (!parent.isValid())
+                                    applyRows(first, first - 1);
+                            });
 }
 
 void GridView::setFirstMovableColumn(int first)
@@ -460,10 +487,27 @@ void GridView::applyColumns()
 
 void GridView::applyRows()
 {
+    if (m_source)
+        applyRows(0, m_source->model()->rowCount() - 1);
+}
+
+void GridView::applyRows(int first, int last)
+{
     if (!m_source)
         return;
     const int fixed = m_source->fixedRows();
     const int rows = m_source->model()->rowCount();
+    // Whether a row shows depends on the folded nodes above it within its
+    // outline block: the walk starts at the top-level row at or above
+    // `first` and ends before the first top-level row past `last` (or past
+    // `first`, for rows removed before it), where nothing above matters.
+    int begin = qBound(0, first, rows);
+    while (begin > 0 && begin < rows && m_source->outlineLevel(begin + fixed) > 0)
+        --begin;
+    int end = qMax(last, first) + 1;
+    while (end < rows && m_source->outlineLevel(end + fixed) > 0)
+        ++end;
+    end = qMin(end, rows);
     // A header whose updates are on works out where the changed row now
     // starts on every hide and show, which walks all the rows: a thousand
     // rows changing at once would cost a thousand walks. With its updates off
@@ -471,7 +515,7 @@ void GridView::applyRows()
     HeaderUpdatesOff quiet(verticalHeader());
     HeaderUpdatesOff quietFrozen(m_frozen ? m_frozen->verticalHeader() : nullptr);
     int foldedLevel = INT_MAX;  // rows deeper than this lie inside a folded node
-    for (int r = 0; r < rows; ++r) {
+    for (int r = begin; r < end; ++r) {
         const int row = r + fixed;
         const int level = m_source->outlineLevel(row);
         bool hidden = m_source->rowHidden(row);
@@ -893,6 +937,7 @@ void GridView::setFrozenFirstColumn(bool on)
         m_frozen->setSelectionModel(selectionModel());
         delete created;
     }
+    connectRowChanges();
     // The grid's own vertical scroll bar moves both; the frozen columns
     // scroll with the wheel and the keys through the grid.
     connect(verticalScrollBar(), &QAbstractSlider::valueChanged, m_frozen->verticalScrollBar(),

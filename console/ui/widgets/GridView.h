@@ -173,6 +173,9 @@ public:
     // Re-reads the column and row attributes from the grid.
     void applyColumns();
     void applyRows();
+    // The same for the grid rows of model rows [first, last] and whatever
+    // of their outline block lies around them.
+    void applyRows(int first, int last);
 
     // The width in pixels a column needs to show its values: the texts the
     // grid names for it (the widest of its format), the texts of its rows
@@ -228,6 +231,7 @@ private:
     void scheduleTotals();
 
     void connectSource();
+    void connectRowChanges();
     void sectionMoved(int logical, int oldVisual, int newVisual);
     void sectionResized(int logical, int oldSize, int newSize);
     void currentChangedInView(const QModelIndex& current);
@@ -238,6 +242,8 @@ private:
 
     std::unique_ptr<GridSource> m_source;
     QList<QMetaObject::Connection> m_connections;
+    QMetaObject::Connection m_rowsInserted;
+    QMetaObject::Connection m_rowsRemoved;
     GridDelegate* m_delegate;
     int m_firstMovable = -1;
     int m_firstVisible = 0;
