@@ -256,6 +256,50 @@ TEST(GridView, RowsInsertedAndRemovedAreShownAsAWholePassShowsThem)
     expectSame("a hidden row moved up");
 }
 
+// Cell texts laid out once and kept are drawn to the pixel as the painter
+// draws them afresh: every alignment, bold and plain, cut with an ellipsis,
+// wider than their cell, accented, and texts the painter must draw itself.
+TEST(GridView, KeptTextLayoutsDrawTheSamePictures)
+{
+    GridModel model;
+    model.setFormatString("<Name|>Figure|^Status|<Note");
+    const char* rows[] = {
+        "Adams, Amy\t1,234\tReady\tDía de pago",
+        "Núñez, Íñigo\t-12.5%\tEn pausa\tA & B",
+        "Zz\t$ 1,234,567.89\tWrapping Up\tA note far too long to be shown whole in its cell",
+        "\t0\t\tN/A",
+        "Tab\t00:03:07\tTalking\t2 × 3 ≥ 5",
+    };
+    for (const char* row : rows)
+        model.addItem(QString::fromUtf8(row));
+    model.setRowBold(2, true);
+    model.setRowBold(4, true);
+    model.setColWidth(0, 1500);
+    model.setColWidth(1, 700);  // the currency is cut
+    model.setColWidth(2, 1400);
+    model.setColWidth(3, 1800);
+    GridView view;
+    view.setGrid(&model);
+    view.resize(600, 200);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    auto* delegate = qobject_cast<GridDelegate*>(view.itemDelegate());
+    ASSERT_NE(delegate, nullptr);
+    const auto picture = [&] { return view.viewport()->grab().toImage(); };
+    delegate->setTextCache(false);
+    const QImage afresh = picture();
+    delegate->setTextCache(true);
+    EXPECT_EQ(picture(), afresh) << "laid out on the first paint";
+    EXPECT_EQ(picture(), afresh) << "kept from the first paint";
+    view.setBoldCells(true);
+    delegate->setTextCache(false);
+    const QImage boldAfresh = picture();
+    delegate->setTextCache(true);
+    picture();
+    EXPECT_EQ(picture(), boldAfresh);
+    EXPECT_NE(boldAfresh, afresh);
+}
+
 TEST(GridView, ColoursAreBgrNumbers)
 {
     Shown s;

@@ -16,6 +16,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QTextLayout>
 
 #include <climits>
 
@@ -68,6 +69,96 @@ void GridDelegate::fontChanged(const QFont& font)
     m_plainMetrics = QFontMetrics(m_plain);
     m_boldMetrics = QFontMetrics(m_bold);
     m_indent = qMax(12, QFontMetrics(font).height());
+    for (auto& texts : m_texts)
+        texts.clear();
+}
+
+void GridDelegate::setTextCache(bool on)
+{
+    m_textCache = on;
+    for (auto& texts : m_texts)
+        texts.clear();
+}
+
+const GridDelegate::LaidOutText* GridDelegate::laidOut(QPainter* painter, const QString& text, bool bold) const
+{
+    if (!m_textCache || painter->layoutDirection() != Qt::LeftToRight || !painter->device())
+        return nullptr;
+    const int dpi = painter->device()->logicalDpiY();
+    if (dpi != m_textsDpi) {
+        for (auto& texts : m_texts)
+            texts.clear();
+        m_textsDpi = dpi;
+    }
+    auto& texts = m_texts[bold ? 1 : 0];
+    if (const auto found = texts.find(text); found != texts.end())
+        return &found->second;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == u'\n' || u == u'\r' || u == u'\t' || u == u'&' || u == 0x9c || u == 0x2028 || u == 0x2029)
+            return nullptr;
+    }
+    if (text.isRightToLeft())
+        return nullptr;
+    // Laid out as drawText lays out a single line of text that does not wrap.
+    QTextOption option;
+    option.setWrapMode(QTextOption::ManualWrap);
+    option.setTextDirection(Qt::LeftToRight);
+    auto layout = std::make_shared<QTextLayout>(text, painter->font());
+    layout->setTextOption(option);
+    layout->setCacheEnabled(true);
+    layout->beginLayout();
+    QTextLine line = layout->createLine();
+    if (!line.isValid()) {
+        layout->endLayout();
+        return nullptr;
+    }
+    line.setLineWidth(1e6);
+    line.setPosition(QPointF(0, 0));
+    layout->endLayout();
+    if (layout->lineCount() != 1)
+        return nullptr;
+    // A grid shows a few thousand texts at most; a cache that outgrows
+    // that starts again.
+    if (texts.size() >= 4096)
+        texts.clear();
+    LaidOutText entry;
+    entry.advance = (bold ? m_boldMetrics : m_plainMetrics).horizontalAdvance(text);
+    entry.height = line.ascent() + line.descent();
+    entry.natural = line.naturalTextWidth();
+    entry.lineAdvance = line.horizontalAdvance();
+    entry.layout = std::move(layout);
+    return &texts.emplace(text, std::move(entry)).first->second;
+}
+
+void GridDelegate::drawLaidOut(QPainter* painter, const QRect& rect, int flags, const LaidOutText& text) const
+{
+    // The placing of QPainter::drawText(rect, flags, text), one line.
+    const QRectF r(rect);
+    qreal yoff = 0;
+    if (flags & Qt::AlignBottom)
+        yoff = r.height() - text.height;
+    else if (flags & Qt::AlignVCenter)
+        yoff = (r.height() - text.height) / 2;
+    qreal xoff = 0;
+    if (flags & Qt::AlignRight)
+        xoff = r.width() - text.natural;
+    else if (flags & Qt::AlignHCenter)
+        xoff = (r.width() - text.natural) / 2;
+    const QRectF bounds(r.x() + xoff, r.y() + yoff, text.natural, text.height);
+    const bool clip = !(flags & Qt::TextDontClip) && !r.contains(bounds);
+    if (clip) {
+        painter->save();
+        painter->setClipRect(r, Qt::IntersectClip);
+    }
+    xoff = 0;
+    if (flags & Qt::AlignRight)
+        xoff = r.width() - text.lineAdvance;
+    else if (flags & Qt::AlignHCenter)
+        xoff = (r.width() - text.lineAdvance) / 2;
+    text.layout->lineAt(0).draw(painter, QPointF(r.x() + xoff, r.y() + yoff));
+    if (clip)
+        painter->restore();
 }
 
 QRect GridDelegate::foldBox(const QRect& cell, int level) const
@@ -191,10 +282,13 @@ void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, 
         const QFontMetrics& metrics = bold ? m_boldMetrics : m_plainMetrics;
         painter->setFont(bold ? m_bold : m_plain);
         painter->setPen(fore);
+        const LaidOutText* laid = laidOut(painter, text, bold);
         // A text that does not fit ends in "…" (its tool tip is the whole
         // text): a cut figure would read as another figure.
-        if (metrics.horizontalAdvance(text) > textRect.width())
+        if ((laid ? laid->advance : metrics.horizontalAdvance(text)) > textRect.width())
             painter->drawText(textRect, flags, metrics.elidedText(text, Qt::ElideRight, textRect.width()));
+        else if (laid)
+            drawLaidOut(painter, textRect, flags, *laid);
         else
             painter->drawText(textRect, flags, text);
     }

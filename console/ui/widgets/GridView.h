@@ -8,7 +8,9 @@
 
 #include <functional>
 #include <memory>
+#include <unordered_map>
 
+class QTextLayout;
 class GridView;
 class TotalsBar;
 
@@ -35,9 +37,32 @@ public:
     bool isElided(const QModelIndex& index, int cellWidth) const;
     QRect foldBox(const QRect& cell, int level) const;
     void fontChanged(const QFont& font);
+    // Texts are laid out once and kept (on by default); off, every cell
+    // text is laid out as it is drawn. The pictures are the same.
+    void setTextCache(bool on);
 
 private:
+    // A cell text laid out once: what QPainter::drawText(rect, flags, text)
+    // works out again for every cell it draws (the shaping of its glyphs),
+    // kept for the texts painted again tick after tick.
+    struct LaidOutText
+    {
+        std::shared_ptr<QTextLayout> layout;
+        int advance = 0;   // QFontMetrics::horizontalAdvance
+        qreal height = 0;  // of the line: ascent and descent
+        qreal natural = 0; // the line's natural width
+        qreal lineAdvance = 0;
+    };
+    // The layout of a text in the painter's font, or nullptr where the
+    // painter's own drawing must do (texts with breaks, tabs or mnemonics,
+    // right-to-left texts and painters).
+    const LaidOutText* laidOut(QPainter* painter, const QString& text, bool bold) const;
+    void drawLaidOut(QPainter* painter, const QRect& rect, int flags, const LaidOutText& text) const;
+
     GridView* m_view;
+    mutable std::unordered_map<QString, LaidOutText> m_texts[2];  // plain, bold
+    mutable int m_textsDpi = 0;
+    bool m_textCache = true;
     QFont m_plain;
     QFont m_bold;
     QFontMetrics m_plainMetrics{QFont()};
