@@ -125,7 +125,8 @@ std::optional<AgentCallsAndTimes> agentCallsAndTimes(const AgentGridModel& grid,
     out.agentName = grid.text(row, c[Name]);
     out.campaignName = grid.text(row, c[Campaign]);
     const QString agentTitle = out.agentName;
-    const QString campaignTitle = text(6215) + out.campaignName;
+    // "All Agents In" and the campaign's name, a blank between them.
+    const QString campaignTitle = text(6215) + u' ' + out.campaignName;
 
     auto contacts = [](const QList<qint64>& f) {
         return QList<qint64>{f[Success], f[Contacts] - f[Success], f[Calls] - f[Contacts]};

@@ -42,6 +42,14 @@ Kind kindOf(int position)
     }
 }
 
+QColor categoryColor(int index)
+{
+    static const QRgb colors[] = {0x1F77B4, 0xFF7F0E, 0x2CA02C, 0xD62728, 0x9467BD,
+                                  0x8C564B, 0xE377C2, 0x7F7F7F, 0xBCBD22, 0x17BECF};
+    const int n = int(std::size(colors));
+    return QColor(colors[((index % n) + n) % n]);
+}
+
 namespace {
 
 // A slice smaller than this share of the pie carries no label of its own:
@@ -63,6 +71,7 @@ QChart* pieChart(const Charts::Chart& c)
         const qint64 value = c.values.value(i);
         // A pie shows shares: a figure below zero has none.
         QPieSlice* slice = series->append(QString::number(value), qreal(std::max<qint64>(0, value)));
+        slice->setColor(categoryColor(i));
         slice->setLabelVisible(value > 0 && qreal(value) >= LabelledShare * qreal(whole));
     }
     QPieSlice* empty = nullptr;
@@ -97,6 +106,7 @@ QChart* barChart(const Charts::Chart& c, bool depth)
     for (int i = 0; i < c.categories.size(); ++i) {
         const qint64 value = c.values.value(i);
         auto* set = new QBarSet(c.categories[i]);
+        set->setColor(categoryColor(i));
         *set << qreal(value);
         series->append(set);
         low = std::min(low, value);

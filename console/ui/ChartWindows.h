@@ -23,6 +23,11 @@ namespace ChartDrawing {
 enum class Kind { Bar3D, Bar2D, Pie };
 Kind kindOf(int chartTypePosition);
 QChart* makeChart(const Charts::Chart& chart, Kind kind);
+// The colour of category `index` in every kind of chart: ten colours apart
+// from each other and visible on the chart's white, then round again. A pie
+// and a bar chart of the same figures (the history window shows both) colour
+// a category alike.
+QColor categoryColor(int index);
 }  // namespace ChartDrawing
 
 // A chart window's common part: the remembered placement.

@@ -115,7 +115,6 @@ void frmTrend::redraw()
     chart->setTitle(s.campaign + QStringLiteral(" - ") + s.figure);
     chart->legend()->setAlignment(Qt::AlignBottom);
     auto* x = new QDateTimeAxis(chart);
-    x->setFormat(QStringLiteral("HH:mm"));
     // The period, or the time since the first sample when the trend is younger.
     QDateTime from = s.to;
     for (const auto& p : s.points) {
@@ -126,6 +125,10 @@ void frmTrend::redraw()
     }
     from = std::max(from.addSecs(-60), s.from);
     x->setRange(from, s.to);
+    // Ticks less than a minute apart would read the same minute twice: they
+    // carry their seconds.
+    const qint64 tickStep = from.secsTo(s.to) / std::max(1, x->tickCount() - 1);
+    x->setFormat(tickStep < 60 ? QStringLiteral("HH:mm:ss") : QStringLiteral("HH:mm"));
     x->setTitleText(text(2998));
     auto* y = new QValueAxis(chart);
     y->setTitleText(s.figure);

@@ -56,7 +56,7 @@ TEST_F(ChartSeriesTest, AnAgentAgainstEveryAgentOfItsCampaign)
         SCOPED_TRACE(tab.caption.toStdString());
         EXPECT_EQ(tab.caption, expected[i].caption);
         EXPECT_EQ(tab.agent.title, "Lee, Ann");
-        EXPECT_EQ(tab.campaign.title, "All Agents InSpring Renewals");
+        EXPECT_EQ(tab.campaign.title, "All Agents In Spring Renewals");
         EXPECT_EQ(tab.agent.rowLabel, expected[i].rowLabel);
         EXPECT_EQ(tab.agent.categories, expected[i].categories);
         EXPECT_EQ(tab.campaign.categories, expected[i].categories);

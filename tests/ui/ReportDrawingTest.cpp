@@ -5,7 +5,11 @@
 #include "commands/Reports.h"
 #include "ui/ChartWindows.h"
 #include "ui/ReportDocument.h"
+#include "ui/widgets/AppTheme.h"
+#include "views/Themes.h"
 
+#include <QAbstractBarSeries>
+#include <QBarSet>
 #include <QBuffer>
 #include <QChart>
 #include <QLegend>
@@ -13,6 +17,7 @@
 #include <QPdfWriter>
 #include <QPieSeries>
 #include <QPieSlice>
+#include <QSet>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -135,4 +140,31 @@ TEST(ChartDrawing, PiesLabelTheirFiguresAndShowAnEmptyStateWhenAllAreZero)
             EXPECT_DOUBLE_EQ(pie->slices().first()->value(), 0.0);
         }
     }
+}
+
+TEST(ChartDrawing, EachCategoryHasAColourOfItsOwnAndTheSameInPiesAndBars)
+{
+    Texts::setLanguageBase(Texts::EnglishBase);
+    Charts::Chart figures;
+    figures.title = figures.rowLabel = QStringLiteral("History");
+    for (int i = 0; i < 10; ++i) {
+        figures.categories << QStringLiteral("Result %1").arg(i);
+        figures.values << 10 + i;
+    }
+    std::unique_ptr<QChart> pieChart(ChartDrawing::makeChart(figures, ChartDrawing::Kind::Pie));
+    std::unique_ptr<QChart> barChart(ChartDrawing::makeChart(figures, ChartDrawing::Kind::Bar2D));
+    auto* pie = qobject_cast<QPieSeries*>(pieChart->series().value(0));
+    auto* bars = qobject_cast<QAbstractBarSeries*>(barChart->series().value(0));
+    ASSERT_TRUE(pie && bars);
+    ASSERT_EQ(pie->count(), 10);
+    ASSERT_EQ(bars->count(), 10);
+    QSet<QRgb> colours;
+    for (int i = 0; i < 10; ++i) {
+        const QColor slice = pie->slices()[i]->color();
+        EXPECT_EQ(slice, bars->barSets()[i]->color()) << i;
+        colours.insert(slice.rgb());
+        // Visible on the chart's white: no pale slice that melts into it.
+        EXPECT_GE(Themes::contrastRatio(0xFFFFFF, AppTheme::toBgr(slice)), 2.0) << i;
+    }
+    EXPECT_EQ(colours.size(), 10);
 }

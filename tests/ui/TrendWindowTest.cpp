@@ -17,7 +17,9 @@
 #include <QChartView>
 #include <QComboBox>
 #include <QFile>
+#include <QDateTimeAxis>
 #include <QLineSeries>
+#include <QSet>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -124,6 +126,16 @@ TEST_F(TrendWindowTest, TheTrendWindowDrawsGapsAndLevelsAndExportsCsv)
     ASSERT_EQ(series.size(), 3);  // the figure and its two levels
     EXPECT_EQ(static_cast<QLineSeries*>(series[0])->count(), 40);
     EXPECT_TRUE(series[1]->name().startsWith("In_Queue 1st warning"));
+    // Two minutes of trend: no two ticks of the time axis read alike.
+    {
+        auto* axis = qobject_cast<QDateTimeAxis*>(trend->view()->chart()->axes(Qt::Horizontal).value(0));
+        ASSERT_TRUE(axis);
+        QStringList ticks;
+        const qint64 span = axis->min().msecsTo(axis->max());
+        for (int i = 0; i < axis->tickCount(); ++i)
+            ticks << axis->min().addMSecs(span * i / (axis->tickCount() - 1)).toString(axis->format());
+        EXPECT_EQ(QSet<QString>(ticks.begin(), ticks.end()).size(), ticks.size()) << ticks.join(u' ').toStdString();
+    }
 
     // A reconnection: the figure is drawn in two stretches, never through zero.
     for (int i = 40; i < 50; ++i)
