@@ -189,28 +189,46 @@ bool SecondLevelCellWatch::note(const SecondLevelCell& cell)
     return !it->committed;
 }
 
-SecondLevelCellWatch::AgentCells& SecondLevelCellWatch::agent(qint64 agent, const QString& campaign)
+SecondLevelCellWatch::AgentCells& SecondLevelCellWatch::agent(qint64 agent, const QString& campaign, int row)
 {
-    auto it = m_agents.find(agent);
-    if (it == m_agents.end()) {
-        it = m_agents.insert(agent, AgentEntry{});
-        it->campaign = campaign;
+    int at = row >= 0 && size_t(row) < m_rowHints.size() ? m_rowHints[size_t(row)] : -1;
+    if (at < 0 || m_agents[size_t(at)].agent != agent) {
+        if (const auto known = m_agentIndex.constFind(agent); known != m_agentIndex.cend()) {
+            at = known.value();
+        } else {
+            if (m_freeAgents.empty()) {
+                at = int(m_agents.size());
+                m_agents.emplace_back();
+            } else {
+                at = m_freeAgents.back();
+                m_freeAgents.pop_back();
+            }
+            AgentEntry& fresh = m_agents[size_t(at)];
+            fresh.agent = agent;
+            fresh.campaign = campaign;
+            m_agentIndex.insert(agent, at);
+        }
+        if (row >= 0) {
+            if (m_rowHints.size() <= size_t(row))
+                m_rowHints.resize(size_t(row) + 1, -1);
+            m_rowHints[size_t(row)] = at;
+        }
     }
-    AgentEntry& e = it.value();
+    AgentEntry& e = m_agents[size_t(at)];
+    // Texts shared with the agent's own are the same without reading them.
+    auto same = [](const QString& a, const QString& b) { return a.constData() == b.constData() || a == b; };
     if (e.seen != m_tick) {
         // The first of this tick: the bits of the last whole tick count
         // only in the same campaign (the cells are another campaign's).
         e.seen = m_tick;
-        e.moved.clear();
-        const bool same = e.campaign == campaign;
-        if (!same)
-            e.moved = campaign;
-        e.cells = AgentCells{same ? e.committed : 0, 0};
-    } else if ((e.moved.isNull() ? e.campaign : e.moved) != campaign) {
+        const bool kept = same(e.campaign, campaign);
+        e.moved = kept ? QString() : campaign;
+        e.cells = AgentCells{kept ? e.committed : 0, 0};
+    } else if (!same(e.moved.isNull() ? e.campaign : e.moved, campaign)) {
         // The same agent twice in one tick under another campaign: the
         // later row's cells.
         e.moved = campaign;
-        e.cells = AgentCells{e.campaign == campaign ? e.committed : 0, 0};
+        e.cells = AgentCells{same(e.campaign, campaign) ? e.committed : 0, 0};
     }
     return e.cells;
 }
@@ -241,20 +259,23 @@ bool SecondLevelCellWatch::endTick()
         ++count;
         ++it;
     }
-    for (auto it = m_agents.begin(); it != m_agents.end();) {
-        AgentEntry& e = it.value();
+    for (size_t at = 0; at < m_agents.size(); ++at) {
+        AgentEntry& e = m_agents[at];
+        if (e.agent == FreeEntry)
+            continue;
         if (e.seen != m_tick || e.cells.now == 0) {
-            it = m_agents.erase(it);
+            m_agentIndex.remove(e.agent);
+            e = AgentEntry{};
+            m_freeAgents.push_back(int(at));
             continue;
         }
         reached = reached || (e.cells.now & ~e.cells.before) != 0;
         if (!e.moved.isNull()) {
             e.campaign = e.moved;
-            e.moved.clear();
+            e.moved = QString();
         }
         e.committed = e.cells.now;
         count += std::popcount(e.committed);
-        ++it;
     }
     m_count = count;
     return reached;
@@ -264,6 +285,9 @@ void SecondLevelCellWatch::clear()
 {
     m_cells.clear();
     m_agents.clear();
+    m_agentIndex.clear();
+    m_freeAgents.clear();
+    m_rowHints.clear();
     m_count = 0;
 }
 
@@ -273,14 +297,14 @@ QSet<QString> SecondLevelCellWatch::texts() const
     for (auto it = m_cells.cbegin(); it != m_cells.cend(); ++it)
         if (it->committed)
             texts.insert(it.key().text());
-    for (auto it = m_agents.cbegin(); it != m_agents.cend(); ++it) {
+    for (const AgentEntry& e : m_agents) {
         for (int bit = 0; bit < int(m_items.size()); ++bit) {
-            if (!(it->committed & (quint64(1) << bit)))
+            if (e.agent == FreeEntry || !(e.committed & (quint64(1) << bit)))
                 continue;
             SecondLevelCell cell;
             cell.grid = SecondLevelCell::AgentGrid;
-            cell.agent = it.key();
-            cell.name = it->campaign;
+            cell.agent = e.agent;
+            cell.name = e.campaign;
             cell.item = m_items[bit];
             texts.insert(cell.text());
         }
@@ -735,7 +759,7 @@ void FilterAndColorAgents(ConsoleState& state, QString& action, SecondLevelCellW
             bool isNew = true;
             if (watch && bit >= 0) {
                 if (!cells)
-                    cells = &watch->agent(key, campaign);
+                    cells = &watch->agent(key, campaign, row);
                 const quint64 mask = quint64(1) << bit;
                 isNew = !(cells->before & mask);
                 cells->now |= mask;

@@ -11,7 +11,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <limits>
 #include <optional>
+#include <vector>
 
 namespace Warnings {
 
@@ -179,8 +181,10 @@ public:
     bool note(const SecondLevelCell& cell);
     // The cells of an agent (or of an agent row, in a grid without an ID
     // column) in its campaign: set the bits of this tick in `now`. Valid
-    // until the next call.
-    AgentCells& agent(qint64 agent, const QString& campaign);
+    // until the next call. `row` is where the agent is shown (-1: none), a
+    // hint: most agents are in the same row at the next tick, and are found
+    // there without a look-up.
+    AgentCells& agent(qint64 agent, const QString& campaign, int row = -1);
     // The bit of an agent item, by its name; -1 when the watch tells no
     // more items apart (note() the cell instead).
     int itemBit(const QString& itemName);
@@ -200,8 +204,10 @@ private:
         quint32 seen = 0;
         bool committed = false;  // there at the last whole tick
     };
+    static constexpr qint64 FreeEntry = std::numeric_limits<qint64>::min();
     struct AgentEntry
     {
+        qint64 agent = FreeEntry;
         QString campaign;       // of the last whole tick
         QString moved;          // this tick's, when another
         quint64 committed = 0;  // the bits of the last whole tick
@@ -209,7 +215,12 @@ private:
         quint32 seen = 0;
     };
     QHash<SecondLevelCell, CellEntry> m_cells;
-    QHash<qint64, AgentEntry> m_agents;
+    // The agents' entries, in the order they were first noted (the rows'
+    // order, mostly), found by agent or by the row's hint.
+    std::vector<AgentEntry> m_agents;
+    QHash<qint64, int> m_agentIndex;
+    std::vector<int> m_freeAgents;
+    std::vector<int> m_rowHints;  // the entry last found for a row, or -1
     QHash<QString, int> m_itemBits;
     QStringList m_items;  // by bit
     quint32 m_tick = 0;

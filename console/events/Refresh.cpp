@@ -208,13 +208,17 @@ void Refresh::countAgents()
 {
     // The server time converted once for every agent.
     const qint64 serverWall = SerialDate::wallMSecs(m_state.clock().serverNow());
-    // The action text of a ready agent's maximum wait is made once the step
-    // stops (also by an error), not for every agent.
+    // The action text of a ready agent's maximum wait, and the name of the
+    // last agent, are made once the step stops (also by an error), not for
+    // every agent.
     struct Action
     {
         Refresh& r;
+        const clsAgent* last = nullptr;
         ~Action()
         {
+            if (last)
+                r.m_lastAgent = last->FirstName();
             if (r.m_maxWaitNoted)
                 r.m_action = (r.m_maxWaitSecondary ? QStringLiteral("Suspicious MaxWait time calculation. time:")
                                                    : QStringLiteral("Suspicious Maxwait time calculation. time:"))
@@ -223,7 +227,7 @@ void Refresh::countAgents()
         }
     } action{*this};
     for (const clsAgent& agent : m_state.mobjActiveAgents) {
-        m_lastAgent = agent.FirstName();
+        action.last = &agent;
         const clsProjectSession& master = agent.ParentSessions().MasterParentSession();
         const qint32 tis = agent.TimeInStatusAtWall(serverWall);
         countInCampaign(agent, master.ParentID(), master, tis, false);

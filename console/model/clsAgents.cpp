@@ -9,26 +9,68 @@
 
 namespace {
 
+// Splits the positions into those of keys in order (`kept`) and the others
+// (`out`): both keys of each neighbouring pair out of order, then whatever
+// stands before a kept key it should follow. False when too many are out.
+template <class K, class Before>
+bool fewOutOfPlace(const std::vector<K>& keys, Before before, std::vector<qsizetype>& out,
+                   std::vector<qsizetype>& kept)
+{
+    const qsizetype n = qsizetype(keys.size());
+    const qsizetype most = n / 4 + 8;
+    for (qsizetype i = 0; i + 1 < n; ++i) {
+        if (!before(keys[size_t(i + 1)], keys[size_t(i)]))
+            continue;
+        if (out.empty() || out.back() != i)
+            out.push_back(i);
+        out.push_back(i + 1);
+        if (qsizetype(out.size()) > most)
+            return false;
+    }
+    if (out.empty())
+        return true;
+    kept.reserve(size_t(n));
+    const size_t marked = out.size();
+    size_t o = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (o < marked && out[o] == i) {
+            ++o;
+            continue;
+        }
+        // Neighbours in the list are in order; across a gap they may not be.
+        while (!kept.empty() && kept.back() + 1 != i && before(keys[size_t(i)], keys[size_t(kept.back())])) {
+            out.push_back(kept.back());
+            kept.pop_back();
+        }
+        kept.push_back(i);
+    }
+    return qsizetype(out.size()) <= most;
+}
+
 // Positions 0..n-1 stably sorted by precomputed keys.
 template <class K>
 std::vector<qsizetype> sortedOrder(const std::vector<K>& keys, bool descending)
 {
+    auto before = [descending](const K& a, const K& b) {
+        return descending ? AgentSort::less(b, a) : AgentSort::less(a, b);
+    };
     std::vector<qsizetype> order(keys.size());
     std::iota(order.begin(), order.end(), qsizetype(0));
-    // A list already in order stays as it is (the sort is stable): most ticks
-    // find it so, as few keys change between them.
-    const bool sorted = descending ? std::is_sorted(keys.begin(), keys.end(),
-                                                    [](const K& a, const K& b) { return AgentSort::less(b, a); })
-                                   : std::is_sorted(keys.begin(), keys.end(),
-                                                    [](const K& a, const K& b) { return AgentSort::less(a, b); });
-    if (sorted)
+    auto byKey = [&](qsizetype a, qsizetype b) { return before(keys[size_t(a)], keys[size_t(b)]); };
+    // Most ticks find few keys changed, and in order the list stays as it is
+    // (the sort is stable). A few out of order are sorted alone and merged
+    // into the others, which are in order already; ties go by position, so
+    // that the order is the one the stable sort makes.
+    std::vector<qsizetype> out, kept;
+    if (fewOutOfPlace(keys, before, out, kept)) {
+        if (out.empty())
+            return order;
+        auto first = [&](qsizetype a, qsizetype b) { return byKey(a, b) || (!byKey(b, a) && a < b); };
+        std::sort(out.begin(), out.end(), first);
+        std::merge(kept.begin(), kept.end(), out.begin(), out.end(), order.begin(), first);
         return order;
-    if (descending)
-        std::stable_sort(order.begin(), order.end(),
-                         [&](qsizetype a, qsizetype b) { return AgentSort::less(keys[size_t(b)], keys[size_t(a)]); });
-    else
-        std::stable_sort(order.begin(), order.end(),
-                         [&](qsizetype a, qsizetype b) { return AgentSort::less(keys[size_t(a)], keys[size_t(b)]); });
+    }
+    std::stable_sort(order.begin(), order.end(), byKey);
     return order;
 }
 

@@ -299,6 +299,31 @@ void fillRandom(clsAgents& agents, const Clock& clock, unsigned seed, int count)
     }
 }
 
+// The same agents of a list made by fillRandom (by ID) changed in the same
+// way: names, status, counts and figures.
+void changeSome(clsAgents& agents, const Clock& clock, unsigned seed, int count)
+{
+    std::mt19937 rng(seed);
+    auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+    const QString names[] = {QStringLiteral("Adams"), QStringLiteral("Zed"), QStringLiteral("Baker"), QString()};
+    for (int i = 0; i < count; ++i) {
+        clsAgent* a = agents.Find(1000 + pick(150));
+        a->setLastName(names[pick(4)]);
+        a->setFirstName(names[pick(4)]);
+        a->setStatusString(names[pick(4)]);
+        a->setStatusStart(clock.serverNow().addSecs(-pick(200000) + 100));
+        a->setTeam(names[pick(4)]);
+        a->setLine(pick(5));
+        a->setRoomNum(pick(3) - 1);
+        clsProjectSession& s = a->ParentSessions().MasterParentSession();
+        s.setProjectName(names[pick(4)]);
+        s.setNumCalls(pick(6));
+        s.setContactsPH(pick(5) == 0 ? std::nanf("") : float(pick(6)) / 2.0f);
+        s.setAvgTalk(float(pick(7)) * 0.1f);
+        s.setRevenue(Currency::fromRaw(pick(5) - 1));
+    }
+}
+
 class SortEquivalence : public ::testing::TestWithParam<int> {};
 
 TEST_P(SortEquivalence, FastSortOrdersExactlyLikeTheInsertionSort)
@@ -320,6 +345,14 @@ TEST_P(SortEquivalence, FastSortOrdersExactlyLikeTheInsertionSort)
         fast.ResortCollection();
         reference.ResortCollectionByInsertion();
         ASSERT_EQ(ids(fast), ids(reference)) << "caption " << c->captionNumber << " again";
+        // A tick's worth of changes (a few agents), and many.
+        for (int changed : {1, 3, 10, 60}) {
+            for (clsAgents* list : {&fast, &reference})
+                changeSome(*list, clock, unsigned(changed + c->captionNumber), changed);
+            fast.ResortCollection();
+            reference.ResortCollectionByInsertion();
+            ASSERT_EQ(ids(fast), ids(reference)) << "caption " << c->captionNumber << ", " << changed << " changed";
+        }
     }
 }
 
