@@ -106,7 +106,6 @@ QChart* barChart(const Charts::Chart& c, bool depth)
     for (int i = 0; i < c.categories.size(); ++i) {
         const qint64 value = c.values.value(i);
         auto* set = new QBarSet(c.categories[i]);
-        set->setColor(categoryColor(i));
         *set << qreal(value);
         series->append(set);
         low = std::min(low, value);
@@ -116,6 +115,13 @@ QChart* barChart(const Charts::Chart& c, bool depth)
     series->setLabelsFormat(QStringLiteral("@value"));
     series->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
     chart->addSeries(series);
+    // The theme writes the figures in white, meant for inside a bar: above
+    // it, on the chart's white, they take the axes' dark grey.
+    const QList<QBarSet*> sets = series->barSets();
+    for (int i = 0; i < sets.size(); ++i) {
+        sets[i]->setColor(categoryColor(i));
+        sets[i]->setLabelColor(QColor(0x40, 0x40, 0x40));
+    }
 
     auto* categories = new QBarCategoryAxis;
     categories->append(c.rowLabel);

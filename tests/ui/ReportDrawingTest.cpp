@@ -165,6 +165,8 @@ TEST(ChartDrawing, EachCategoryHasAColourOfItsOwnAndTheSameInPiesAndBars)
         colours.insert(slice.rgb());
         // Visible on the chart's white: no pale slice that melts into it.
         EXPECT_GE(Themes::contrastRatio(0xFFFFFF, AppTheme::toBgr(slice)), 2.0) << i;
+        // The figure above a bar stays readable on the white.
+        EXPECT_GE(Themes::contrastRatio(0xFFFFFF, AppTheme::toBgr(bars->barSets()[i]->labelColor())), 4.5) << i;
     }
     EXPECT_EQ(colours.size(), 10);
 }
