@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QImage>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -298,6 +299,55 @@ TEST(GridView, KeptTextLayoutsDrawTheSamePictures)
     picture();
     EXPECT_EQ(picture(), boldAfresh);
     EXPECT_NE(boldAfresh, afresh);
+}
+
+// The grid lines drawn at once after the cells fall on the pixels the
+// table's own line-by-line drawing colours: the whole grid, parts of it,
+// scrolled across and down, with hidden rows and columns, a selection, and
+// the frozen columns.
+TEST(GridView, GridLinesDrawnAtOnceMatchTheTablesOwn)
+{
+    GridModel model;
+    model.setFormatString("<Name|>A|>B|<C|>D|>E");
+    for (int r = 0; r < 40; ++r)
+        model.addItem(QStringLiteral("Agent %1\t%2\t%3\tText\t%4\t5").arg(r).arg(r * 7).arg(r % 3).arg(r * 11));
+    for (int c = 0; c < 6; ++c)
+        model.setColWidth(c, 1400);
+    model.setRowHidden(3, true);
+    model.setColHidden(2, true);
+    model.setCurrentRow(5);
+    GridView view;
+    view.setGrid(&model);
+    view.setFrozenFirstColumn(true);
+    view.resize(420, 260);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    QApplication::processEvents();
+    const auto pictures = [&](const QRegion& part) {
+        QList<QImage> out;
+        for (QWidget* w : {view.viewport(), view.frozenView()->viewport()}) {
+            QImage image(w->size(), QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::magenta);
+            w->render(&image, QPoint(), part.isEmpty() ? QRegion(w->rect()) : part);
+            out << image;
+        }
+        return out;
+    };
+    const auto compare = [&](const char* what, const QRegion& part) {
+        view.setBatchedGridLines(false);
+        const QList<QImage> own = pictures(part);
+        view.setBatchedGridLines(true);
+        EXPECT_TRUE(pictures(part) == own) << what;
+    };
+    compare("whole", {});
+    compare("one cell", QRegion(QRect(150, 40, 30, 15)));
+    compare("two parts", QRegion(QRect(0, 0, 100, 30)) + QRegion(QRect(200, 100, 150, 80)));
+    compare("below the last column", QRegion(QRect(0, 0, 420, 260)));
+    view.horizontalScrollBar()->setValue(37);
+    view.verticalScrollBar()->setValue(6);
+    QApplication::processEvents();
+    compare("scrolled", {});
+    compare("scrolled, a part", QRegion(QRect(90, 20, 70, 70)));
 }
 
 TEST(GridView, ColoursAreBgrNumbers)

@@ -17,6 +17,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QTextLayout>
+#include <QVarLengthArray>
 
 #include <climits>
 
@@ -51,6 +52,72 @@ public:
 private:
     QHeaderView* m_header;
 };
+
+// The grid lines QTableView draws after each part of the viewport it
+// paints, a line at a time (a long line of a pen is drawn span by span,
+// handed to the painter's thread pool, which cost more than the cells), drawn
+// here at once as filled rectangles over the same pixels: a line under each
+// shown row and right of each shown column, up to the last row's bottom and
+// the last column's right edge. The view leaves the cells' room for them
+// (its grid stays on with a pen that draws nothing) and the painter's clip
+// keeps them inside the parts repainted.
+void paintGridLines(QTableView* view, QPainter& painter, const QRegion& region, const QColor& color,
+                    bool leftTopLines)
+{
+    const QHeaderView* rows = view->verticalHeader();
+    const QHeaderView* cols = view->horizontalHeader();
+    if (cols->count() == 0 || rows->count() == 0 || region.isEmpty() || !view->isLeftToRight())
+        return;
+    const int right = cols->length() - cols->offset() - 1;
+    const int bottom = rows->length() - rows->offset() - 1;
+    QRect area = region.boundingRect();
+    area.setBottom(qMin(area.bottom(), bottom));
+    area.setRight(qMin(area.right(), right));
+    if (!area.isValid())
+        return;
+    int firstRow = rows->visualIndexAt(area.top());
+    int lastRow = rows->visualIndexAt(area.bottom());
+    if (lastRow == -1)
+        lastRow = rows->count() - 1;
+    int firstCol = cols->visualIndexAt(area.left());
+    int lastCol = cols->visualIndexAt(area.right());
+    if (firstCol == -1)
+        firstCol = 0;
+    if (lastCol == -1)
+        lastCol = cols->count() - 1;
+    QVarLengthArray<QRect, 128> lines;
+    if (firstRow != -1) {
+        for (int v = firstRow; v <= lastRow; ++v) {
+            const int row = rows->logicalIndex(v);
+            if (rows->isSectionHidden(row))
+                continue;
+            const int y = view->rowViewportPosition(row) + view->rowHeight(row) - 1;
+            lines.append(QRect(area.left(), y, area.width(), 1));
+        }
+    }
+    for (int v = firstCol; v <= lastCol; ++v) {
+        const int col = cols->logicalIndex(v);
+        if (cols->isSectionHidden(col))
+            continue;
+        const int x = view->columnViewportPosition(col) + view->columnWidth(col) - 1;
+        lines.append(QRect(x, area.top(), 1, area.height()));
+    }
+    if (leftTopLines && firstRow != -1 && cols->isHidden()) {
+        const int row = rows->logicalIndex(firstRow);
+        if (!rows->isSectionHidden(row) && view->rowViewportPosition(row) == area.top())
+            lines.append(QRect(area.left(), area.top(), area.width(), 1));
+    }
+    if (leftTopLines && rows->isHidden()) {
+        const int col = cols->logicalIndex(firstCol);
+        if (!cols->isSectionHidden(col) && view->columnViewportPosition(col) == area.left())
+            lines.append(QRect(area.left(), area.top(), 1, area.height()));
+    }
+    if (lines.isEmpty())
+        return;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(color);
+    painter.drawRects(lines.constData(), int(lines.size()));
+}
 
 }  // namespace
 
@@ -285,12 +352,29 @@ void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, 
         const LaidOutText* laid = laidOut(painter, text, bold);
         // A text that does not fit ends in "…" (its tool tip is the whole
         // text): a cut figure would read as another figure.
-        if ((laid ? laid->advance : metrics.horizontalAdvance(text)) > textRect.width())
-            painter->drawText(textRect, flags, metrics.elidedText(text, Qt::ElideRight, textRect.width()));
-        else if (laid)
+        if ((laid ? laid->advance : metrics.horizontalAdvance(text)) > textRect.width()) {
+            QString elided;
+            if (laid && laid->elidedWidth == textRect.width()) {
+                elided = laid->elided;
+            } else {
+                elided = metrics.elidedText(text, Qt::ElideRight, textRect.width());
+                if (laid) {
+                    auto* kept = const_cast<LaidOutText*>(laid);
+                    kept->elidedWidth = textRect.width();
+                    kept->elided = elided;
+                }
+            }
+            // Looked up after the text's own entry was used: a new entry
+            // may start the cache again.
+            if (const LaidOutText* cut = laidOut(painter, elided, bold))
+                drawLaidOut(painter, textRect, flags, *cut);
+            else
+                painter->drawText(textRect, flags, elided);
+        } else if (laid) {
             drawLaidOut(painter, textRect, flags, *laid);
-        else
+        } else {
             painter->drawText(textRect, flags, text);
+        }
     }
 
     // The current cell of a grid with the focus: a frame that stands out on
@@ -379,6 +463,8 @@ GridView::GridView(QWidget* parent) : QTableView(parent), m_delegate(new GridDel
     setAlternatingRowColors(true);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    // The grid lines are drawn in paintEvent.
+    setGridStyle(Qt::NoPen);
 
     // Uniform row heights: the rows are never measured.
     QHeaderView* rows = verticalHeader();
@@ -757,6 +843,41 @@ bool GridView::toolTipIn(QTableView* view, QEvent* event)
     return true;
 }
 
+void GridView::setBatchedGridLines(bool on)
+{
+    m_batchedLines = on;
+    setGridStyle(on ? Qt::NoPen : Qt::SolidLine);
+    if (m_frozen)
+        m_frozen->setGridStyle(gridStyle());
+    viewport()->update();
+}
+
+void GridView::paintEvent(QPaintEvent* event)
+{
+    QTableView::paintEvent(event);
+    if (!m_batchedLines || !showGrid())
+        return;
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    const QColor color = QColor::fromRgba(QRgb(style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this)));
+    const bool leftTop = style()->styleHint(QStyle::SH_Table_AlwaysDrawLeftTopGridLines, &option, this);
+    QPainter painter(viewport());
+    paintGridLines(this, painter, event->region(), color, leftTop);
+}
+
+void FrozenColumnView::paintEvent(QPaintEvent* event)
+{
+    QTableView::paintEvent(event);
+    if (!m_grid->batchedGridLines() || !showGrid())
+        return;
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    const QColor color = QColor::fromRgba(QRgb(style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this)));
+    const bool leftTop = style()->styleHint(QStyle::SH_Table_AlwaysDrawLeftTopGridLines, &option, this);
+    QPainter painter(viewport());
+    paintGridLines(this, painter, event->region(), color, leftTop);
+}
+
 bool GridView::viewportEvent(QEvent* event)
 {
     if (event->type() == QEvent::ToolTip)
@@ -1098,6 +1219,7 @@ void GridView::syncFrozen()
     m_frozen->setSelectionBehavior(selectionBehavior());
     m_frozen->setAlternatingRowColors(alternatingRowColors());
     m_frozen->setShowGrid(showGrid());
+    m_frozen->setGridStyle(gridStyle());
     for (int c = 0; c < cols; ++c) {
         const bool hidden = c >= count || isColumnHidden(c);
         if (m_frozen->isColumnHidden(c) != hidden)

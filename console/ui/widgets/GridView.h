@@ -52,6 +52,9 @@ private:
         qreal height = 0;  // of the line: ascent and descent
         qreal natural = 0; // the line's natural width
         qreal lineAdvance = 0;
+        // The text cut to the width it was last cut to, with "…".
+        int elidedWidth = -1;
+        QString elided;
     };
     // The layout of a text in the painter's font, or nullptr where the
     // painter's own drawing must do (texts with breaks, tabs or mnemonics,
@@ -103,6 +106,7 @@ protected:
     // Wheel and keys belong to the grid, which scrolls both.
     void wheelEvent(QWheelEvent* event) override;
     bool viewportEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     GridView* m_grid;
@@ -175,6 +179,12 @@ public:
     // that changed the rows have been handled).
     void refreshTotals();
 
+    // The grid lines are drawn by the grid in one batch after the cells
+    // (on by default); off, the table draws them line by line as it paints
+    // each part. The pictures are the same.
+    void setBatchedGridLines(bool on);
+    bool batchedGridLines() const { return m_batchedLines; }
+
     // Scrolls a row into sight; a cell right of the frozen columns is not
     // left under them, and a frozen cell scrolls the rows only.
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
@@ -234,6 +244,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     // Shift+F10 opens the menu of the current cell, as the context-menu key does.
     void keyPressEvent(QKeyEvent* event) override;
+    // The cells, then the grid lines in one batch (see paintGridLines).
+    void paintEvent(QPaintEvent* event) override;
     // A cell's tool tip: its whole text when it is shown elided, and what
     // the grid says of it (a state picture's name, an agent's login and ID).
     bool viewportEvent(QEvent* event) override;
@@ -278,6 +290,7 @@ private:
     bool m_syncing = false;
     bool m_currentMovesOnRemoval = true;
     int m_stretchColumn = -1;
+    bool m_batchedLines = true;
     QMetaObject::Connection m_flashConnection;
     FrozenColumnView* m_frozen = nullptr;
     GridDelegate* m_frozenDelegate = nullptr;
