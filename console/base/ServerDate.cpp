@@ -5,7 +5,9 @@
 
 #include <QRegularExpression>
 
+#include <array>
 #include <cmath>
+#include <cstdlib>
 
 namespace ServerDate {
 
@@ -63,11 +65,47 @@ QDateTime plainIso(const QString& text)
     return QDateTime(date, time);
 }
 
+// The plain form again: the server stamps many records with the same second
+// (statuses, calls, the dial tables' last import), and making a local
+// date-time (the zone's offset looked up) costs far more than comparing the
+// text with the one read before. A few recent texts by their hash, kept
+// while the local zone stays the one they were read in (the zone follows TZ,
+// as the C library's own does).
+QDateTime plainIsoRecent(const QString& text)
+{
+    if (text.size() != 19)
+        return {};
+    struct Recent
+    {
+        QString text;
+        QDateTime when;
+    };
+    thread_local std::array<Recent, 64> recent;
+    thread_local QByteArray zone;
+    thread_local bool zoneKnown = false;
+    const char* tz = std::getenv("TZ");
+    const QByteArrayView zoneNow = tz ? QByteArrayView(tz) : QByteArrayView();
+    if (!zoneKnown || zone != zoneNow || zone.isNull() != (tz == nullptr)) {
+        recent = {};
+        zone = tz ? QByteArray(tz) : QByteArray();
+        zoneKnown = true;
+    }
+    Recent& r = recent[qHash(text) % recent.size()];
+    if (r.text == text)
+        return r.when;
+    QDateTime when = plainIso(text);
+    if (when.isValid()) {
+        r.text = text;
+        r.when = when;
+    }
+    return when;
+}
+
 }  // namespace
 
 QDateTime parse(const QString& text)
 {
-    if (QDateTime when = plainIso(text); when.isValid())
+    if (QDateTime when = plainIsoRecent(text); when.isValid())
         return when;
 
     const QString t = text.trimmed().toUpper();

@@ -8,8 +8,10 @@
 #include "protocol/CampaignRecords.h"
 #include "state/ConsoleState.h"
 #include "views/CampaignGrids.h"
+#include "views/FigureTexts.h"
 #include "views/ViewFormats.h"
 
+#include <bit>
 #include <functional>
 
 using namespace CampaignGrids;
@@ -351,28 +353,52 @@ void CampaignUpdates::UpdateProjectStats(const QStringList& list)
 void CampaignUpdates::writeStatistics(const clsProject& c)
 {
     const QString key = id(c.ProjectID());
+    FigureTexts& texts = m_state.campaignFigureTexts[c.ProjectID()];
+    // Each cell is a step of its own: a figure that cannot be computed leaves
+    // its cell as it was. A count's text is made only when the cell does not
+    // show it already, a formatted figure's only when the figure changed.
     const auto cell = [](GridModel& grid, int row, int col, auto&& value) {
         step([&] { grid.setText(row, col, value()); });
     };
+    const auto count = [](GridModel& grid, int row, int col, auto&& value) {
+        step([&] { setCountText(grid, row, col, value()); });
+    };
+    const auto figure = [&](GridModel& grid, int row, int col, FigureSlot slot, auto&& value, auto&& format) {
+        step([&] {
+            const auto v = value();
+            grid.setText(row, col, texts.text(slot, v, [&] { return format(v); }));
+        });
+    };
+    const auto fixed1 = [](double v) { return ViewFormat::fixed(v, 1); };
+    const auto percent1 = [](double v) { return ViewFormat::percent(v, 1); };
+    const auto money = [](qint64 raw) { return ViewFormat::currency(Currency::fromRaw(raw)); };
 
     GridModel& g0 = m_state.grdProjects[0];
     if (const int row = findRow(g0, key, IdCol); row > 0) {
         RedrawGuard redraw(g0);
-        cell(g0, row, 3, [&] { return id(c.Outbounds()); });
-        cell(g0, row, 4, [&] { return ViewFormat::fixed(c.OPM(), 1); });
-        cell(g0, row, 5, [&] { return id(c.Connects()); });
-        cell(g0, row, 6, [&] { return ViewFormat::percent(c.ConnectionRate(), 1); });
-        cell(g0, row, 7, [&] { return id(c.InIVR()); });
-        cell(g0, row, 8, [&] { return id(c.WithAgent()); });
-        cell(g0, row, 9, [&] { return id(c.OnHold()); });
-        cell(g0, row, 10, [&] { return id(c.Bridged()); });
-        cell(g0, row, 11, [&] { return id(c.Drops()); });
-        cell(g0, row, 12, [&] { return ViewFormat::percent(c.DropPct(), 1); });
-        cell(g0, row, 13, [&] {
-            return c.EligibleAlt() != 0 ? id(c.Eligible()) + QLatin1Char('/') + id(c.EligibleAlt()) : id(c.Eligible());
+        count(g0, row, 3, [&] { return c.Outbounds(); });
+        figure(g0, row, 4, OpmSlot, [&] { return double(c.OPM()); }, fixed1);
+        count(g0, row, 5, [&] { return c.Connects(); });
+        figure(g0, row, 6, ConnectRateSlot, [&] { return double(c.ConnectionRate()); }, percent1);
+        count(g0, row, 7, [&] { return c.InIVR(); });
+        count(g0, row, 8, [&] { return c.WithAgent(); });
+        count(g0, row, 9, [&] { return c.OnHold(); });
+        count(g0, row, 10, [&] { return c.Bridged(); });
+        count(g0, row, 11, [&] { return c.Drops(); });
+        figure(g0, row, 12, DropPctSlot, [&] { return double(c.DropPct()); }, percent1);
+        step([&] {
+            const qint64 eligible = c.Eligible();
+            const qint64 alt = c.EligibleAlt();
+            g0.setText(row, 13, texts.text(EligibleSlot, eligible, alt, [&] {
+                return alt != 0 ? id(eligible) + QLatin1Char('/') + id(alt) : id(eligible);
+            }));
         });
-        cell(g0, row, 14, [&] {
-            return c.TotalDialRecords() == 0 ? QStringLiteral("-") : ViewFormat::percent(c.Penetration(), 0);
+        step([&] {
+            const bool none = c.TotalDialRecords() == 0;
+            const double penetration = none ? 0.0 : double(c.Penetration());
+            g0.setText(row, 14, texts.text(PenetrationSlot, none, std::bit_cast<qint64>(penetration), [&] {
+                return none ? QStringLiteral("-") : ViewFormat::percent(penetration, 0);
+            }));
         });
         step([&] { showState(g0, row, c.State()); });
     }
@@ -380,19 +406,20 @@ void CampaignUpdates::writeStatistics(const clsProject& c)
     GridModel& g1 = m_state.grdProjects[1];
     if (const int row = findRow(g1, key, IdCol); row > 0) {
         RedrawGuard redraw(g1);
-        cell(g1, row, 3, [&] { return id(c.Inbounds()); });
-        cell(g1, row, 4, [&] { return ViewFormat::fixed(c.IPM(), 1); });
-        cell(g1, row, 5, [&] { return id(c.TotalCalls()); });
-        cell(g1, row, 6, [&] { return id(c.Contacts()); });
-        cell(g1, row, 7, [&] { return ViewFormat::percent(c.ContactRate(), 1); });
-        cell(g1, row, 8, [&] { return id(c.Successes()); });
-        cell(g1, row, 9, [&] { return ViewFormat::percent(c.ConversionRate(), 1); });
-        cell(g1, row, 10, [&] { return ViewFormat::fixed(c.ManHours(), 1); });
-        cell(g1, row, 11, [&] { return ViewFormat::fixed(c.CPH(), 1); });
-        cell(g1, row, 12, [&] { return ViewFormat::fixed(c.SPH(), 1); });
-        cell(g1, row, 13, [&] { return ViewFormat::currency(Currency::fromText(c.Revenue(), "clsProject.Revenue")); });
-        cell(g1, row, 14, [&] { return ViewFormat::currency(c.AvgRevenue()); });
-        cell(g1, row, 15, [&] { return ViewFormat::currency(c.RPH()); });
+        count(g1, row, 3, [&] { return c.Inbounds(); });
+        figure(g1, row, 4, IpmSlot, [&] { return double(c.IPM()); }, fixed1);
+        count(g1, row, 5, [&] { return c.TotalCalls(); });
+        count(g1, row, 6, [&] { return c.Contacts(); });
+        figure(g1, row, 7, ContactRateSlot, [&] { return double(c.ContactRate()); }, percent1);
+        count(g1, row, 8, [&] { return c.Successes(); });
+        figure(g1, row, 9, ConversionRateSlot, [&] { return double(c.ConversionRate()); }, percent1);
+        figure(g1, row, 10, ManHoursSlot, [&] { return double(c.ManHours()); }, fixed1);
+        figure(g1, row, 11, CphSlot, [&] { return double(c.CPH()); }, fixed1);
+        figure(g1, row, 12, SphSlot, [&] { return double(c.SPH()); }, fixed1);
+        figure(g1, row, 13, RevenueSlot, [&] { return Currency::fromText(c.Revenue(), "clsProject.Revenue").raw(); },
+               money);
+        figure(g1, row, 14, AvgRevenueSlot, [&] { return c.AvgRevenue().raw(); }, money);
+        figure(g1, row, 15, RphSlot, [&] { return c.RPH().raw(); }, money);
         cell(g1, row, 16, [&] { return c.Quota(); });
         cell(g1, row, 17, [&] { return c.QuotaAchieved(); });
         cell(g1, row, 18, [&] { return c.QuotaGoalPct(); });
@@ -402,7 +429,7 @@ void CampaignUpdates::writeStatistics(const clsProject& c)
     {
         RedrawGuard redraw(g2);
         for (int row = findRow(g2, key, IdCol); row > 0; row = findRow(g2, key, IdCol, row + 1))
-            cell(g2, row, 3, [&] { return id(qint64(c.InQueue()) + c.InLinkQueue()); });
+            count(g2, row, 3, [&] { return qint64(c.InQueue()) + c.InLinkQueue(); });
     }
 
     if (m_state.settings.is564Server) {
@@ -410,19 +437,21 @@ void CampaignUpdates::writeStatistics(const clsProject& c)
         GridModel& g3 = m_state.grdProjects[3];
         RedrawGuard redraw(g3);
         const QString na = QStringLiteral("N/A");
+        const auto minSec = [](qint64 v) { return FormatMinSec(v); };
         for (int row = findRow(g3, key, IdCol); row > 0; row = findRow(g3, key, IdCol, row + 1)) {
             if (g3.text(row, AcdMarkCol) != QLatin1String("P"))
                 continue;
             cell(g3, row, 4, [&] { return na; });
-            cell(g3, row, 6, [&] { return id(c.InQueue()); });
-            cell(g3, row, 7, [&] { return FormatMinSec(c.AvgQueue()); });
-            cell(g3, row, 8, [&] { return FormatMinSec(c.MaxQueue()); });
+            count(g3, row, 6, [&] { return c.InQueue(); });
+            figure(g3, row, 7, AvgQueueSlot, [&] { return qint64(c.AvgQueue()); }, minSec);
+            figure(g3, row, 8, MaxQueueSlot, [&] { return qint64(c.MaxQueue()); }, minSec);
             cell(g3, row, 9, [&] { return na; });
-            cell(g3, row, 10, [&] { return id(c.ServiceLevel()); });
+            count(g3, row, 10, [&] { return c.ServiceLevel(); });
             for (int col = 12; col <= 18; ++col)
                 cell(g3, row, col, [&] { return na; });
-            cell(g3, row, 19, [&] { return id(c.Abandons()); });
-            cell(g3, row, 20, [&] { return ViewFormat::percent(c.AbandonedPct(), 0); });
+            count(g3, row, 19, [&] { return c.Abandons(); });
+            figure(g3, row, 20, AbandonedPctSlot, [&] { return double(c.AbandonedPct()); },
+                   [](double v) { return ViewFormat::percent(v, 0); });
             cell(g3, row, 21, [&] { return na; });
         }
     }

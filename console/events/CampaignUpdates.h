@@ -21,6 +21,15 @@ class CampaignUpdates
 public:
     explicit CampaignUpdates(ConsoleState& state) : m_state(state) {}
 
+    // The slots of a campaign's figure texts (ConsoleState::campaignFigureTexts):
+    // the figures of the campaign grids formatted in the locale, and the dial
+    // table's last import.
+    enum FigureSlot {
+        OpmSlot, ConnectRateSlot, DropPctSlot, EligibleSlot, PenetrationSlot, IpmSlot, ContactRateSlot,
+        ConversionRateSlot, ManHoursSlot, CphSlot, SphSlot, RevenueSlot, AvgRevenueSlot, RphSlot, AvgQueueSlot,
+        MaxQueueSlot, AbandonedPctSlot, LastImportedSlot
+    };
+
     // Whether a campaign may be shown: false when it is not in mobjProjects or
     // not Active; true in the security modes None and View Only; in the
     // Authenticate mode true unless FilterAuthenticateCampaign is on, and then

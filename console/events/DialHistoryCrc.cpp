@@ -13,6 +13,7 @@
 #include "protocol/StatisticsRecords.h"
 #include "state/ConsoleState.h"
 #include "views/DefaultWidths.h"
+#include "views/FigureTexts.h"
 #include "views/GridModel.h"
 #include "views/ViewFormats.h"
 
@@ -325,10 +326,16 @@ void DialHistoryCrc::UpdateDialGrid(qint32 campaignID, const QString& dialText)
         };
         grid.setText(row, keyColumn(grid, 6500), p.ProjectName());
         for (const auto& [key, value] : counts)
-            grid.setText(row, keyColumn(grid, key), num(value));
+            setCountText(grid, row, keyColumn(grid, key), value);
         const QDateTime imported = p.LastImported();
-        const bool neverImported = imported == QDateTime(QDate(2000, 1, 1), QTime(0, 0));
-        grid.setText(row, keyColumn(grid, 6508), neverImported ? QString() : ViewFormat::generalDate(imported));
+        static const QDateTime never(QDate(2000, 1, 1), QTime(0, 0));
+        const bool neverImported = imported == never;
+        // The date's text is made again only when the date changed.
+        const QString& importedText = m_state.campaignFigureTexts[campaignID].text(
+            CampaignUpdates::LastImportedSlot, imported.date().toJulianDay(),
+            neverImported ? -1 : imported.time().msecsSinceStartOfDay(),
+            [&] { return neverImported ? QString() : ViewFormat::generalDate(imported); });
+        grid.setText(row, keyColumn(grid, 6508), importedText);
         grid.setRowHidden(row, m_state.hideZeroCallRecords && p.TotalDialRecords() == 0);
     } catch (...) {
         m_state.AddSysMsg(QStringLiteral("Error: [frmControl][UpdateDialGrid]")

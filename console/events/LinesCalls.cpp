@@ -273,7 +273,13 @@ std::optional<qint64> LinesCalls::CallElapsedSeconds(const QString& start, const
     const QString t = start.trimmed();
     if (t.isEmpty() || !now.isValid())
         return std::nullopt;
-    for (const QString& format : {QStringLiteral("H:mm:ss"), QStringLiteral("h:mm:ss AP"), QStringLiteral("H:mm")}) {
+    // A text with a "-" is a date (the server's usual "yyyy-MM-ddTHH:mm:ss"),
+    // never one of the times of day: the time readers are not tried on it.
+    static const QString timeFormats[] = {QStringLiteral("H:mm:ss"), QStringLiteral("h:mm:ss AP"),
+                                          QStringLiteral("H:mm")};
+    for (const QString& format : timeFormats) {
+        if (t.contains(u'-'))
+            break;
         const QTime time = QTime::fromString(t, format);
         if (!time.isValid())
             continue;

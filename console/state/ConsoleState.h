@@ -13,6 +13,7 @@
 #include "state/TrendHistory.h"
 #include "state/clsWarnings.h"
 #include "views/AgentGridModel.h"
+#include "views/FigureTexts.h"
 #include "views/GridModel.h"
 #include "views/ListModel.h"
 #include "views/LogList.h"
@@ -134,6 +135,9 @@ public:
     AgentGridModel grdInactiveAgents;           // bound to mobjInactiveAgents
     QStringList campaignCrcNames;               // CRC columns seen so far, in column order
     QStringList agentCrcNames;
+    // The texts of each campaign's figures in the campaign and dial grids, by
+    // campaign ID: the statistics updaters format a figure only when it changed.
+    QHash<qint32, FigureTexts> campaignFigureTexts;
 
     // Hide-zero options (menu items); all on at start.
     bool hideZeroHistory = true;

@@ -15,26 +15,41 @@ namespace {
 // The default locale without group separators, made again only when the
 // default locale changes (the language): the grids format thousands of
 // figures a second, and setting the options copies the locale's data.
-const QLocale& plainLocale()
+struct LocaleCache
 {
-    struct Cache
-    {
-        QLocale base = QLocale::c();
-        QLocale plain = QLocale::c();
-        bool known = false;
-    };
-    thread_local Cache cache;
+    QLocale base = QLocale::c();
+    QLocale plain = QLocale::c();
+    int languageBase = 0;
+    int generation = 0;
+    bool known = false;
+};
+
+const LocaleCache& localeCache()
+{
+    thread_local LocaleCache cache;
     const QLocale current;
-    if (!cache.known || current != cache.base) {
+    if (!cache.known || current != cache.base || Texts::languageBase() != cache.languageBase) {
         cache.base = current;
         cache.plain = current;
         cache.plain.setNumberOptions(current.numberOptions() | QLocale::OmitGroupSeparator);
+        cache.languageBase = Texts::languageBase();
+        ++cache.generation;
         cache.known = true;
     }
-    return cache.plain;
+    return cache;
+}
+
+const QLocale& plainLocale()
+{
+    return localeCache().plain;
 }
 
 }  // namespace
+
+int generation()
+{
+    return localeCache().generation;
+}
 
 QString fixed(double value, int decimals)
 {

@@ -12,6 +12,11 @@ class Currency;
 // locale's currency format (negative amounts as the locale writes them).
 namespace ViewFormat {
 
+// A number that changes whenever what these texts depend on changes (the
+// default locale, the language of the texts): a text made in one generation
+// is the same text in every later call of the same generation.
+int generation();
+
 // A value with `decimals` digits after the separator ("0": 0, "0.0": 1).
 QString fixed(double value, int decimals);
 // A fraction as a percentage with `decimals` digits ("0%": 0, "0.0%": 1).

@@ -104,6 +104,38 @@ TEST_F(LocalZone, PlainServerTimesReadAsTheIsoReaderReadsThem)
         EXPECT_THROW(ServerDate::parse(QString::fromLatin1(text)), ConsoleError) << text;
 }
 
+// A text read again is the same local time, whatever was read between, and
+// the same text read after the zone changed is that zone's reading.
+TEST_F(LocalZone, PlainServerTimesReadAgainFollowTheZone)
+{
+    ASSERT_TRUE(QFileInfo(NewYork).isFile()) << "tzdata is missing";
+    qputenv("TZ", "UTC");
+    tzset();
+    const QString gap = QStringLiteral("2024-03-10T02:30:00");  // no such time in New York
+    const QDateTime inUtc = ServerDate::parse(gap);
+    ASSERT_TRUE(inUtc.isValid());
+    EXPECT_EQ(inUtc.offsetFromUtc(), 0);
+    Clock::pinLocalZone(NewYork);  // TZ is set: left alone
+    qunsetenv("TZ");
+    Clock::pinLocalZone(NewYork);
+    EXPECT_THROW(ServerDate::parse(gap), ConsoleError);
+    const QString summer = QStringLiteral("2024-07-01T12:00:00");
+    EXPECT_EQ(ServerDate::parse(summer).offsetFromUtc(), -4 * 3600);
+
+    // Many texts, then each again.
+    QStringList texts;
+    for (int minute = 0; minute < 300; ++minute)
+        texts << QDateTime(QDate(2024, 7, 1), QTime(0, 0)).addSecs(minute * 61).toString(Qt::ISODate);
+    QList<QDateTime> first;
+    for (const QString& t : texts)
+        first << ServerDate::parse(t);
+    for (qsizetype i = texts.size() - 1; i >= 0; --i) {
+        const QDateTime again = ServerDate::parse(texts[i]);
+        EXPECT_EQ(again, first[i]) << texts[i].toStdString();
+        EXPECT_EQ(again.toString(Qt::ISODate), texts[i]);
+    }
+}
+
 // The clock's now: a local time in whole seconds, the one the system gives
 // with its milliseconds dropped.
 TEST_F(LocalZone, NowIsTheLocalTimeInWholeSeconds)

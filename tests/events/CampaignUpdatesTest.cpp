@@ -225,6 +225,38 @@ TEST_F(CampaignUpdatesTest, RevenueThatIsNoNumberLeavesItsCellsAndTheRestIsWritt
     EXPECT_EQ(cell(0, 10, 3), "9");
 }
 
+// The same figures told again: every cell still shows their text, made in
+// the locale of the moment, whatever was written to it in between.
+TEST_F(CampaignUpdatesTest, FiguresToldAgainFollowTheLocaleAndMendTheirCells)
+{
+    addCampaign(10, QStringLiteral("Sales"), 4);
+    updates().ShowProjects();
+    const QStringList figures = stats(10, {{4, "2.25"}, {21, "8"}, {3, "3"}, {20, "1234.5"}, {14, "2"}});
+    updates().UpdateProjectStats(figures);
+    ASSERT_EQ(cell(0, 10, 4), "2.3");
+    ASSERT_EQ(cell(1, 10, 13), "$1,234.50");
+
+    GridModel& g0 = state->grdProjects[0];
+    const int row = g0.findRow(QStringLiteral("10"), IdCol, 1);
+    g0.setText(row, 3, QStringLiteral("stale"));
+    g0.setText(row, 4, QStringLiteral("stale"));
+    updates().UpdateProjectStats(figures);
+    EXPECT_EQ(cell(0, 10, 3), "8");
+    EXPECT_EQ(cell(0, 10, 4), "2.3");
+
+    const QLocale old;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    updates().UpdateProjectStats(figures);
+    EXPECT_EQ(cell(0, 10, 4), "2,3");
+    EXPECT_EQ(cell(0, 10, 6), "37,5%");
+    EXPECT_EQ(cell(1, 10, 10), "2,0");
+    EXPECT_EQ(cell(1, 10, 13), QLocale().toCurrencyString(1234.5));
+    QLocale::setDefault(old);
+    updates().UpdateProjectStats(figures);
+    EXPECT_EQ(cell(0, 10, 4), "2.3");
+    EXPECT_EQ(cell(1, 10, 13), "$1,234.50");
+}
+
 TEST_F(CampaignUpdatesTest, QueueFiguresOnlyWith564ServerAndOnlyOnTheCampaignRow)
 {
     clsProject& campaign = addCampaign(10, QStringLiteral("Care"), 4);
