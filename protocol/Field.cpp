@@ -28,9 +28,13 @@ void Field::readPiece(const QString& owner, QStringView part, QChar separator, q
         m_length = -1;
         return;
     }
-    qsizetype end = part.indexOf(separator, from);
-    if (end < 0)
-        end = part.size();
+    // A plain loop: the pieces are a few characters long, where the general
+    // search costs more to start than to run.
+    const char16_t* const chars = part.utf16();
+    const char16_t sep = separator.unicode();
+    qsizetype end = from;
+    while (end < part.size() && chars[end] != sep)
+        ++end;
     if (count == 1 && part.size() == owner.size()) {
         m_text = owner;
         m_owner = QString();

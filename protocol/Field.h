@@ -182,7 +182,9 @@ template <Record R>
 R readPacked(const QString& owner, QStringView part, QChar separator)
 {
     R record;
-    const qsizetype count = part.count(separator) + 1;
+    qsizetype count = 1;
+    for (const QChar c : part)
+        count += c == separator;
     qsizetype index = 0;
     qsizetype from = 0;
     std::apply([&](auto&... f) { (f.readPiece(owner, part, separator, from, index++, count), ...); },

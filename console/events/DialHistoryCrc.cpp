@@ -530,8 +530,9 @@ void DialHistoryCrc::UpdateCRCGrid(const QStringList& fields)
 
 void DialHistoryCrc::UpdateAgentCRCGrid(const QStringList& fields)
 {
-    trace(QStringLiteral("Begin [frmControl][UpdateAgentCRCGrid](") + fields.value(0) + QLatin1Char(',')
-          + fields.value(1) + QLatin1Char(',') + fields.value(2) + QLatin1Char(')'));
+    if (Trace::instance().isOn())
+        trace(QStringLiteral("Begin [frmControl][UpdateAgentCRCGrid](") + fields.value(0) + QLatin1Char(',')
+              + fields.value(1) + QLatin1Char(',') + fields.value(2) + QLatin1Char(')'));
     if (m_agentCrcRunning)
         return;
     m_agentCrcRunning = true;

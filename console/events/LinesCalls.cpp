@@ -219,8 +219,9 @@ void LinesCalls::colorCallRow(GridModel& grid, int row)
 
 void LinesCalls::AddToCallGrid(qint32 callID, const QString& callText, qint16 line)
 {
-    trace(QStringLiteral("[frmControl][AddToCallGrid](") + num(callID) + QLatin1Char(',') + callText
-          + QLatin1Char(',') + num(line) + QLatin1Char(')'));
+    if (Trace::instance().isOn())
+        trace(QStringLiteral("[frmControl][AddToCallGrid](") + num(callID) + QLatin1Char(',') + callText
+              + QLatin1Char(',') + num(line) + QLatin1Char(')'));
     const auto parts = protocol::decode<protocol::CallText>(callText);
     const QString start = Fields::text(parts.CallStart);
     const std::optional<qint64> elapsed = CallElapsedSeconds(start, m_state.clock().serverNow());
@@ -317,8 +318,9 @@ void LinesCalls::UpdateCallElapsed(const QDateTime& now)
 
 void LinesCalls::RemoveFromCallGrid(qint32 callID, qint16 line)
 {
-    trace(QStringLiteral("[frmControl][RemoveFromCallGrid](") + num(callID) + QLatin1Char(',') + num(line)
-          + QLatin1Char(')'));
+    if (Trace::instance().isOn())
+        trace(QStringLiteral("[frmControl][RemoveFromCallGrid](") + num(callID) + QLatin1Char(',') + num(line)
+              + QLatin1Char(')'));
     GridModel& grid = m_state.grdActiveCalls[size_t(callGridIndex(callID))];
     if (grid.Rows() <= 1)
         return;

@@ -396,15 +396,19 @@ QString GridModel::rowText(int row) const
 void GridModel::setRowText(int row, const QString& tabText)
 {
     checkRow(row);
-    const QStringList parts = tabText.split(u'\t');
+    // The parts seen in place: a text is made only for a cell that changes.
+    const QList<QStringView> parts = QStringView(tabText).split(u'\t');
     Row& r = m_rows[size_t(row)];
     auto& cells = r.cells;
     for (int c = 0; c < Cols(); ++c) {
         QString& t = cells[size_t(c)].text;
-        const QString next = c < parts.size() ? parts[c] : QString();
-        if (indexed(c) && t != next)
+        const QStringView part = c < parts.size() ? parts[c] : QStringView();
+        if (t == part)
+            continue;
+        QString next = part.toString();
+        if (indexed(c))
             indexText(c, t, next, r.id);
-        t = next;
+        t = std::move(next);
     }
     touchedRow(row);
 }
