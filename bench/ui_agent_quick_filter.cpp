@@ -3,8 +3,10 @@
 // shown state of every row the view reads), through an agent grid of 1400 x
 // 900 pixels that hides and shows its rows, and with the repaint of the rows
 // then in sight (the grid's own painting, as every refresh tick paints it). The needle alternates between a text and that text one letter
-// longer, as typing and backspacing do. Beside it, the totals row of the same
-// grid. Each figure is printed beside the 16 ms of one frame.
+// longer, as typing and backspacing do; then the same with the totals row
+// shown, as the main window keeps it. Beside it, the totals row of the same
+// grid worked out whole and kept. Each figure is printed beside the 16 ms of
+// one frame.
 #include "common/TimesReporter.h"
 #include "base/Clock.h"
 #include "base/Texts.h"
@@ -135,6 +137,48 @@ void totals(benchmark::State& bench)
         benchmark::DoNotOptimize(GridTotals::ofAgents(c.grid));
 }
 
+// The keystroke with the repaint and the totals row shown, as the main
+// window keeps it (GridTotals::AgentTotals, asked once the rows changed).
+void keystrokeWithTotals(benchmark::State& bench, const char* needle)
+{
+    Centre& c = centre();
+    GridView& v = view();
+    auto kept = std::make_shared<GridTotals::AgentTotals>(c.grid);
+    v.setTotalsSource([kept] { return kept->texts(); });
+    v.setTotalsShown(true);
+    QApplication::processEvents();
+    const QString shorter = QString::fromLatin1(needle);
+    const QString longer = shorter + QLatin1Char('s');
+    bool odd = false;
+    for (auto _ : bench) {
+        c.grid.setQuickFilter((odd = !odd) ? longer : shorter);
+        benchmark::DoNotOptimize(c.grid.shownAgentCount());
+        QApplication::processEvents();
+        v.viewport()->repaint();
+        v.frozenView()->viewport()->repaint();
+    }
+    v.setTotalsShown(false);
+    v.setTotalsSource({});
+    c.grid.setQuickFilter({});
+    QApplication::processEvents();
+}
+
+// The kept totals row asked again after a keystroke.
+void keptTotals(benchmark::State& bench)
+{
+    Centre& c = centre();
+    GridTotals::AgentTotals kept(c.grid);
+    benchmark::DoNotOptimize(kept.texts());
+    bool odd = false;
+    for (auto _ : bench) {
+        bench.PauseTiming();
+        c.grid.setQuickFilter(QString::fromLatin1((odd = !odd) ? "ready" : "readys"));
+        bench.ResumeTiming();
+        benchmark::DoNotOptimize(kept.texts());
+    }
+    c.grid.setQuickFilter({});
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -162,7 +206,12 @@ int main(int argc, char** argv)
         names.push_back(std::string("QuickFilter/rows+repaint/") + n);
         benchmark::RegisterBenchmark(names.back().c_str(), keystrokeView, n, true)->Unit(benchmark::kMillisecond)->MinTime(0.5)->UseRealTime();
     }
+    for (const char* n : needles) {
+        names.push_back(std::string("QuickFilter/rows+repaint+totals/") + n);
+        benchmark::RegisterBenchmark(names.back().c_str(), keystrokeWithTotals, n)->Unit(benchmark::kMillisecond)->MinTime(0.5)->UseRealTime();
+    }
     benchmark::RegisterBenchmark("Totals/agents", totals)->Unit(benchmark::kMillisecond)->MinTime(0.5)->UseRealTime();
+    benchmark::RegisterBenchmark("Totals/agents-kept", keptTotals)->Unit(benchmark::kMillisecond)->MinTime(0.5);
     benchmark::Initialize(&argc, argv);
     TimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -177,7 +226,10 @@ int main(int argc, char** argv)
         std::printf("  %-36s %8.2f ms  %s\n", name.c_str(), ms, ms < kFrameMs ? "within a frame" : "OVER A FRAME");
     }
     if (const auto it = reporter.cpu.find("Totals/agents"); it != reporter.cpu.end())
-        std::printf("  %-36s %8.2f ms  (the totals row, asked once the rows changed)\n", "Totals/agents", it->second * 1e3);
+        std::printf("  %-36s %8.2f ms  (the totals row worked out whole)\n", "Totals/agents", it->second * 1e3);
+    if (const auto it = reporter.cpu.find("Totals/agents-kept"); it != reporter.cpu.end())
+        std::printf("  %-36s %8.2f ms  (the same kept, asked once a keystroke changed the rows)\n", "Totals/agents-kept",
+                    it->second * 1e3);
     benchmark::Shutdown();
     // The view goes before the application object.
     g_view.reset();

@@ -631,8 +631,11 @@ void frmControl::buildGridExtras()
     // their totals row is there for the View menu to show.
     m_activeAgents->setFrozenFirstColumn(true);
     m_inactiveAgents->setFrozenFirstColumn(true);
-    m_activeAgents->setTotalsSource([&s] { return GridTotals::ofAgents(s.grdActiveAgents); });
-    m_inactiveAgents->setTotalsSource([&s] { return GridTotals::ofAgents(s.grdInactiveAgents); });
+    // The agents' figures are kept from one totals row to the next.
+    for (auto [view, grid] : {std::pair{m_activeAgents, &s.grdActiveAgents}, std::pair{m_inactiveAgents, &s.grdInactiveAgents}}) {
+        auto totals = std::make_shared<GridTotals::AgentTotals>(*grid);
+        view->setTotalsSource([totals] { return totals->texts(); });
+    }
     for (int index = 0; index < 4; ++index) {
         GridView* grid = m_projects[size_t(index)];
         grid->setFrozenFirstColumn(true);

@@ -8,6 +8,7 @@
 #include "base/TextHelpers.h"
 #include "base/Texts.h"
 #include "model/clsAgent.h"
+#include "model/clsProjectSession.h"
 
 #include <QLocale>
 
@@ -266,6 +267,193 @@ QStringList ofAgents(const AgentGridModel& grid)
         return AgentFields::cellValue(fields[size_t(col)], *agent, agent->ParentSessions().MasterParentSession());
     };
     return computeValues(columns, countedRows(grid), value, text(TotalLabelText));
+}
+
+bool AgentTotals::layOut()
+{
+    std::vector<Column> columns = agentColumns(m_grid);
+    std::vector<int> fields(size_t(m_grid.Cols()));
+    for (int col = 0; col < m_grid.Cols(); ++col) {
+        if (m_grid.colHidden(col) || m_grid.colWidth(col) == 0)
+            columns[size_t(col)].aggregate = Aggregate::Blank;
+        fields[size_t(col)] = m_grid.fieldAt(col);
+    }
+    const auto same = [](const Column& a, const Column& b) {
+        return a.aggregate == b.aggregate && a.format == b.format && a.weight == b.weight;
+    };
+    if (fields == m_fields && std::equal(columns.begin(), columns.end(), m_columns.begin(), m_columns.end(), same))
+        return false;
+    m_columns = std::move(columns);
+    m_fields = std::move(fields);
+    const int cols = int(m_columns.size());
+    std::vector<char> kept(size_t(cols), 0);
+    for (int col = 0; col < cols; ++col) {
+        const Column& c = m_columns[size_t(col)];
+        if (c.aggregate == Aggregate::Sum || c.aggregate == Aggregate::Max || c.aggregate == Aggregate::Average)
+            kept[size_t(col)] = 1;
+        if (c.aggregate == Aggregate::Average && c.weight >= 0 && c.weight < cols)
+            kept[size_t(c.weight)] = 1;
+    }
+    m_keptAt.assign(size_t(cols), -1);
+    m_keptCols.clear();
+    m_clockCols.clear();
+    for (int col = 0; col < cols; ++col) {
+        if (!kept[size_t(col)])
+            continue;
+        m_keptAt[size_t(col)] = int(m_keptCols.size());
+        m_keptCols.push_back(col);
+        if (m_fields[size_t(col)] == AgentFields::TimeInStatus)
+            m_clockCols.push_back(col);
+    }
+    m_agents.clear();
+    m_values.clear();
+    m_has.clear();
+    m_free.clear();
+    return true;
+}
+
+void AgentTotals::read(const clsAgent& agent, size_t at, bool clockOnly)
+{
+    const clsProjectSession& session = agent.ParentSessions().MasterParentSession();
+    const size_t width = m_keptCols.size();
+    const auto readColumn = [&](int col) {
+        const std::optional<double> v = AgentFields::cellValue(m_fields[size_t(col)], agent, session);
+        const size_t i = at * width + size_t(m_keptAt[size_t(col)]);
+        m_values[i] = v.value_or(0.0);
+        m_has[i] = v.has_value();
+    };
+    if (clockOnly) {
+        for (int col : m_clockCols)
+            readColumn(col);
+    } else {
+        for (int col : m_keptCols)
+            readColumn(col);
+    }
+}
+
+void AgentTotals::dropAgentsGone()
+{
+    // The agents of the grid's rows stay (shown or not); the figures of
+    // agents no longer in it are dropped, their places used again.
+    for (int row = AgentGridModel::FirstAgentRow; row < m_grid.Rows(); ++row) {
+        if (const clsAgent* agent = m_grid.agentAt(row)) {
+            if (const auto found = m_agents.find(agent); found != m_agents.end())
+                found->second.seen = m_pass;
+        }
+    }
+    for (auto it = m_agents.begin(); it != m_agents.end();) {
+        if (it->second.seen != m_pass) {
+            m_free.push_back(it->second.at);
+            it = m_agents.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+QStringList AgentTotals::texts()
+{
+    if (m_grid.Cols() == 0) {
+        m_columns.clear();
+        m_fields.clear();
+        m_agents.clear();
+        return {};
+    }
+    layOut();
+    ++m_pass;
+    const size_t width = m_keptCols.size();
+    m_rows.clear();
+    for (int row = AgentGridModel::FirstAgentRow; row < m_grid.Rows(); ++row) {
+        if (!m_grid.rowShown(row))
+            continue;
+        const clsAgent* agent = m_grid.agentAt(row);
+        if (!agent)
+            continue;  // a row without an agent gives no figures
+        const clsProjectSession& session = agent->ParentSessions().MasterParentSession();
+        const Stamp stamp{&session, agent->Revision(), session.Revision(), session.Goal().Revision()};
+        auto [it, added] = m_agents.try_emplace(agent);
+        Kept& kept = it->second;
+        if (added) {
+            if (!m_free.empty()) {
+                kept.at = m_free.back();
+                m_free.pop_back();
+            } else {
+                kept.at = m_values.size() / qMax<size_t>(width, 1);
+                m_values.resize(m_values.size() + qMax<size_t>(width, 1));
+                m_has.resize(m_has.size() + qMax<size_t>(width, 1));
+            }
+        }
+        const bool fresh = added || !(kept.stamp == stamp);
+        kept.stamp = stamp;
+        kept.seen = m_pass;
+        if (width > 0 && (fresh || !m_clockCols.empty()))
+            read(*agent, kept.at, !fresh);
+        m_rows.push_back(kept.at);
+    }
+    if (m_agents.size() > size_t(m_grid.agentCount()) + 1024 || m_agents.size() > 2 * size_t(m_grid.agentCount()) + 64)
+        dropAgentsGone();
+
+    // Added up as computeValues() adds up, the same operations in the same
+    // order: the same figures to the last bit.
+    const double* values = m_values.data();
+    const char* has = m_has.data();
+    const int cols = int(m_columns.size());
+    QStringList out;
+    out.reserve(cols);
+    for (int col = 0; col < cols; ++col) {
+        const Column& c = m_columns[size_t(col)];
+        const size_t k = m_keptAt[size_t(col)] < 0 ? 0 : size_t(m_keptAt[size_t(col)]);
+        switch (c.aggregate) {
+        case Aggregate::Blank:
+            out << QString();
+            break;
+        case Aggregate::Label:
+            out << text(TotalLabelText);
+            break;
+        case Aggregate::Sum: {
+            double total = 0;
+            for (size_t at : m_rows) {
+                const size_t i = at * width + k;
+                total += has[i] ? values[i] : 0.0;
+            }
+            out << format(total, c.format);
+            break;
+        }
+        case Aggregate::Max: {
+            std::optional<double> most;
+            for (size_t at : m_rows) {
+                const size_t i = at * width + k;
+                if (has[i] && (!most || values[i] > *most))
+                    most = values[i];
+            }
+            out << format(most.value_or(0.0), c.format);
+            break;
+        }
+        case Aggregate::Average: {
+            const bool weighed = c.weight >= 0;
+            const bool weightKept = weighed && c.weight < cols;
+            const size_t wk = weightKept ? size_t(m_keptAt[size_t(c.weight)]) : 0;
+            double weighted = 0, weights = 0;
+            for (size_t at : m_rows) {
+                const size_t i = at * width + k;
+                if (!has[i])
+                    continue;
+                double w = 1;
+                if (weighed) {
+                    const size_t j = at * width + wk;
+                    w = weightKept ? (has[j] ? values[j] : 0.0) : 0.0;
+                }
+                if (w <= 0)
+                    continue;
+                weighted += values[i] * w;
+                weights += w;
+            }
+            out << format(weights > 0 ? weighted / weights : 0.0, c.format);
+            break;
+        }
+        }
+    }
+    return out;
 }
 
 QStringList ofCampaigns(const GridModel& grid, int index)

@@ -5,10 +5,12 @@
 
 #include <functional>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 class AgentGridModel;
 class GridModel;
+class clsAgent;
 
 // The totals row some grids can show below their rows (the agent grids and
 // the campaign grids 0 to 2): one text per column, computed from the rows the
@@ -65,5 +67,55 @@ std::vector<int> countedRows(const GridModel& grid);
 // hides stays blank.
 QStringList ofAgents(const AgentGridModel& grid);
 QStringList ofCampaigns(const GridModel& grid, int index);
+
+// The totals row of an agent grid kept from one asking to the next: each
+// agent's figures are read once and kept with the write stamps of the agent,
+// its master session and that session's goals, and read again only when one
+// of those was written since (the time in status, which follows the clock,
+// at every asking). The totals are then added up over the kept figures in
+// the grid's row order, as ofAgents() adds them up over the agents' own, so
+// that both give the same texts; a keystroke in the quick filter or a tick
+// that changed a few agents costs the additions, not the reading of every
+// cell. The grid must outlive it.
+class AgentTotals
+{
+public:
+    explicit AgentTotals(const AgentGridModel& grid) : m_grid(grid) {}
+
+    // The totals row as ofAgents() gives it now.
+    QStringList texts();
+
+private:
+    struct Stamp
+    {
+        const void* session = nullptr;
+        quint64 agent = 0, sessionWrite = 0, goal = 0;
+        bool operator==(const Stamp&) const = default;
+    };
+    struct Kept
+    {
+        Stamp stamp;
+        size_t at = 0;  // of its figures in m_values / m_has
+        quint32 seen = 0;
+    };
+    // Lays out what is kept for the grid's columns as they are now; false
+    // when that is what was kept already.
+    bool layOut();
+    void read(const clsAgent& agent, size_t at, bool clockOnly);
+    void dropAgentsGone();
+
+    const AgentGridModel& m_grid;
+    std::vector<Column> m_columns;  // as ofAgents() totals them
+    std::vector<int> m_fields;      // the field of each column
+    std::vector<int> m_keptAt;      // each column's place among the kept figures, or -1
+    std::vector<int> m_keptCols;    // the columns kept (aggregated or weighing one)
+    std::vector<int> m_clockCols;   // kept columns that follow the clock
+    std::unordered_map<const clsAgent*, Kept> m_agents;
+    std::vector<double> m_values;   // per agent, one per kept column
+    std::vector<char> m_has;
+    std::vector<size_t> m_free;     // places of agents gone
+    std::vector<size_t> m_rows;     // the shown rows' places, in row order
+    quint32 m_pass = 0;
+};
 
 }  // namespace GridTotals

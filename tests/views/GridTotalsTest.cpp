@@ -1,3 +1,4 @@
+#include "base/Clock.h"
 #include "base/Texts.h"
 #include "model/clsAgents.h"
 #include "views/AgentFields.h"
@@ -9,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <random>
 
 using namespace GridTotals;
 
@@ -240,4 +243,104 @@ TEST(ViewFormat, FiguresFollowTheDefaultLocale)
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     EXPECT_EQ(ViewFormat::fixed(12345.5, 1), QStringLiteral("12345.5"));
     QLocale::setDefault(old);
+}
+
+// The totals row kept from one asking to the next gives, after any run of
+// changes, the texts a whole recomputation gives: figures written (with and
+// without the grid told), agents hidden, filtered, removed, added and
+// re-sorted, columns hidden and moved, the clock moving the times in status.
+TEST(AgentGridTotals, KeptTotalsMatchAWholeRecomputationThroughARandomRun)
+{
+    Texts::setLanguageBase(Texts::EnglishBase);
+    Clock clock;
+    clock.setFixedLocalNow(QDateTime(QDate(2026, 12, 14), QTime(10, 0)));
+    std::mt19937 rng(36u);
+    const auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+    const char* names[] = {"Ames", "Baker", "Cole", "Diaz", "Evans", "Ford"};
+    qint32 nextId = 1;
+    const auto writeFigures = [&](clsAgent& a) {
+        clsProjectSession& s = a.ParentSessions().MasterParentSession();
+        s.setNumCalls(qint16(pick(90)));
+        s.setNumContacts(qint16(pick(40)));
+        s.setNumSuccess(qint16(pick(10)));
+        s.setNumPV(qint16(pick(5)));
+        s.setAvgTalk(float(pick(6000)) / 7.0f);
+        s.setAvgPreview(float(pick(300)) / 3.0f);
+        s.setContactRate(float(pick(1000)) / 997.0f);
+        s.setConvRate(float(pick(1000)) / 991.0f);
+        s.setManHours(float(pick(90)) / 10.0f);
+        s.setCallsPH(float(pick(400)) / 9.0f);
+        s.setTalkTime(float(pick(90000)) / 11.0f);
+        s.setRevenue(Currency::fromDouble(double(pick(1000000)) / 100.0));
+        a.setStatusStart(clock.serverNow().addSecs(-pick(7200)));
+    };
+    const auto newAgent = [&] {
+        auto a = std::make_unique<clsAgent>(clock);
+        a->setAgentID(nextId++);
+        a->setLastName(QString::fromLatin1(names[pick(6)]) + QString::number(pick(30)));
+        a->setFirstName(QStringLiteral("Pat"));
+        writeFigures(*a);
+        return a;
+    };
+    clsAgents agents(clock);
+    for (int i = 0; i < 60; ++i)
+        agents.Add(newAgent());
+    AgentGridModel grid;
+    grid.bind(&agents);
+    AgentTotals kept(grid);
+    const char* filters[] = {"", "a", "ba", "pat", "zz", "1", "co"};
+    const int fields[] = {10, 11, 22, 27, 29, 31, 32, 34, 44, 52, AgentFields::TimeInStatus};
+    for (int step = 0; step < 400; ++step) {
+        const int op = pick(10);
+        const qint32 someId = agents.Count() > 0 ? agents.At(pick(int(agents.Count())))->AgentID() : 0;
+        switch (op) {
+        case 0:  // figures written, the grid told at the next tick or not at all
+        case 1:
+            for (int i = pick(4); i >= 0 && agents.Count() > 0; --i)
+                writeFigures(*agents.At(pick(int(agents.Count()))));
+            if (op == 0)
+                grid.refreshRows();
+            break;
+        case 2:
+            grid.setQuickFilter(QString::fromLatin1(filters[pick(7)]));
+            break;
+        case 3:
+            grid.setAgentHidden(someId, !grid.agentHidden(someId));
+            break;
+        case 4:  // an agent leaves, and maybe another comes
+            if (agents.Count() > 1)
+                agents.Take(someId);
+            if (pick(2))
+                agents.Add(newAgent());
+            grid.refreshRows();
+            break;
+        case 5:
+            agents.setSortField(text(6403 + pick(40)));
+            agents.ResortCollection();
+            grid.refreshRows();
+            break;
+        case 6: {
+            const int field = fields[pick(11)];
+            grid.setFieldHidden(field, !grid.fieldHidden(field));
+            break;
+        }
+        case 7: {  // columns moved: the weights follow their fields
+            QStringList order;
+            for (int f = 0; f < 65; ++f)
+                order << QString::number(f);
+            std::shuffle(order.begin() + 1, order.end(), rng);
+            agents.setFormatString(order);
+            grid.rebind();
+            break;
+        }
+        case 8:
+            clock.advanceSeconds(1 + pick(90));
+            break;
+        default:  // asked twice with nothing changed in between
+            break;
+        }
+        ASSERT_EQ(kept.texts(), ofAgents(grid)) << "step " << step << ", change " << op;
+    }
+    grid.bind(nullptr);
+    EXPECT_TRUE(kept.texts().isEmpty());
 }
