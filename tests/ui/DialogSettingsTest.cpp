@@ -28,6 +28,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QPointer>
 #include <QTimer>
 
 #include <memory>
@@ -291,6 +292,18 @@ TEST_P(DialogCaptions, SpanishTextsFromTheTable)
     w->show();
     const QStringList unnamed = unnamedInAccessibilityTree(w.get());
     EXPECT_TRUE(unnamed.isEmpty()) << unnamed.join(u'\n').toStdString();
+    // Escape closes it, wherever the focus is (a window that goes when
+    // closed is gone).
+    w->activateWindow();
+    QApplication::setActiveWindow(w.get());
+    QWidget* focus = QApplication::focusWidget();
+    const QPointer<QWidget> alive(w.get());
+    QTest::keyClick(focus && focus->window() == w.get() ? focus : w.get(), Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (!alive)
+        (void)w.release();
+    else
+        EXPECT_FALSE(w->isVisible());
 }
 
 INSTANTIATE_TEST_SUITE_P(
