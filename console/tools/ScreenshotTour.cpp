@@ -38,6 +38,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSet>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -398,6 +399,7 @@ void ScreenshotTour::run()
         takeCommandPictures();
         takeCallbackPictures();
         takeDialPictures();
+        takeMenuWindowPictures();
         takeStatusAndHelpPictures();
         takeGridExtrasPictures();
         takeTrendPictures();
@@ -455,6 +457,59 @@ int ScreenshotTour::takeStatusAndHelpPictures()
             ++written;
         guide->close();
     }
+    return written;
+}
+
+int ScreenshotTour::takeMenuWindowPictures()
+{
+    if (!m_window || !QDir().mkpath(m_folder))
+        return 0;
+    const QDir dir(m_folder);
+    const int shownBefore = m_window->currentView();
+    const frmControl::Menus& m = m_window->menus();
+    int written = 0;
+    // The window the item opens, modal or not, grabbed once it shows and
+    // closed: a modal one is grabbed from a timer while its loop runs.
+    const auto picture = [&](QAction* item, const char* name) {
+        if (!item || !item->isEnabled())
+            return;
+        QSet<QWidget*> before;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible())
+                before.insert(w);
+        bool taken = false;
+        QTimer look;
+        look.setInterval(100);
+        connect(&look, &QTimer::timeout, this, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                if (taken || !w->isVisible() || before.contains(w) || qobject_cast<QMenu*>(w))
+                    continue;
+                taken = true;
+                if (w->grab().save(dir.filePath(QLatin1String(name)), "PNG"))
+                    ++written;
+                w->close();
+            }
+        });
+        look.start();
+        item->trigger();
+        const QDeadlineTimer deadline(5000);
+        while (!taken && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QCoreApplication::processEvents();
+    };
+    picture(m.settings, "21-settings.png");
+    picture(m.setColors, "22-colours.png");
+    picture(m.hideAgents, "23-agent-view.png");
+    m_window->showView(Navigation::ActiveAgentsView);
+    QCoreApplication::processEvents();
+    GridView* agents = m_window->activeAgentsGrid();
+    const QModelIndex first = firstShownCell(agents);
+    if (first.isValid()) {
+        agents->selectGridRow(agents->gridRow(first));
+        picture(m.showSessionDetails, "24-agent-details.png");
+    }
+    picture(m.about, "28-about.png");
+    m_window->showView(shownBefore > 0 ? shownBefore : 1);
     return written;
 }
 

@@ -63,6 +63,11 @@ public:
     // (46-warnings-text-colour.png), and the trend window of the first
     // campaign (47-trend-1h.png, 47-trend-24h-drop.png).
     int takeTrendPictures();
+    // The windows of the menus not pictured elsewhere, each as it opens and
+    // closed again unchanged: Settings (21-settings.png), Set Colors
+    // (22-colours.png), Hide Agents (23-agent-view.png), the first agent's
+    // session details (24-agent-details.png) and Help > About (28-about.png).
+    int takeMenuWindowPictures();
     // The dial table maintenance dialogs: reset dial (25-dial-update-<n>-<tab>.png),
     // temporary dial record (26-add-temp-dial-record.png) and do-not-call
     // (27-add-do-not-call.png). Returns how many were written.
