@@ -448,6 +448,22 @@ QString Server::control(const QString& line)
         QString error;
         if (!writeDump(argument, &error))
             return QStringLiteral("error: cannot write %1: %2").arg(argument, error);
+    } else if (command == QLatin1String("send") && words.size() >= 2) {
+        // A message of the test's own, as pipe text after the word: sent to
+        // every console that has validated a PIN, as the server's broadcasts
+        // are. Its fields are sent as they stand, figures a centre never has
+        // included.
+        const QString rest = line.trimmed().mid(command.size()).trimmed();
+        QVariantList fields;
+        for (const QString& field : rest.split(QLatin1Char('|')))
+            fields.append(field);
+        if (fields.size() > 1 && fields.last().toString().isEmpty())
+            fields.removeLast();  // the "|" after the last field
+        bool ok = false;
+        fields.first().toString().toInt(&ok);
+        if (!ok)
+            return QStringLiteral("error: send takes a message as pipe text, its code first");
+        broadcast(0, fields, -1);
     } else if (command == QLatin1String("status") && words.size() == 1) {
         return QStringLiteral("ok status connections %1 flood-sent %2 frames-in %3 paused %4")
             .arg(m_connections.size())

@@ -7,6 +7,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <stdexcept>
 
 namespace WebText {
 
@@ -213,9 +214,17 @@ WallboardSnapshot WallboardSnapshot::take(const ConsoleState& state, const Wallb
         c.dropRatio = p.DropPct();
         c.contactRatio = p.ContactRate();
         c.serviceLevel = p.ServiceLevelString();
-        c.opmText = WallboardFormat::fixed(p.OPM(), 1);
-        c.dropText = WallboardFormat::percent(p.DropPct(), 0);
-        c.contactText = WallboardFormat::percent(p.ContactRate(), 0);
+        // A figure with no text (no number, infinite) is shown empty.
+        const auto shown = [](auto&& format) {
+            try {
+                return format();
+            } catch (const std::range_error&) {
+                return QString();
+            }
+        };
+        c.opmText = shown([&] { return WallboardFormat::fixed(p.OPM(), 1); });
+        c.dropText = shown([&] { return WallboardFormat::percent(p.DropPct(), 0); });
+        c.contactText = shown([&] { return WallboardFormat::percent(p.ContactRate(), 0); });
         // The values the grids colour: calls per minute to one decimal, the drop
         // percentage to one decimal, the calls in queue.
         c.opmLevel = levelOf(obOver, roundedTo(p.OPM(), 1), true, obUnder, false);

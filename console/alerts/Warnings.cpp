@@ -1,5 +1,7 @@
 #include "Warnings.h"
 
+#include <cmath>
+
 #include "base/NumberText.h"
 #include "base/Settings.h"
 #include "base/TextHelpers.h"
@@ -109,7 +111,9 @@ int WarningLevel(const clsWarning& item, double v, bool high)
 {
     if (item.FirstWarning() == 0)
         return 0;
-    if (v == 0 || v != v)
+    // No colour for a figure that is no number or past every figure (a
+    // cell that shows nothing for it).
+    if (v == 0 || !std::isfinite(v))
         return 0;
     if (high) {
         if (v > item.SecondWarning())

@@ -31,7 +31,8 @@ inline const QString StatusPrefix = QStringLiteral("Agent_Status_");
 void InitializeWarnings(clsWarnings& warnings, bool halberd);
 
 // The text colour for one value of an item: 0 (no colour, black text) when the
-// item is off (FirstWarning 0), the value is not a number, or it is 0.
+// item is off (FirstWarning 0), the value is not a number (or infinite), or
+// it is 0.
 // High items: above SecondWarning SecondColor, else above FirstWarning
 // FirstColor. Low items: below FirstWarning FirstColor, else below
 // SecondWarning SecondColor.

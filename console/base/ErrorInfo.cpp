@@ -158,9 +158,11 @@ float toSingle(const QString& text)
         d = text.trimmed().toDouble(&ok);
     else
         ok = true;
-    if (!ok)
+    // "nan" and "inf" are no figures: the reader takes them no more than
+    // any other word.
+    if (!ok || !std::isfinite(d))
         mismatch(text);
-    if (std::isfinite(d) && std::fabs(d) > double(std::numeric_limits<float>::max()))
+    if (std::fabs(d) > double(std::numeric_limits<float>::max()))
         overflow(text);
     return float(d);
 }
@@ -222,7 +224,7 @@ float toSingle(const protocol::Field& field)
 {
     double d = 0;
     if (field.present() && Model::readPlainDecimal(field.view(), d)
-        && !(std::isfinite(d) && std::fabs(d) > double(std::numeric_limits<float>::max())))
+        && std::fabs(d) <= double(std::numeric_limits<float>::max()))
         return float(d);
     return toSingle(text(field));
 }

@@ -63,7 +63,7 @@ QStringView at(const QList<QStringView>& fields, qsizetype index);
 qint32 toLong(const QString& text);      // 32-bit signed
 qint16 toInteger(const QString& text);   // 16-bit signed
 quint8 toByte(const QString& text);      // 0..255
-float toSingle(const QString& text);     // single precision, "." decimal separator
+float toSingle(const QString& text);     // single precision, "." decimal separator; "nan", "inf" are no number
 bool toBoolean(const QString& text);     // "True"/"False" (any case), or a number (0 = false)
 
 // The same readers for a field of a decoded record: a field its list did not

@@ -5,6 +5,7 @@
 #include <QLocale>
 
 #include <charconv>
+#include <cmath>
 
 namespace Model {
 
@@ -87,7 +88,8 @@ double parseDecimal(const QString& text, const char* source)
     double value = QLocale().toDouble(trimmed, &ok);
     if (!ok)
         value = QLocale::c().toDouble(trimmed, &ok);
-    if (!ok)
+    // "nan" and "inf" are words to every reader of figures.
+    if (!ok || !std::isfinite(value))
         throw ModelError::typeMismatch(QString::fromLatin1(source), text);
     return value;
 }

@@ -9,7 +9,8 @@ namespace Model {
 // read with the current locale's decimal separator first; when that fails it
 // is read once more with "." as the separator, because the server writes its
 // numbers that way whatever the console's locale. Blanks around the number are
-// ignored. Any other text throws ModelError::TypeMismatch naming `source`.
+// ignored. Any other text (also "nan" and "inf", which the readers would
+// take) throws ModelError::TypeMismatch naming `source`.
 double parseDecimal(const QString& text, const char* source);
 
 // A plain decimal as the server writes its figures ("12", "-3.75"): an

@@ -34,6 +34,31 @@ QString id(qint64 value)
     return QString::number(value);
 }
 
+// A figure of message 11 that does not read: the campaign keeps the last
+// one, and the System Error Log hears of it once.
+void reportUnread(ConsoleState& state, const clsProject& c, const char* name, const protocol::Field& field)
+{
+    const ErrorInfo error = errorInfo(std::current_exception());
+    const QString figure = QLatin1String(name);
+    state.reportFigureOnce(QStringLiteral("11|%1|").arg(c.ProjectID()) + figure,
+                           QStringLiteral("Error: [frmControl][UpdateProjectStats] ") + c.ProjectName()
+                               + QStringLiteral(" (") + id(c.ProjectID()) + QStringLiteral("): ") + figure
+                               + QStringLiteral(" \"") + (field.present() ? field.text() : QString())
+                               + QStringLiteral("\" is no figure (") + error.description
+                               + QStringLiteral("); the last one is kept."));
+}
+
+// A campaign grid cell whose figure has no text: said once.
+void reportUnshown(ConsoleState& state, int grid, int col, const QString& campaignID, const QString& name)
+{
+    const ErrorInfo error = errorInfo(std::current_exception());
+    state.reportFigureOnce(QStringLiteral("grid|%1|%2|").arg(grid).arg(col) + campaignID,
+                           QStringLiteral("Error: [frmControl][UpdateProjectStats] ") + name + QStringLiteral(" (")
+                               + campaignID + QStringLiteral("): the figure of column ") + id(col)
+                               + QStringLiteral(" of campaign grid ") + id(grid) + QStringLiteral(" cannot be shown (")
+                               + error.description + QStringLiteral("); the cell keeps its last text."));
+}
+
 // The first row from `start` whose cell in `col` holds `value`, or -1 (also
 // when the grid has no such column).
 int findRow(const GridModel& grid, const QString& value, int col, int start = 1)
@@ -305,46 +330,59 @@ void CampaignUpdates::UpdateProjectStats(const QStringList& list)
     using Fields::toLong;
     using Fields::toSingle;
 
-    // The Calling count of the dial table.
+    // The Calling count of the dial table, when it is a count: a field that
+    // is none leaves the cell and the campaign as they were.
     if (m.Calling.present()) {
-        step([&] {
-            GridModel& dial = m_state.grdDialFiles;
-            const int row = findRow(dial, key, dial.colIndex(text(6501)), 2);
-            const int col = dial.colIndex(text(6504));
-            if (row >= 2 && col >= 0)
-                dial.setText(row, col, m.Calling.text());
-        });
-        step([&] { c.setCalling(toLong(m.Calling)); });
+        try {
+            const qint32 calling = toLong(m.Calling);
+            step([&] {
+                GridModel& dial = m_state.grdDialFiles;
+                const int row = findRow(dial, key, dial.colIndex(text(6501)), 2);
+                const int col = dial.colIndex(text(6504));
+                if (row >= 2 && col >= 0)
+                    dial.setText(row, col, m.Calling.text());
+            });
+            c.setCalling(calling);
+        } catch (...) {
+            reportUnread(m_state, c, "Calling", m.Calling);
+        }
     }
 
-    // The statistics.
-    if (m.Connects.present()) {
-        step([&] { c.setConnects(toLong(m.Connects)); });
-        step([&] { c.setOPM(toSingle(m.OPM)); });
-        step([&] { c.setInIVR(toLong(m.InIVR)); });
-        step([&] { c.setWithAgent(toLong(m.WithAgent)); });
-        step([&] { c.setDrops(toLong(m.Drops)); });
-        step([&] { c.setInbounds(toLong(m.Inbounds)); });
-        step([&] { c.setIPM(toSingle(m.IPM)); });
-        if (is564) {
-            step([&] { c.setInQueue(toInteger(m.InQueue)); });
-            step([&] { c.setAvgQueue(toLong(m.AvgQueue)); });
-            step([&] { c.setMaxQueue(toLong(m.MaxQueue)); });
-            step([&] { c.setAbandons(toLong(m.Abandons)); });
+    // The statistics; a figure that does not read is said once.
+    const auto figure = [&](const char* name, const protocol::Field& field, auto&& set) {
+        try {
+            set();
+        } catch (...) {
+            reportUnread(m_state, c, name, field);
         }
-        step([&] { c.setManHours(toSingle(m.ManHours)); });
-        step([&] { c.setContacts(toLong(m.Contacts)); });
-        step([&] { c.setSuccesses(toLong(m.Successes)); });
-        step([&] { c.setQuota(Fields::text(m.Quota)); });
-        step([&] { c.setQuotaAchieved(Fields::text(m.QuotaAchieved)); });
-        step([&] { c.setQuotaGoalPct(Fields::text(m.QuotaGoalPct)); });
-        step([&] { c.setRevenue(Fields::text(m.Revenue)); });
-        step([&] { c.setOutbounds(toLong(m.Outbounds)); });
+    };
+    if (m.Connects.present()) {
+        figure("Connects", m.Connects, [&] { c.setConnects(toLong(m.Connects)); });
+        figure("OPM", m.OPM, [&] { c.setOPM(toSingle(m.OPM)); });
+        figure("InIVR", m.InIVR, [&] { c.setInIVR(toLong(m.InIVR)); });
+        figure("WithAgent", m.WithAgent, [&] { c.setWithAgent(toLong(m.WithAgent)); });
+        figure("Drops", m.Drops, [&] { c.setDrops(toLong(m.Drops)); });
+        figure("Inbounds", m.Inbounds, [&] { c.setInbounds(toLong(m.Inbounds)); });
+        figure("IPM", m.IPM, [&] { c.setIPM(toSingle(m.IPM)); });
+        if (is564) {
+            figure("InQueue", m.InQueue, [&] { c.setInQueue(toInteger(m.InQueue)); });
+            figure("AvgQueue", m.AvgQueue, [&] { c.setAvgQueue(toLong(m.AvgQueue)); });
+            figure("MaxQueue", m.MaxQueue, [&] { c.setMaxQueue(toLong(m.MaxQueue)); });
+            figure("Abandons", m.Abandons, [&] { c.setAbandons(toLong(m.Abandons)); });
+        }
+        figure("ManHours", m.ManHours, [&] { c.setManHours(toSingle(m.ManHours)); });
+        figure("Contacts", m.Contacts, [&] { c.setContacts(toLong(m.Contacts)); });
+        figure("Successes", m.Successes, [&] { c.setSuccesses(toLong(m.Successes)); });
+        figure("Quota", m.Quota, [&] { c.setQuota(Fields::text(m.Quota)); });
+        figure("QuotaAchieved", m.QuotaAchieved, [&] { c.setQuotaAchieved(Fields::text(m.QuotaAchieved)); });
+        figure("QuotaGoalPct", m.QuotaGoalPct, [&] { c.setQuotaGoalPct(Fields::text(m.QuotaGoalPct)); });
+        figure("Revenue", m.Revenue, [&] { c.setRevenue(Fields::text(m.Revenue)); });
+        figure("Outbounds", m.Outbounds, [&] { c.setOutbounds(toLong(m.Outbounds)); });
         if (is564)
-            step([&] { c.setServiceLevel(toLong(m.Outbounds)); });
-        step([&] { c.setBridged(toLong(m.Bridged)); });
+            figure("Outbounds", m.Outbounds, [&] { c.setServiceLevel(toLong(m.Outbounds)); });
+        figure("Bridged", m.Bridged, [&] { c.setBridged(toLong(m.Bridged)); });
         if (m.OnHold.present())
-            step([&] { c.setOnHold(toLong(m.OnHold)); });
+            figure("OnHold", m.OnHold, [&] { c.setOnHold(toLong(m.OnHold)); });
     }
 
     writeStatistics(c);
@@ -354,17 +392,28 @@ void CampaignUpdates::writeStatistics(const clsProject& c)
 {
     const QString key = id(c.ProjectID());
     FigureTexts& texts = m_state.campaignFigureTexts[c.ProjectID()];
-    // Each cell is a step of its own: a figure that cannot be computed leaves
-    // its cell as it was. A count's text is made only when the cell does not
-    // show it already, a formatted figure's only when the figure changed.
-    const auto cell = [](GridModel& grid, int row, int col, auto&& value) {
-        step([&] { grid.setText(row, col, value()); });
+    // Each cell is a step of its own: a figure that cannot be computed or
+    // has no text (a rate past what a single holds, a revenue that is no
+    // number) leaves its cell as it was, and the log hears of it once. A
+    // count's text is made only when the cell does not show it already, a
+    // formatted figure's only when the figure changed.
+    const auto guarded = [&](GridModel& grid, int col, auto&& work) {
+        try {
+            work();
+        } catch (const std::out_of_range&) {
+            // no such cell
+        } catch (...) {
+            reportUnshown(m_state, int(&grid - m_state.grdProjects.data()), col, key, c.ProjectName());
+        }
     };
-    const auto count = [](GridModel& grid, int row, int col, auto&& value) {
-        step([&] { setCountText(grid, row, col, value()); });
+    const auto cell = [&](GridModel& grid, int row, int col, auto&& value) {
+        guarded(grid, col, [&] { grid.setText(row, col, value()); });
+    };
+    const auto count = [&](GridModel& grid, int row, int col, auto&& value) {
+        guarded(grid, col, [&] { setCountText(grid, row, col, value()); });
     };
     const auto figure = [&](GridModel& grid, int row, int col, FigureSlot slot, auto&& value, auto&& format) {
-        step([&] {
+        guarded(grid, col, [&] {
             const auto v = value();
             grid.setText(row, col, texts.text(slot, v, [&] { return format(v); }));
         });
@@ -386,14 +435,14 @@ void CampaignUpdates::writeStatistics(const clsProject& c)
         count(g0, row, 10, [&] { return c.Bridged(); });
         count(g0, row, 11, [&] { return c.Drops(); });
         figure(g0, row, 12, DropPctSlot, [&] { return double(c.DropPct()); }, percent1);
-        step([&] {
+        guarded(g0, 13, [&] {
             const qint64 eligible = c.Eligible();
             const qint64 alt = c.EligibleAlt();
             g0.setText(row, 13, texts.text(EligibleSlot, eligible, alt, [&] {
                 return alt != 0 ? id(eligible) + QLatin1Char('/') + id(alt) : id(eligible);
             }));
         });
-        step([&] {
+        guarded(g0, 14, [&] {
             const bool none = c.TotalDialRecords() == 0;
             const double penetration = none ? 0.0 : double(c.Penetration());
             g0.setText(row, 14, texts.text(PenetrationSlot, none, std::bit_cast<qint64>(penetration), [&] {
@@ -416,8 +465,10 @@ void CampaignUpdates::writeStatistics(const clsProject& c)
         figure(g1, row, 10, ManHoursSlot, [&] { return double(c.ManHours()); }, fixed1);
         figure(g1, row, 11, CphSlot, [&] { return double(c.CPH()); }, fixed1);
         figure(g1, row, 12, SphSlot, [&] { return double(c.SPH()); }, fixed1);
-        figure(g1, row, 13, RevenueSlot, [&] { return Currency::fromText(c.Revenue(), "clsProject.Revenue").raw(); },
-               money);
+        // A campaign without figures yet has no revenue text: nothing to say.
+        if (!c.Revenue().isEmpty())
+            figure(g1, row, 13, RevenueSlot,
+                   [&] { return Currency::fromText(c.Revenue(), "clsProject.Revenue").raw(); }, money);
         figure(g1, row, 14, AvgRevenueSlot, [&] { return c.AvgRevenue().raw(); }, money);
         figure(g1, row, 15, RphSlot, [&] { return c.RPH().raw(); }, money);
         cell(g1, row, 16, [&] { return c.Quota(); });

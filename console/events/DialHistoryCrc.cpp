@@ -21,6 +21,7 @@
 #include <QVariantList>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -76,6 +77,24 @@ bool cellNumber(const QString& cell, double& value)
 QString wholeText(double v)
 {
     return QString::number(std::llround(v));
+}
+
+// A count of the history text as the server writes it: a whole number of
+// 32 bits ("0", "-3", "125").
+bool historyCount(QStringView field)
+{
+    const qsizetype first = !field.isEmpty() && field[0] == u'-' ? 1 : 0;
+    const qsizetype n = field.size() - first;
+    if (n == 0 || n > 10)
+        return false;
+    qint64 v = 0;
+    for (qsizetype i = first; i < field.size(); ++i) {
+        const char16_t c = field[i].unicode();
+        if (c < u'0' || c > u'9')
+            return false;
+        v = v * 10 + (c - u'0');
+    }
+    return v <= std::numeric_limits<qint32>::max();
 }
 
 // The order list as logical numbers, or the identity when it is not an
@@ -372,7 +391,7 @@ void DialHistoryCrc::RequestDialStats(bool initial)
 // ---------------------------------------------------------------------------------------------
 // History
 
-QString DialHistoryCrc::ArrangeHistoryFields(const QString& historyText) const
+QString DialHistoryCrc::ArrangeHistoryFields(const QString& historyText, QList<int>* noCounts) const
 {
     const QList<QStringView> fields = QStringView(historyText).split(u'\t');
     const GridModel& grid = m_state.grdHistory;
@@ -381,7 +400,17 @@ QString DialHistoryCrc::ArrangeHistoryFields(const QString& historyText) const
     for (int c = 0; c < grid.Cols(); ++c) {
         if (c > 0)
             arranged += u'\t';
-        arranged += Fields::at(fields, Fields::toLong(grid.text(1, c)));
+        const qint32 field = Fields::toLong(grid.text(1, c));
+        const QStringView value = Fields::at(fields, field);
+        // The counts (from the total on) are shown when they are counts: a
+        // field that is none ("nan", letters, a number past 32 bits) leaves
+        // its cell empty.
+        if (field >= 2 && !historyCount(value)) {
+            if (noCounts)
+                noCounts->append(field);
+            continue;
+        }
+        arranged += value;
     }
     return arranged;
 }
@@ -391,7 +420,14 @@ void DialHistoryCrc::UpdateHistoryGrid(qint32 campaignID, const QString& history
     if (!ourDisplayable(campaignID))
         return;
     GridModel& grid = m_state.grdHistory;
-    const QString arranged = ArrangeHistoryFields(historyText);
+    QList<int> noCounts;
+    const QString arranged = ArrangeHistoryFields(historyText, &noCounts);
+    for (const int field : noCounts)
+        m_state.reportFigureOnce(QStringLiteral("3|%1|%2").arg(campaignID).arg(field),
+                                 QStringLiteral("Error: [frmControl][UpdateHistoryGrid] campaign %1: the %2 count is no "
+                                                "figure; its cell is left empty.")
+                                     .arg(campaignID)
+                                     .arg(text(6600 + field)));
     const int idCol = keyColumn(grid, 6600);
     const int totalCol = keyColumn(grid, 6602);
     const QString id = num(campaignID);

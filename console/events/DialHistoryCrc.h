@@ -49,7 +49,9 @@ public:
     void RequestDialStats(bool initial);
 
     // --- History ------------------------------------------------------------------------------
-    QString ArrangeHistoryFields(const QString& historyText) const;
+    // The text in the grid's column order; a count that is no whole number
+    // of 32 bits is left empty (its field number joins `noCounts`).
+    QString ArrangeHistoryFields(const QString& historyText, QList<int>* noCounts = nullptr) const;
     void UpdateHistoryGrid(qint32 campaignID, const QString& historyText);
     void RefreshHistoryGrid();
 

@@ -101,3 +101,15 @@ void ConsoleState::setWarningBanner(const WarningBanner& banner)
     m_banner = banner;
     emit warningBannerChanged();
 }
+
+void ConsoleState::reportFigureOnce(const QString& key, const QString& text)
+{
+    if (m_reportedFigures.size() > MaxReportedFigures || m_reportedFigures.contains(key))
+        return;
+    m_reportedFigures.insert(key);
+    if (m_reportedFigures.size() > MaxReportedFigures) {
+        AddSysMsg(QStringLiteral("Error: more figures from the server cannot be shown; they are not reported one by one."));
+        return;
+    }
+    AddSysMsg(text);
+}

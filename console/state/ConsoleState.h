@@ -24,6 +24,7 @@
 #include <QPointer>
 #include <QDateTime>
 #include <QQueue>
+#include <QSet>
 #include <QStringList>
 
 #include <array>
@@ -83,6 +84,13 @@ public:
     void AddSysMsg(const QString& text) { logs.AddSysMsg(text); }
     void AddActivityMsg(const QString& text) { logs.AddActivityMsg(text); }
     void AddAgentMsg(const QString& text) { logs.AddAgentMsg(text); }
+    // A figure from the server that cannot be read or shown ("nan", letters,
+    // a value past what it holds): said once in the System Error Log for each
+    // `key` (one figure of one campaign, say), however often the server sends
+    // it again or the tick formats it. At most MaxReportedFigures keys are
+    // kept; past them one line says that more are not reported.
+    static constexpr int MaxReportedFigures = 1000;
+    void reportFigureOnce(const QString& key, const QString& text);
 
     // The supervisor action log: every command sent through the window, and
     // the view "Supervisor Actions". Commands report to actionReporter(),
@@ -284,6 +292,7 @@ signals:
 
 private:
     Clock& m_clock;
+    QSet<QString> m_reportedFigures;
     QPointer<qzlLinkwell> m_link;
     Actions::Reporter* m_reporter = nullptr;
     clsCallBacks* m_callbacks;

@@ -47,13 +47,16 @@ QList<qint32> TrendHistory::campaigns() const
 
 quint8 TrendHistory::encode(double v, Figure f, quint8* ring, int size, quint8& exponent)
 {
-    if (isGap(v))
+    // A figure past every figure (a rate of a few calls in no time) is no
+    // point of the trend.
+    if (isGap(v) || !std::isfinite(v))
         return GapByte;
     if (v <= 0)
         return 0;
     double steps = v / std::ldexp(unit(f), exponent);
-    // A value beyond the scale doubles the step of the whole ring.
-    while (std::lround(steps) > MaxStep && exponent < 60) {
+    // A value beyond the scale doubles the step of the whole ring (compared
+    // as a double: a huge value has no rounded whole number).
+    while (steps >= MaxStep + 0.5 && exponent < 60) {
         ++exponent;
         steps /= 2;
         for (int i = 0; i < size; ++i) {
@@ -61,7 +64,7 @@ quint8 TrendHistory::encode(double v, Figure f, quint8* ring, int size, quint8& 
                 ring[i] = quint8((ring[i] + 1) / 2);
         }
     }
-    return quint8(std::min<long>(std::lround(steps), MaxStep));
+    return quint8(std::lround(std::min(steps, double(MaxStep))));
 }
 
 double TrendHistory::decode(quint8 b, Figure f, quint8 exponent)

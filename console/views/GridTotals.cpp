@@ -114,13 +114,20 @@ std::optional<double> parse(const QString& input, Format f)
 
 QString format(double value, Format f)
 {
+    // A total past what a figure holds (the sum of absurd figures) is shown
+    // as nothing rather than as "inf".
+    if (!std::isfinite(value))
+        return {};
     switch (f) {
     case Format::Integer: return ViewFormat::fixed(value, 0);
     case Format::Fixed0: return ViewFormat::fixed(value, 0);
     case Format::Fixed1: return ViewFormat::fixed(value, 1);
     case Format::Percent0: return ViewFormat::fixed(value, 0) + QLatin1Char('%');
     case Format::Percent1: return ViewFormat::fixed(value, 1) + QLatin1Char('%');
-    case Format::Duration: return ConvSecsToHrsMinSec(std::llround(value));
+    case Format::Duration:
+        if (std::fabs(value) >= 9.2e18)
+            return {};
+        return ConvSecsToHrsMinSec(std::llround(value));
     case Format::Currency: return ViewFormat::currency(value);
     }
     return {};
@@ -132,6 +139,13 @@ QStringList computeValues(const std::vector<Column>& columns, const std::vector<
     QStringList out;
     out.reserve(qsizetype(columns.size()));
     const int cols = int(columns.size());
+    // A cell's value that is no number counts as no value.
+    const auto finite = [&value](int row, int col) -> std::optional<double> {
+        const std::optional<double> v = value(row, col);
+        if (v && !std::isfinite(*v))
+            return std::nullopt;
+        return v;
+    };
     for (int col = 0; col < cols; ++col) {
         const Column& c = columns[size_t(col)];
         switch (c.aggregate) {
@@ -144,14 +158,14 @@ QStringList computeValues(const std::vector<Column>& columns, const std::vector<
         case Aggregate::Sum: {
             double total = 0;
             for (int row : rows)
-                total += value(row, col).value_or(0.0);
+                total += finite(row, col).value_or(0.0);
             out << format(total, c.format);
             break;
         }
         case Aggregate::Max: {
             std::optional<double> most;
             for (int row : rows) {
-                if (const auto v = value(row, col); v && (!most || *v > *most))
+                if (const auto v = finite(row, col); v && (!most || *v > *most))
                     most = v;
             }
             out << format(most.value_or(0.0), c.format);
@@ -160,12 +174,12 @@ QStringList computeValues(const std::vector<Column>& columns, const std::vector<
         case Aggregate::Average: {
             double weighted = 0, weights = 0;
             for (int row : rows) {
-                const auto v = value(row, col);
+                const auto v = finite(row, col);
                 if (!v)
                     continue;
                 double w = 1;
                 if (c.weight >= 0)
-                    w = c.weight < cols ? value(row, c.weight).value_or(0.0) : 0.0;
+                    w = c.weight < cols ? finite(row, c.weight).value_or(0.0) : 0.0;
                 if (w <= 0)
                     continue;
                 weighted += *v * w;
@@ -319,8 +333,10 @@ void AgentTotals::read(const clsAgent& agent, size_t at, bool clockOnly)
     const auto readColumn = [&](int col) {
         const std::optional<double> v = AgentFields::cellValue(m_fields[size_t(col)], agent, session);
         const size_t i = at * width + size_t(m_keptAt[size_t(col)]);
-        m_values[i] = v.value_or(0.0);
-        m_has[i] = v.has_value();
+        // A figure that is no number counts as no value, as in computeValues.
+        const bool has = v && std::isfinite(*v);
+        m_values[i] = has ? *v : 0.0;
+        m_has[i] = has;
     };
     if (clockOnly) {
         for (int col : m_clockCols)

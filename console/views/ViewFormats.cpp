@@ -8,6 +8,9 @@
 
 #include <QLocale>
 
+#include <cmath>
+#include <stdexcept>
+
 namespace ViewFormat {
 
 namespace {
@@ -53,7 +56,18 @@ int generation()
 
 QString fixed(double value, int decimals)
 {
-    return plainLocale().toString(value, 'f', decimals);
+    if (!std::isfinite(value))
+        throw std::range_error(std::isnan(value) ? "not a number" : "infinite");
+    QString text = plainLocale().toString(value, 'f', decimals);
+    // A small negative value rounded to nothing is 0, not "-0".
+    if (value < 0 && text.startsWith(plainLocale().negativeSign())) {
+        bool nonZero = false;
+        for (const QChar c : text)
+            nonZero = nonZero || (c.isDigit() && c != u'0');
+        if (!nonZero)
+            text = plainLocale().toString(0.0, 'f', decimals);
+    }
+    return text;
 }
 
 QString percent(double fraction, int decimals)
@@ -68,6 +82,8 @@ QString currency(const Currency& amount)
 
 QString currency(double amount)
 {
+    if (!std::isfinite(amount))
+        throw std::range_error(std::isnan(amount) ? "not a number" : "infinite");
     return QLocale().toCurrencyString(amount);
 }
 

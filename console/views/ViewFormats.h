@@ -10,6 +10,9 @@ class Currency;
 // shown, with the locale's decimal separator and no group separators;
 // "0%" and "0.0%" multiply by 100 and append "%"; the currency text is the
 // locale's currency format (negative amounts as the locale writes them).
+// A value that rounds to zero is written without its sign. A value that is
+// no number ("nan") or infinite has no text: the formats throw
+// std::range_error, and the cell that would show it is left empty.
 namespace ViewFormat {
 
 // A number that changes whenever what these texts depend on changes (the

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 clsWarning item(qint32 first, qint32 second)
@@ -79,6 +81,8 @@ TEST(WarningLevel, FollowsTheColourRules)
         {0, 5, true, "99", 0},   {10, 20, true, "15", 1}, {10, 20, true, "20", 1}, {10, 20, true, "21", 2},
         {5, 10, false, "3", 1},  {5, 10, false, "5", 2},  {5, 10, false, "10", 0}, {5, 10, false, "0", 0},
         {10, 20, true, "x", 0},
+        // No figure at all: no colour either way.
+        {10, 20, true, "nan", 0}, {10, 20, true, "inf", 0}, {5, 10, false, "-inf", 0}, {5, 10, false, "nan", 0},
     };
     for (const auto& c : cases) {
         clsWarning w = item(c.first, c.second);
@@ -86,6 +90,12 @@ TEST(WarningLevel, FollowsTheColourRules)
         w.setSecondColor(255);
         EXPECT_EQ(Warnings::WarningLevel(w, QString::fromLatin1(c.value), c.high), c.level) << c.value;
     }
+    // The agent grids compare the figures themselves.
+    const clsWarning w = item(10, 20);
+    for (double v : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                     -std::numeric_limits<double>::infinity()})
+        for (bool high : {true, false})
+            EXPECT_EQ(Warnings::WarningLevel(w, v, high), 0) << v;
 }
 
 // Tick by tick: the cells at the second level, and whether the sound is due.

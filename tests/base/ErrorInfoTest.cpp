@@ -59,6 +59,9 @@ TEST(ErrorInfo, FieldReadersConvertOrFailAsTheDispatcherReports)
     EXPECT_FLOAT_EQ(Fields::toSingle("12.5"), 12.5f);
     EXPECT_EQ(infoOf([] { Fields::toSingle("1.2.3"); }).number, ConsoleError::TypeMismatch);
     EXPECT_EQ(infoOf([] { Fields::toSingle("1e39"); }).number, ConsoleError::Overflow);
+    EXPECT_EQ(infoOf([] { Fields::toSingle("1e308"); }).number, ConsoleError::Overflow);
+    for (const char* word : {"nan", "NaN", "inf", "-inf", "infinity", "1e400"})
+        EXPECT_EQ(infoOf([&] { Fields::toSingle(QString::fromLatin1(word)); }).number, ConsoleError::TypeMismatch) << word;
     EXPECT_TRUE(Fields::toBoolean("true"));
     EXPECT_FALSE(Fields::toBoolean("False"));
     EXPECT_TRUE(Fields::toBoolean("-1"));
@@ -72,7 +75,8 @@ TEST(ErrorInfo, SingleReaderAgreesWithTheGeneralReader)
     const auto general = [](const QString& text, float& value) {
         bool ok = false;
         const double d = text.trimmed().toDouble(&ok);
-        if (!ok || (std::isfinite(d) && std::fabs(d) > double(std::numeric_limits<float>::max())))
+        // "nan" and "inf" are words to the figures' reader.
+        if (!ok || !std::isfinite(d) || std::fabs(d) > double(std::numeric_limits<float>::max()))
             return false;
         value = float(d);
         return true;

@@ -257,6 +257,57 @@ TEST_F(CampaignUpdatesTest, FiguresToldAgainFollowTheLocaleAndMendTheirCells)
     EXPECT_EQ(cell(1, 10, 13), "$1,234.50");
 }
 
+// Figures no campaign has, in message 11: a field that does not read
+// ("nan", "inf", letters, past 32 bits, empty) leaves the campaign's figure
+// and its cell as they were; a derived figure past what a single holds
+// leaves its cell; each is said once in the System Error Log, however often
+// it comes.
+TEST_F(CampaignUpdatesTest, AbsurdFiguresKeepTheLastAndAreSaidOnce)
+{
+    const struct
+    {
+        const char* name;
+        QMap<int, QString> fields;
+        int grid, col;
+        const char* shown;  // the cell after the good message, and after the bad one
+        const char* said;   // what the one error line names
+    } cases[] = {
+        {"OpmNan", {{4, "nan"}}, 0, 4, "2.5", "OPM \"nan\""},
+        {"IpmInf", {{9, "inf"}}, 1, 4, "1.5", "IPM \"inf\""},
+        {"ManHoursMinusInf", {{14, "-inf"}}, 1, 10, "2.0", "ManHours \"-inf\""},
+        {"ManHoursHuge", {{14, "1e308"}}, 1, 10, "2.0", "ManHours \"1e308\""},
+        {"ConnectsPast32Bits", {{3, "2147483648"}}, 0, 5, "4", "Connects \"2147483648\""},
+        {"DropsLetters", {{7, "abc"}}, 0, 11, "1", "Drops \"abc\""},
+        {"OutboundsEmpty", {{21, ""}}, 0, 3, "8", "Outbounds \"\""},
+        {"SphPastASingle", {{16, "2147483647"}, {14, "1e-38"}}, 1, 12, "0.5", "column 12 of campaign grid 1"},
+        {"RevenueNan", {{20, "nan"}}, 1, 13, "$10.00", "column 13 of campaign grid 1"},
+    };
+    const QMap<int, QString> good{{3, "4"}, {4, "2.5"}, {7, "1"}, {8, "3"}, {9, "1.5"}, {14, "2"},
+                                  {15, "2"}, {16, "1"},  {20, "10"}, {21, "8"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        addCampaign(10, QStringLiteral("Sales"), 4);
+        updates().ShowProjects();
+        updates().UpdateProjectStats(stats(10, good));
+        ASSERT_EQ(cell(c.grid, 10, c.col), c.shown);
+        QMap<int, QString> bad = good;
+        for (auto it = c.fields.cbegin(); it != c.fields.cend(); ++it)
+            bad[it.key()] = it.value();
+        for (int i = 0; i < 3; ++i)
+            updates().UpdateProjectStats(stats(10, bad));
+        EXPECT_EQ(cell(c.grid, 10, c.col), c.shown);
+        EXPECT_EQ(cell(0, 10, 6), "50.0%") << "the other figures are written";
+        QStringList errors;
+        for (const QString& line : state->logs.lstErrors()->lines())
+            errors << line;
+        EXPECT_EQ(errors.filter(QString::fromUtf8(c.said)).size(), 1) << errors.join('\n').toStdString();
+        QStringList once = errors;
+        once.removeDuplicates();
+        EXPECT_EQ(once, errors) << "a line for each figure, not for each message";
+    }
+}
+
 TEST_F(CampaignUpdatesTest, QueueFiguresOnlyWith564ServerAndOnlyOnTheCampaignRow)
 {
     clsProject& campaign = addCampaign(10, QStringLiteral("Care"), 4);

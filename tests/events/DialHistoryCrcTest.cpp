@@ -141,12 +141,12 @@ TEST_F(DialHistoryCrcTest, HistoryFieldsFollowTheColumnOrder)
     views.InitHistoryGrid(order);
     QStringList f;
     for (int k = 0; k < 16; ++k)
-        f << QStringLiteral("f%1").arg(k);
+        f << (k < 2 ? QStringLiteral("f%1").arg(k) : QString::number(k * 10));
     const QStringList arranged = views.ArrangeHistoryFields(f.join('\t')).split('\t');
     EXPECT_EQ(arranged[0], "f1");
     EXPECT_EQ(arranged[1], "f0");
-    EXPECT_EQ(arranged[14], "f15");
-    EXPECT_EQ(arranged[15], "f14");
+    EXPECT_EQ(arranged[14], "150");
+    EXPECT_EQ(arranged[15], "140");
     EXPECT_TRUE(live.state.grdHistory.colHidden(1));  // the campaign ID column
     EXPECT_THROW(views.ArrangeHistoryFields(QStringLiteral("1\t2")), std::exception);
 }
@@ -171,6 +171,27 @@ TEST_F(DialHistoryCrcTest, HistoryReplacesEveryRowOfTheCampaignAndHidesZeroTotal
     EXPECT_TRUE(g.rowHidden(4));
     views.setHideZeroHistory(false);
     EXPECT_FALSE(g.rowHidden(4));
+}
+
+// A history count that is no whole number of 32 bits leaves its cell empty
+// and is said once for the campaign and column, however often it comes.
+TEST_F(DialHistoryCrcTest, HistoryCountsThatAreNoCountsAreLeftEmpty)
+{
+    GridModel& g = live.state.grdHistory;
+    const int total = g.colIndex(QStringLiteral("Total"));
+    const int busy = g.colIndex(QStringLiteral("Busy"));
+    for (const char* bad : {"nan", "inf", "1e308", "2147483648", "abc", "", "-5", "2147483647"}) {
+        SCOPED_TRACE(bad);
+        QStringList f = historyText(12, QStringLiteral("Spring Sales"), 7).split(QLatin1Char('\t'));
+        f[6] = QString::fromLatin1(bad);  // Busy
+        for (int i = 0; i < 2; ++i)
+            views.UpdateHistoryGrid(12, f.join(QLatin1Char('\t')));
+        const bool count = QByteArray(bad) == "-5" || QByteArray(bad) == "2147483647";
+        EXPECT_EQ(g.text(2, busy), count ? QString::fromLatin1(bad) : QString());
+        EXPECT_EQ(g.text(2, total), "7");
+    }
+    EXPECT_EQ(errorTexts(live.state).filter(QStringLiteral("campaign 12: the Busy count is no figure")).size(), 1)
+        << errorTexts(live.state).join('\n').toStdString();
 }
 
 // ---- CRCs ----------------------------------------------------------------------------------------

@@ -166,11 +166,12 @@ TEST(DecimalText, EveryLocaleReadsEveryTextAsItsOwnReaderDoes)
         value = QLocale().toDouble(t, &ok);
         if (!ok)
             value = QLocale::c().toDouble(t, &ok);
-        return ok;
+        return ok && std::isfinite(value);  // "nan" and "inf" are no decimals
     };
     const QStringList texts{"0",     "-0",    "12",    "-3.75", "0.5",      "007",  "1.234", "1.234.5", "1,5",
                             "1,234", " 2.5 ", "2.675", ".5",    "5.",       "-",    "",      "1e3",     "+4",
-                            "123456789012345678901234567890", "0.30000000000000004", "abc"};
+                            "123456789012345678901234567890", "0.30000000000000004", "abc",
+                            "nan",   "inf",   "-inf",  "1e308", "1e400"};
     for (const QLocale& locale : {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::German, QLocale::Germany),
                                   QLocale(QLocale::French, QLocale::France), QLocale(QLocale::German, QLocale::Switzerland),
                                   QLocale(QLocale::Spanish, QLocale::Spain)}) {

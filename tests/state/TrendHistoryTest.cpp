@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -129,6 +130,35 @@ TEST(TrendHistory, LargeValuesWidenTheScale)
     EXPECT_NEAR(t[2].value, 1000.0, 4.0);
     run(h, 1, 3, 1, [](int) { return 0.0; });
     EXPECT_EQ(h.latest(1, TrendHistory::InQueue), 0.0);  // a zero stays a zero, not a gap
+}
+
+// Figures no centre has: an infinite rate is a gap, a huge one widens the
+// scale as far as it goes and stays the largest point; the ones before stay.
+TEST(TrendHistory, AbsurdFiguresAreGapsOrTheTopOfTheScale)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    enum Kind { Gap, Top, Zero };
+    const struct
+    {
+        double value;
+        Kind kind;
+    } cases[] = {{inf, Gap},           {-inf, Gap},         {TrendHistory::Gap, Gap},
+                 {1e308, Top},         {2147483647.0, Top}, {-2147483648.0, Zero}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        TrendHistory h;
+        run(h, 1, 0, 3, [&](int i) { return i == 1 ? c.value : 10.0; });
+        const auto t = h.ticks(1, TrendHistory::InQueue, Start, Start.addSecs(10));
+        ASSERT_EQ(t.size(), 3);
+        EXPECT_EQ(TrendHistory::isGap(t[1].value), c.kind == Gap);
+        if (c.kind == Top) {
+            EXPECT_TRUE(std::isfinite(t[1].value));
+            EXPECT_GE(t[1].value, std::max(t[0].value, t[2].value));
+        }
+        if (c.kind == Zero)
+            EXPECT_EQ(t[1].value, 0.0);
+        EXPECT_FALSE(TrendHistory::isGap(t[2].value));
+    }
 }
 
 TEST(TrendHistory, RestoredMinutesFillTheDayBeforeTheFirstTick)

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
+#include <stdexcept>
 #include <memory>
 #include <random>
 
@@ -343,4 +345,36 @@ TEST(AgentGridTotals, KeptTotalsMatchAWholeRecomputationThroughARandomRun)
     }
     grid.bind(nullptr);
     EXPECT_TRUE(kept.texts().isEmpty());
+}
+
+// Figures that are none: no text (the caller leaves or empties the cell), a
+// rounded zero without its sign; a total over such figures counts them as
+// nothing, and a total past every figure is shown empty.
+TEST(ViewFormat, FiguresThatAreNoneHaveNoText)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    for (double v : {nan, inf, -inf}) {
+        EXPECT_THROW(ViewFormat::fixed(v, 1), std::range_error);
+        EXPECT_THROW(ViewFormat::percent(v, 0), std::range_error);
+        EXPECT_THROW(ViewFormat::currency(v), std::range_error);
+    }
+    EXPECT_EQ(ViewFormat::fixed(-0.04, 1), QStringLiteral("0.0"));
+    EXPECT_EQ(ViewFormat::percent(-0.001, 0), QStringLiteral("0%"));
+    EXPECT_EQ(ViewFormat::fixed(-0.05, 1), QStringLiteral("-0.1"));
+    EXPECT_EQ(ViewFormat::fixed(2147483647.0, 0), QStringLiteral("2147483647"));
+
+    using namespace GridTotals;
+    const std::vector<Column> columns{{Aggregate::Sum, Format::Integer, -1},
+                                      {Aggregate::Average, Format::Fixed1, 0},
+                                      {Aggregate::Max, Format::Duration, -1},
+                                      {Aggregate::Sum, Format::Fixed1, -1}};
+    const double values[3][4] = {{2, 4.0, 60, 1e308}, {3, nan, inf, 1e308}, {-1, inf, 1e300, 1.0}};
+    const QStringList totals = computeValues(
+        columns, {0, 1, 2}, [&](int row, int col) { return std::optional<double>(values[row][col]); }, {});
+    EXPECT_EQ(totals, (QStringList{"4", "4.0", "", ""}));
+    for (Format f : {Format::Integer, Format::Fixed0, Format::Fixed1, Format::Percent0, Format::Percent1,
+                     Format::Duration, Format::Currency})
+        for (double v : {nan, inf, -inf})
+            EXPECT_EQ(format(v, f), QString());
 }
