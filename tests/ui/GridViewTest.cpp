@@ -210,6 +210,60 @@ TEST(GridView, RowsHiddenAndShownAreLaidOutAgainInBothViews)
     expectPacked({0, 2, 3, 4});
 }
 
+// Many rows hidden and shown at once (a filter's keystroke) are laid out
+// as rows hidden one by one: both views packed, the scroll range and the
+// picture those of the same rows hidden on a grid one row at a time.
+TEST(GridView, ManyRowsHiddenAtOnceAreLaidOutAsOneByOne)
+{
+    GridModel model;
+    model.setFormatString("<Name|>Figure");
+    for (int r = 0; r < 300; ++r)
+        model.addItem(QStringLiteral("Row %1\t%2").arg(r).arg(r * 3));
+    GridView view;
+    view.setGrid(&model);
+    view.setFrozenFirstColumn(true);
+    view.resize(300, 400);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    view.verticalScrollBar()->setValue(20);
+    QApplication::processEvents();
+    const auto hidden = [](int r) { return r % 3 != 0 || (r > 40 && r < 120); };
+    {
+        RedrawGuard batch(model);
+        for (int r = 0; r < 300; ++r)
+            model.setRowHidden(r + 1, hidden(r));
+    }
+    QApplication::processEvents();
+    GridModel oneByOne;
+    oneByOne.setFormatString("<Name|>Figure");
+    for (int r = 0; r < 300; ++r)
+        oneByOne.addItem(QStringLiteral("Row %1\t%2").arg(r).arg(r * 3));
+    GridView reference;
+    reference.setGrid(&oneByOne);
+    reference.setFrozenFirstColumn(true);
+    reference.resize(300, 400);
+    reference.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&reference));
+    for (int r = 0; r < 300; ++r) {
+        oneByOne.setRowHidden(r + 1, hidden(r));
+        QApplication::processEvents();
+    }
+    reference.verticalScrollBar()->setValue(view.verticalScrollBar()->value());
+    QApplication::processEvents();
+    EXPECT_EQ(view.verticalScrollBar()->maximum(), reference.verticalScrollBar()->maximum());
+    for (QTableView* v : {static_cast<QTableView*>(&view), static_cast<QTableView*>(view.frozenView())}) {
+        int top = 0;
+        for (int r = 0; r < 300; ++r) {
+            ASSERT_EQ(v->isRowHidden(r), hidden(r)) << r;
+            if (hidden(r))
+                continue;
+            EXPECT_EQ(v->verticalHeader()->sectionPosition(r), top) << "row " << r;
+            top += v->rowHeight(r);
+        }
+    }
+    EXPECT_EQ(view.grab().toImage(), reference.grab().toImage());
+}
+
 // Rows that come and go are shown as a whole pass over the grid would show
 // them, folded nodes included, in the grid and in its frozen columns.
 TEST(GridView, RowsInsertedAndRemovedAreShownAsAWholePassShowsThem)

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QTimer>
 #include <QMouseEvent>
 #include <QPainter>
@@ -20,6 +21,8 @@
 #include <QVarLengthArray>
 
 #include <climits>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -692,8 +695,8 @@ void GridView::applyRows(int first, int last)
     // starts on every hide and show, which walks all the rows: a thousand
     // rows changing at once would cost a thousand walks. With its updates off
     // it only records the sizes; the table lays the rows out once afterwards.
-    HeaderUpdatesOff quiet(verticalHeader());
-    HeaderUpdatesOff quietFrozen(m_frozen ? m_frozen->verticalHeader() : nullptr);
+    std::vector<char> hide(size_t(end - begin), 0);
+    int changes = 0;
     int foldedLevel = INT_MAX;  // rows deeper than this lie inside a folded node
     for (int r = begin; r < end; ++r) {
         const int row = r + fixed;
@@ -705,12 +708,66 @@ void GridView::applyRows(int first, int last)
             hidden = true;
         else if (m_source->isOutlineNode(row) && m_source->isCollapsed(row))
             foldedLevel = level;
-        if (isRowHidden(r) != hidden)
-            setRowHidden(r, hidden);
-        if (m_frozen && m_frozen->isRowHidden(r) != hidden)
-            m_frozen->setRowHidden(r, hidden);
+        hide[size_t(r - begin)] = hidden;
+        if (isRowHidden(r) != hidden || (m_frozen && m_frozen->isRowHidden(r) != hidden))
+            ++changes;
+    }
+    if (changes > 0) {
+        // Many rows at once (a quick filter's keystroke): the tables do not
+        // hear of each row's new height (they would note each one and look
+        // for the highest changed row again); they are laid out once here,
+        // as they would be on their next pass, and repainted from the highest
+        // changed row down.
+        const bool batch = changes >= 32;
+        HeaderUpdatesOff quiet(verticalHeader());
+        HeaderUpdatesOff quietFrozen(m_frozen ? m_frozen->verticalHeader() : nullptr);
+        std::optional<QSignalBlocker> block, blockFrozen;
+        if (batch) {
+            block.emplace(verticalHeader());
+            if (m_frozen)
+                blockFrozen.emplace(m_frozen->verticalHeader());
+        }
+        int first = -1;
+        for (int r = begin; r < end; ++r) {
+            const bool hidden = hide[size_t(r - begin)];
+            bool changed = false;
+            if (isRowHidden(r) != hidden) {
+                setRowHidden(r, hidden);
+                changed = true;
+            }
+            if (m_frozen && m_frozen->isRowHidden(r) != hidden) {
+                m_frozen->setRowHidden(r, hidden);
+                changed = true;
+            }
+            if (changed && first < 0)
+                first = r;
+        }
+        if (batch) {
+            block.reset();
+            blockFrozen.reset();
+            relayoutFrom(this, first);
+            if (m_frozen)
+                relayoutFrom(m_frozen, first);
+        }
     }
     scheduleTotals();
+}
+
+void GridView::relayoutFrom(QTableView* view, int firstRow)
+{
+    // What the table does once its rows' heights changed: lays itself out
+    // and repaints from the highest changed row down (all of it when the
+    // scroll range changed).
+    const int oldMax = view->verticalScrollBar()->maximum();
+    if (view == this)
+        updateGeometries();
+    else
+        static_cast<FrozenColumnView*>(view)->relayout();
+    QWidget* port = view->viewport();
+    int top = 0;
+    if (view->verticalScrollBar()->maximum() == oldMax && firstRow >= 0)
+        top = qBound(0, view->rowViewportPosition(firstRow), port->height());
+    port->update(QRect(0, top, port->width(), port->height() - top));
 }
 
 int GridView::gridRowAt(const QPoint& pos) const

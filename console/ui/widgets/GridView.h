@@ -98,6 +98,8 @@ class FrozenColumnView : public QTableView
     Q_OBJECT
 public:
     explicit FrozenColumnView(GridView* grid);
+    // Lays the rows and scroll bars out again now.
+    void relayout() { updateGeometries(); }
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -265,6 +267,7 @@ private:
     bool toolTipIn(QTableView* view, QEvent* event);
     void syncFrozen();
     void placeFrozen();
+    void relayoutFrom(QTableView* view, int firstRow);
     void scheduleTotals();
 
     void connectSource();
