@@ -1,6 +1,7 @@
 #include "frmAgentView.h"
 
 #include "base/Texts.h"
+#include "ui/widgets/CheckItems.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -24,6 +25,8 @@ frmAgentView::frmAgentView(ConsoleState& state, QWidget* parent)
     m_rooms->setObjectName(QStringLiteral("lstRooms"));
     m_newRoom->setObjectName(QStringLiteral("txtNewRoom"));
     m_add->setObjectName(QStringLiteral("cmdAddNewRoom"));
+    for (QListWidget* list : {m_projects, m_stats, m_rooms})
+        list->setItemDelegate(new CheckItemDelegate(list));
     m_projects->setAccessibleName(text(4704));
     m_stats->setAccessibleName(text(4705));
     m_rooms->setAccessibleName(text(4701));

@@ -1,6 +1,7 @@
 #include "frmDialUpdate.h"
 
 #include "base/Texts.h"
+#include "ui/widgets/CheckItems.h"
 #include "ui/widgets/Captions.h"
 #include "ui/widgets/DialogButtons.h"
 #include "ui/widgets/WaitGuard.h"
@@ -78,6 +79,7 @@ frmDialUpdate::frmDialUpdate(ConsoleState& state, CommandHost& host, QWidget* pa
     m_crcList = new QListWidget(crcs);
     m_crcList->setObjectName(QStringLiteral("lstCRCs"));
     m_crcList->setAccessibleName(plainCaption(text(4103)));
+    m_crcList->setItemDelegate(new CheckItemDelegate(m_crcList));
     crcLayout->addWidget(m_crcList, 1);
     m_crcText = new QLineEdit(crcs);
     m_crcText->setObjectName(QStringLiteral("txtCRCs"));

@@ -9,6 +9,7 @@
 #include "ui/frmControl.h"
 #include "ui/frmWarnings.h"
 #include "ui/widgets/AppTheme.h"
+#include "ui/widgets/CheckItems.h"
 #include "ui/widgets/GridView.h"
 #include "views/GridModel.h"
 #include "views/Themes.h"
@@ -16,10 +17,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QStyleOptionViewItem>
 #include <QTableWidget>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -226,4 +229,38 @@ TEST_F(ThemesUi, TheSoundBoxIsAppliedStoredAndCancelled)
     frmWarnings again(state);
     EXPECT_TRUE(again.soundBox()->isChecked());
     EXPECT_FALSE(again.applyButton()->isEnabled());
+}
+
+// An unticked check box in a list stands out from the list on the dark theme
+// (the style alone draws it in the list's own colour), as on the light one.
+TEST_F(ThemesUi, AListsUntickedCheckBoxCanBeSeenOnBothThemes)
+{
+    for (Theme theme : {Theme::Light, Theme::Dark}) {
+        SCOPED_TRACE(int(theme));
+        AppTheme::apply(theme);
+        QListWidget list;
+        list.setItemDelegate(new CheckItemDelegate(&list));
+        auto* item = new QListWidgetItem(QStringLiteral("Sales"), &list);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Unchecked);
+        list.resize(200, 80);
+        list.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+        const QImage shot = list.viewport()->grab().toImage();
+        QStyleOptionViewItem option;
+        option.initFrom(list.viewport());
+        option.rect = list.visualItemRect(item);
+        option.features |= QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+        option.checkState = Qt::Unchecked;
+        option.text = item->text();
+        option.widget = &list;
+        const QRect box = list.style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, &list);
+        ASSERT_TRUE(box.isValid());
+        const quint32 base = AppTheme::toBgr(list.palette().color(QPalette::Base));
+        double best = 0;
+        for (int x = box.left(); x <= box.right(); ++x)
+            for (int y : {box.top(), box.bottom() - 1, box.center().y()})
+                best = std::max(best, Themes::contrastRatio(base, AppTheme::toBgr(shot.pixelColor(x, y))));
+        EXPECT_GE(best, 3.0) << "the box's border is lost in the list";
+    }
 }
