@@ -74,22 +74,22 @@ QStringList SettingsForm::languageItems()
 
 QString SettingsForm::wallboardGroupCaption()
 {
-    return QStringLiteral("Wallboard Options");
+    return text(3827);
 }
 
 QStringList SettingsForm::wallboardOutputCaptions()
 {
-    return {QStringLiteral("Parent"), QStringLiteral("Parent, Child"), QStringLiteral("Parent, Child, ACD")};
+    return {text(3828), text(3829), text(3830)};
 }
 
 QString SettingsForm::formatWbDataCaption()
 {
-    return QStringLiteral("Format Data");
+    return text(3831);
 }
 
 QString SettingsForm::is564ServerCaption()
 {
-    return QStringLiteral("Version 5.6.4 Server");
+    return text(3832);
 }
 
 // ---------------------------------------------------------------- opening

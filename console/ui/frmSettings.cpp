@@ -310,6 +310,11 @@ void frmSettings::showValues()
     // its length. An empty field keeps it; what is typed replaces it.
     m_pin->clear();
     m_pin->setPlaceholderText(v.ssPin.isEmpty() ? QString() : text(6961));
+    // The whole hint fits (it is longer in Spanish), and is the tool tip too.
+    m_pin->setToolTip(m_pin->placeholderText());
+    m_pin->setMinimumWidth(m_pin->placeholderText().isEmpty()
+                               ? 0
+                               : m_pin->fontMetrics().horizontalAdvance(m_pin->placeholderText()) + 16);
     m_wallboard[size_t(std::clamp(v.wallboardOutput, 0, 2))]->setChecked(true);
     m_webPort->setValue(v.webPort);
     m_webAddress->setText(v.webAddress);
