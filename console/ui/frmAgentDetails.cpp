@@ -9,8 +9,13 @@
 #include "views/AgentDetailsModel.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QHeaderView>
+#include <QScreen>
+#include <QScrollBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 frmAgentDetails::frmAgentDetails(std::unique_ptr<AgentDetailsModel> details, QWidget* owner)
     : QWidget(owner, Qt::Window), m_details(std::move(details)), m_grid(new GridView(this))
@@ -35,6 +40,17 @@ frmAgentDetails::frmAgentDetails(std::unique_ptr<AgentDetailsModel> details, QWi
     const Settings::WindowPlacement placed = Settings::windowPlacement(Settings::WindowKey::AgentDetails);
     if (placed.isComplete() && *placed.width > 0 && *placed.height > 0) {
         WindowPlace::apply(this, *placed.left, *placed.top, *placed.width, *placed.height);
+    } else {
+        // Never placed: wide enough for the columns, fitted to their values
+        // and captions, as far as the screen allows (the designed width cut
+        // every name and caption short).
+        m_grid->fitColumnsToValues();
+        const QMargins margins = layout->contentsMargins();
+        const int wanted = m_grid->columnsWidth() + m_grid->verticalScrollBar()->sizeHint().width() + margins.left()
+                         + margins.right();
+        const QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
+        const int room = screen ? screen->availableGeometry().width() * 9 / 10 : wanted;
+        resize(std::max(width(), std::min(wanted, room)), height());
     }
 
     // The numbers stay current while the window is open.

@@ -56,6 +56,11 @@ frmColors::frmColors(ConsoleState& state, std::function<void()> apply, QWidget* 
     m_lineView->setAccessibleName(plainCaption(text(4505)));
     m_callView->setGrid(&m_calls);
     m_lineView->setGrid(&m_lines);
+    // The sample rows and the captions whole, without scrolling.
+    for (GridView* v : {m_callView, m_lineView}) {
+        v->fitColumnsToValues();
+        v->setMinimumWidth(v->columnsWidth());
+    }
     m_calls.setCurrentRow(1);
     m_lines.setCurrentRow(1);
 

@@ -23,6 +23,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QMenu>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -241,6 +242,9 @@ TEST_F(AgentGrids, DetailsWindowShowsTheSessionTreeAndRemembersItsPlace)
     EXPECT_TRUE(w->refreshTimer().isActive());
     EXPECT_GE(w->grid()->model()->rowCount(), 1);
     EXPECT_TRUE(w->grid()->model()->index(0, AgentFields::Name).data(GridModel::BoldRole).toBool());
+    // Never placed: as wide as its columns need, within the screen.
+    const int room = window->screen()->availableGeometry().width() * 9 / 10;
+    EXPECT_GE(w->width(), std::min(w->grid()->columnsWidth(), room));
 
     w->move(40, 50);
     w->resize(700, 300);
