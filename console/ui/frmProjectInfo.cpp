@@ -1,5 +1,6 @@
 #include "frmProjectInfo.h"
 
+#include "ui/widgets/CheckItems.h"
 #include "ui/widgets/WindowPlace.h"
 
 #include "frmAltDetails.h"
@@ -344,6 +345,7 @@ QWidget* frmProjectInfo::buildTimers()
     m_timers = named(new QTableView(page), QStringLiteral("grdTimers"));
     m_timers->setAccessibleName(text(4804));
     m_timers->setModel(&m_form.timersGrid());
+    m_timers->setItemDelegate(new CheckItemDelegate(m_timers));  // the enabled box
     m_timers->setItemDelegateForColumn(ProjectTimersGrid::DayCol, new DayDelegate(m_timers));
     m_timers->setItemDelegateForColumn(ProjectTimersGrid::StartCol, new TimeDelegate(m_timers));
     m_timers->setItemDelegateForColumn(ProjectTimersGrid::StopCol, new TimeDelegate(m_timers));
