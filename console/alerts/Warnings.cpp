@@ -722,7 +722,13 @@ void FilterAndColorAgents(ConsoleState& state, QString& action, SecondLevelCellW
         }
     } resume{grid, action, lastAgent, lastAverage};
 
+    // The agents are asked for a few rows ahead (clsAgent::prefetch).
+    constexpr int ahead = 8;
     for (int row = AgentGridModel::FirstAgentRow; row < grid.Rows(); ++row) {
+        if (const clsAgent* next = row + ahead < grid.Rows() ? grid.agentAt(row + ahead) : nullptr)
+            next->prefetch();
+        if (const clsAgent* next = row + ahead / 2 < grid.Rows() ? grid.agentAt(row + ahead / 2) : nullptr)
+            next->prefetchSession();
         // A row past the list shows empty cells: no campaign, no session.
         const clsAgent* agent = grid.agentAt(row);
         if (!agent)

@@ -28,6 +28,9 @@ namespace {
 
 QString num(qint64 v) { return QString::number(v); }
 
+// How far ahead a pass over the agents asks for their objects (clsAgent::prefetch).
+constexpr qsizetype AgentsAhead = 8;
+
 // Adds a session average to a campaign sum, rounded to a whole number as the
 // 32-bit figure is stored.
 qint64 addRounded(qint64 sum, float average, const char* what)
@@ -226,7 +229,14 @@ void Refresh::countAgents()
             r.m_maxWaitNoted = false;
         }
     } action{*this};
-    for (const clsAgent& agent : m_state.mobjActiveAgents) {
+    const clsAgents& agents = m_state.mobjActiveAgents;
+    const qsizetype count = agents.Count();
+    for (qsizetype i = 0; i < count; ++i) {
+        if (i + AgentsAhead < count)
+            agents.At(i + AgentsAhead)->prefetch();
+        if (i + AgentsAhead / 2 < count)
+            agents.At(i + AgentsAhead / 2)->prefetchSession();
+        const clsAgent& agent = *agents.At(i);
         action.last = &agent;
         const clsProjectSession& master = agent.ParentSessions().MasterParentSession();
         const qint32 tis = agent.TimeInStatusAtWall(serverWall);

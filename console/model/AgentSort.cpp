@@ -22,7 +22,8 @@ namespace {
     Column{number, KeyType::Real, false, nullptr, nullptr, [](const clsAgent& a) -> double { return expr; }}
 
 const Column kColumns[] = {
-    TEXT_KEY(6403, a.SortName()),
+    Column{6403, KeyType::Text, false, [](const clsAgent& a) -> QString { return a.SortName(); }, nullptr, nullptr,
+           [](const clsAgent& a) -> const QString& { return a.SortName(); }},
     TEXT_KEY(6406, a.StatusString()),
     CLOCK_KEY(6405, a.TimeInStatusAt(now)),
     TEXT_KEY(6408, SESSION(a).ProjectName()),

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringView>
 
 #include <cmath>
 
@@ -24,6 +25,8 @@ struct Column
     QString (*text)(const clsAgent&);
     qint64 (*integer)(const clsAgent&, const QDateTime& serverNow);
     double (*real)(const clsAgent&);
+    // A text key the agent keeps (the name key): read in place, not copied.
+    const QString& (*kept)(const clsAgent&) = nullptr;
 };
 
 // The column whose localized caption (current language base) equals `caption`
@@ -38,6 +41,7 @@ const Column* columnsEnd();
 // Key order. Texts compare by character code; reals are totally ordered with
 // NaN below every number, so a bad figure can never upset a sort.
 inline bool less(const QString& a, const QString& b) { return a < b; }
+inline bool less(QStringView a, QStringView b) { return a < b; }
 inline bool less(qint64 a, qint64 b) { return a < b; }
 inline bool less(double a, double b)
 {

@@ -74,6 +74,22 @@ public:
     // The clock the agent reads.
     const Clock& clock() const { return *m_clock; }
 
+    // Asks the memory for the agent's object, then (once that is there) for
+    // its master session: a pass over thousands of agents, objects of their
+    // own apart on the heap, waits on each in turn unless they are asked for
+    // a few agents ahead. Hints only: nothing is read or changed.
+    void prefetch() const
+    {
+        for (size_t at = 0; at < sizeof(*this); at += 64)
+            __builtin_prefetch(reinterpret_cast<const char*>(this) + at);
+    }
+    void prefetchSession() const
+    {
+        const clsProjectSession& session = ParentSessions().MasterParentSession();
+        for (size_t at = 0; at < sizeof(session); at += 64)
+            __builtin_prefetch(reinterpret_cast<const char*>(&session) + at);
+    }
+
     // Changes whenever a property of the agent is written (Model::written);
     // its sessions keep their own.
     quint64 Revision() const { return m_revision; }

@@ -6,12 +6,21 @@
 
 #include <algorithm>
 #include <numeric>
+#include <type_traits>
 
 namespace {
 
 // Splits the positions into those of keys in order (`kept`) and the others
 // (`out`): both keys of each neighbouring pair out of order, then whatever
 // stands before a kept key it should follow. False when too many are out.
+// Asks for a text key's characters a few keys ahead of a pass.
+template <class K>
+void prefetchKey(const K& key)
+{
+    if constexpr (std::is_same_v<K, QString> || std::is_same_v<K, QStringView>)
+        __builtin_prefetch(key.data());
+}
+
 template <class K, class Before>
 bool fewOutOfPlace(const std::vector<K>& keys, Before before, std::vector<qsizetype>& out,
                    std::vector<qsizetype>& kept)
@@ -19,6 +28,8 @@ bool fewOutOfPlace(const std::vector<K>& keys, Before before, std::vector<qsizet
     const qsizetype n = qsizetype(keys.size());
     const qsizetype most = n / 4 + 8;
     for (qsizetype i = 0; i + 1 < n; ++i) {
+        if (i + 8 < n)
+            prefetchKey(keys[size_t(i + 8)]);
         if (!before(keys[size_t(i + 1)], keys[size_t(i)]))
             continue;
         if (out.empty() || out.back() != i)
@@ -67,7 +78,16 @@ std::vector<qsizetype> sortedOrder(const std::vector<K>& keys, bool descending)
             return order;
         auto first = [&](qsizetype a, qsizetype b) { return byKey(a, b) || (!byKey(b, a) && a < b); };
         std::sort(out.begin(), out.end(), first);
-        std::merge(kept.begin(), kept.end(), out.begin(), out.end(), order.begin(), first);
+        // Each of the few finds its place among the rest by halving.
+        auto into = order.begin();
+        auto from = kept.begin();
+        for (qsizetype o : out) {
+            const auto at = std::lower_bound(from, kept.end(), o, first);
+            into = std::copy(from, at, into);
+            *into++ = o;
+            from = at;
+        }
+        std::copy(from, kept.end(), into);
         return order;
     }
     std::stable_sort(order.begin(), order.end(), byKey);
@@ -131,11 +151,26 @@ void clsAgents::ResortCollection()
     if (!column) {
         order.resize(size_t(n));
         std::iota(order.begin(), order.end(), qsizetype(0));
+    } else if (column->type == AgentSort::KeyType::Text && column->kept) {
+        // The agents' own texts, seen in place: nothing written to them while
+        // the keys are compared.
+        std::vector<QStringView> keys;
+        keys.reserve(size_t(n));
+        for (qsizetype i = 0; i < n; ++i) {
+            if (i + 8 < n)
+                m_items.at(i + 8)->prefetch();
+            keys.push_back(column->kept(*m_items.at(i)));
+        }
+        order = sortedOrder(keys, descending);
     } else if (column->type == AgentSort::KeyType::Text) {
         std::vector<QString> keys;
         keys.reserve(size_t(n));
-        for (const clsAgent& agent : m_items)
-            keys.push_back(column->text(agent));
+        for (qsizetype i = 0; i < n; ++i) {
+            // The agents asked for a few ahead (a pass over thousands).
+            if (i + 8 < n)
+                m_items.at(i + 8)->prefetch();
+            keys.push_back(column->text(*m_items.at(i)));
+        }
         order = sortedOrder(keys, descending);
     } else if (column->type == AgentSort::KeyType::Integer) {
         const QDateTime now = column->readsClock ? m_clock->serverNow() : QDateTime();

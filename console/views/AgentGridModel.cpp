@@ -116,6 +116,13 @@ void AgentGridModel::refreshRows()
     bool moved = false;
     m_changedRows.resize(size_t(m_records), 0);
     for (int i = 0; i < m_records; ++i) {
+        // The agents asked for a few rows ahead (a pass over thousands).
+        if (i + 8 < m_records)
+            if (const clsAgent* ahead = m_source->At(i + 8))
+                ahead->prefetch();
+        if (i + 4 < m_records)
+            if (const clsAgent* ahead = m_source->At(i + 4))
+                ahead->prefetchSession();
         const RowStamp now = stampOf(m_source->At(i));
         RowStamp& was = m_stamps[size_t(i)];
         if (now == was)
