@@ -400,7 +400,53 @@ bool GridDelegate::isElided(const QModelIndex& index, int cellWidth) const
 
 // --- GridHeader ----------------------------------------------------------------------------------
 
-GridHeader::GridHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {}
+GridHeader::GridHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent)
+{
+    connect(this, &QHeaderView::sectionCountChanged, this, &GridHeader::forgetSizeHint);
+    connect(this, &QHeaderView::sectionResized, this, &GridHeader::forgetSizeHint);
+    connect(this, &QHeaderView::sectionMoved, this, &GridHeader::forgetSizeHint);
+}
+
+QSize GridHeader::sizeHint() const
+{
+    if (!m_sizeHint.isValid())
+        m_sizeHint = QHeaderView::sizeHint();
+    return m_sizeHint;
+}
+
+void GridHeader::setModel(QAbstractItemModel* model)
+{
+    for (const auto& c : m_modelConnections)
+        disconnect(c);
+    m_modelConnections.clear();
+    QHeaderView::setModel(model);
+    forgetSizeHint();
+    if (!model)
+        return;
+    const auto forget = [this] { forgetSizeHint(); };
+    m_modelConnections << connect(model, &QAbstractItemModel::headerDataChanged, this, forget)
+                       << connect(model, &QAbstractItemModel::modelReset, this, forget)
+                       << connect(model, &QAbstractItemModel::layoutChanged, this, forget)
+                       << connect(model, &QAbstractItemModel::columnsInserted, this, forget)
+                       << connect(model, &QAbstractItemModel::columnsRemoved, this, forget)
+                       << connect(model, &QAbstractItemModel::columnsMoved, this, forget);
+}
+
+bool GridHeader::event(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::FontChange:
+    case QEvent::StyleChange:
+    case QEvent::LanguageChange:
+    case QEvent::PaletteChange:
+    case QEvent::ApplicationFontChange:
+        forgetSizeHint();
+        break;
+    default:
+        break;
+    }
+    return QHeaderView::event(event);
+}
 
 int GridHeader::captionWidth(int logical) const
 {

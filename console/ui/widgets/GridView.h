@@ -83,10 +83,22 @@ public:
     // The width a caption needs to show whole (margins included).
     int captionWidth(int logical) const;
     bool isElided(int logical) const { return captionWidth(logical) > sectionSize(logical); }
+    // The header's size for its captions, kept until the captions, the
+    // sections or the font change: the table asks for it every time it lays
+    // itself out (each time rows are hidden or shown), and the header
+    // measures every caption again far more often than they change.
+    QSize sizeHint() const override;
+    void setModel(QAbstractItemModel* model) override;
 
 protected:
     void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
     bool viewportEvent(QEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    void forgetSizeHint() { m_sizeHint = QSize(); }
+    mutable QSize m_sizeHint;
+    QList<QMetaObject::Connection> m_modelConnections;
 };
 
 // The frozen leading columns of a GridView: a second table over the same
