@@ -179,6 +179,84 @@ TEST_F(AgentUpdatesTest, FailureIsLoggedAndANewAgentIsNotAdded)
     EXPECT_TRUE(errors().last().startsWith("Error: UpdateAgent3 - 9::"));
 }
 
+// What the error log says of a record that cannot be read: the field and
+// the length of its list, or the text that is no number or date.
+struct FailureCase
+{
+    const char* name;
+    std::function<QString()> text;
+    const char* error;
+};
+
+class RecordFailures : public AgentUpdatesTest, public ::testing::WithParamInterface<FailureCase>
+{
+};
+
+TEST_P(RecordFailures, NameTheFieldOrTheText)
+{
+    updates().UpdateAgent3(GetParam().text());
+    EXPECT_EQ(state->mobjActiveAgents.Count(), 0);
+    EXPECT_EQ(errors().join(u'\n').toStdString(), std::string("Error: UpdateAgent3 - ") + GetParam().error);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, RecordFailures,
+    ::testing::Values(
+        FailureCase{"OneSection", [] { return QStringLiteral("7,1,ann"); }, "9::Subscript out of range (field 2 of 1)"},
+        FailureCase{"ShortAgentSection",
+                    [] { return QStringLiteral("7,1,ann,Ann,Ames,2,Ready,A,Day,101$$$") + wire::sessionText(7, 10, 10, "Sales") + QStringLiteral("$$$"); },
+                    "9::Subscript out of range (field 11 of 10)"},
+        FailureCase{"ShortMaster",
+                    [] {
+                        AgentRecord r;
+                        r.master = [](protocol::SessionStats& s) { s.GoalAvgWrapTime = protocol::Field(); };
+                        return r.text();
+                    },
+                    "9::Subscript out of range (field 53 of 52)"},
+        FailureCase{"ShortChild",
+                    [] {
+                        AgentRecord r;
+                        r.block = wire::sessionText(7, 0, 20, "Care") + QStringLiteral(";7,20,21");
+                        return r.text();
+                    },
+                    "9::Subscript out of range (field 4 of 3)"},
+        FailureCase{"NumberNotANumber",
+                    [] {
+                        AgentRecord r;
+                        r.master = [](protocol::SessionStats& s) { s.TalkTime = "12.5x"; };
+                        return r.text();
+                    },
+                    "13::Type mismatch (\"12.5x\")"},
+        FailureCase{"WholeNumberTooLarge",
+                    [] {
+                        AgentRecord r;
+                        r.master = [](protocol::SessionStats& s) { s.NumCalls = "40000"; };
+                        return r.text();
+                    },
+                    "6::Overflow (\"40000\")"},
+        FailureCase{"CurrencyNotANumber",
+                    [] {
+                        AgentRecord r;
+                        r.master = [](protocol::SessionStats& s) { s.Revenue = "lots"; };
+                        return r.text();
+                    },
+                    "13::Type mismatch (\"lots\")"},
+        FailureCase{"DateNotADate",
+                    [] {
+                        AgentRecord r;
+                        r.master = [](protocol::SessionStats& s) { s.SessionEnd = " later "; };
+                        return r.text();
+                    },
+                    "13::Type mismatch (\" later \")"},
+        FailureCase{"AgentStartNotADate",
+                    [] {
+                        AgentRecord r;
+                        r.statusStart = QStringLiteral("2024-02-30T08:00:00");
+                        return r.text();
+                    },
+                    "13::Type mismatch (\"2024-02-30T08:00:00\")"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(AgentUpdatesTest, FailureOnAKnownAgentKeepsWhatWasSet)
 {
     AgentRecord r;
