@@ -29,38 +29,40 @@ QStringView nextPiece(QStringView text, qsizetype& from, QChar separator)
 
 }  // namespace
 
-AgentRecord::AgentRecord(AgentSection agent_, SessionStats master, QList<CampaignBlockLine> block)
+template <class Field>
+BasicAgentRecord<Field>::BasicAgentRecord(Section agent_, Stats master, QList<Line> block)
     : agent(std::move(agent_)), m_master(std::move(master)), m_block(std::move(block))
 {
 }
 
-AgentRecord AgentRecord::decode(const QString& text)
+template <class Field>
+BasicAgentRecord<Field> BasicAgentRecord<Field>::decode(const QString& text)
 {
     // The sections and lines are cut in place, as split() would cut them.
     const QStringView whole(text);
     qsizetype from = 0;
     const QStringView agentPart = nextPiece(whole, from, kSectionSeparator);
-    AgentRecord record;
+    BasicAgentRecord record;
     record.m_sections = 1;
-    record.agent = protocol::decodePart<AgentSection>(text, agentPart);
+    record.agent = protocol::decodePart<Section>(text, agentPart);
     if (from >= 0) {
         ++record.m_sections;
-        record.m_master = protocol::decodePart<SessionStats>(text, nextPiece(whole, from, kSectionSeparator));
+        record.m_master = protocol::decodePart<Stats>(text, nextPiece(whole, from, kSectionSeparator));
     }
     if (from >= 0) {
         ++record.m_sections;
         const QStringView blockPart = nextPiece(whole, from, kSectionSeparator);
-        QList<CampaignBlockLine> block;
+        QList<Line> block;
         for (qsizetype lineFrom = blockPart.isEmpty() ? -1 : 0; lineFrom >= 0;) {
             const QStringView line = nextPiece(blockPart, lineFrom, kLineSeparator);
             if (line.isEmpty())
                 continue;
             qsizetype recordFrom = 0;
-            CampaignBlockLine entry;
-            entry.parent = protocol::decodePart<SessionStats>(text, nextPiece(line, recordFrom, kRecordSeparator));
+            Line entry;
+            entry.parent = protocol::decodePart<Stats>(text, nextPiece(line, recordFrom, kRecordSeparator));
             entry.children.reserve(line.count(kRecordSeparator));
             while (recordFrom >= 0)
-                entry.children.append(protocol::decodePart<SessionStats>(text, nextPiece(line, recordFrom, kRecordSeparator)));
+                entry.children.append(protocol::decodePart<Stats>(text, nextPiece(line, recordFrom, kRecordSeparator)));
             block.append(std::move(entry));
         }
         record.m_block = std::move(block);
@@ -73,7 +75,9 @@ AgentRecord AgentRecord::decode(const QString& text)
     return record;
 }
 
-QString AgentRecord::encode() const
+template <class Field>
+QString BasicAgentRecord<Field>::encode() const
+    requires std::same_as<Field, protocol::Field>
 {
     QStringList lines;
     for (const CampaignBlockLine& line : block()) {
@@ -86,23 +90,29 @@ QString AgentRecord::encode() const
            + lines.join(kLineSeparator);
 }
 
-QString AgentRecord::missingSectionText(int section) const
+template <class Field>
+QString BasicAgentRecord<Field>::missingSectionText(int section) const
 {
     return QStringLiteral("field %1 of %2").arg(section + 1).arg(m_sections);
 }
 
-const SessionStats& AgentRecord::master() const
+template <class Field>
+auto BasicAgentRecord<Field>::master() const -> const Stats&
 {
     if (!m_master)
         throw std::out_of_range(missingSectionText(1).toStdString());
     return *m_master;
 }
 
-const QList<CampaignBlockLine>& AgentRecord::block() const
+template <class Field>
+auto BasicAgentRecord<Field>::block() const -> const QList<Line>&
 {
     if (!m_block)
         throw std::out_of_range(missingSectionText(2).toStdString());
     return *m_block;
 }
+
+template class BasicAgentRecord<Field>;
+template class BasicAgentRecord<FieldView>;
 
 }  // namespace protocol

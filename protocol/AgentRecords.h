@@ -7,13 +7,19 @@
 #include "Field.h"
 #include "MessageCodes.h"
 
+#include <concepts>
 #include <optional>
 
 namespace protocol {
 
+// The agent record's layouts hold Field members (BasicX<Field>, the plain
+// names below) or, for a reader that only looks at the text in place,
+// FieldView members (XView).
+
 // Section 0 of an agent record: comma-separated, numbered from 0. A section
 // of 14 fields has no StatusStart and ACDString.
-struct AgentSection
+template <class Field>
+struct BasicAgentSection
 {
     static constexpr char16_t separator = u',';
     Field AgentID{}, SSID{}, Login{}, FirstName{}, LastName{}, Status{}, StatusString{}, Team{}, Shift{}, RoomNum{},
@@ -31,9 +37,13 @@ struct AgentSection
     }
 };
 
+using AgentSection = BasicAgentSection<Field>;
+using AgentSectionView = BasicAgentSection<FieldView>;
+
 // A campaign statistics record: one campaign session of an agent with its
 // goals, comma-separated, fields 0 to 53 (53 only in the campaign block).
-struct SessionStats
+template <class Field>
+struct BasicSessionStats
 {
     static constexpr char16_t separator = u',';
     Field ProjectSessionID{}, AgentID{}, ParentID{}, ProjectID{}, ProjectName{}, SessionStart{}, SessionEnd{};
@@ -65,14 +75,20 @@ struct SessionStats
     }
 };
 
-// One line of the campaign block: a parent campaign and its children.
-struct CampaignBlockLine
-{
-    SessionStats parent{};
-    QList<SessionStats> children{};
+using SessionStats = BasicSessionStats<Field>;
+using SessionStatsView = BasicSessionStats<FieldView>;
 
-    friend bool operator==(const CampaignBlockLine&, const CampaignBlockLine&) = default;
+// One line of the campaign block: a parent campaign and its children.
+template <class Field>
+struct BasicCampaignBlockLine
+{
+    BasicSessionStats<Field> parent{};
+    QList<BasicSessionStats<Field>> children{};
+
+    friend bool operator==(const BasicCampaignBlockLine&, const BasicCampaignBlockLine&) = default;
 };
+
+using CampaignBlockLine = BasicCampaignBlockLine<Field>;
 
 // The agent record text: the agent, the statistics of its master parent
 // campaign and the campaign block, separated by "$$$". The block is lines
@@ -80,35 +96,47 @@ struct CampaignBlockLine
 //
 // A decoded record keeps what the text held: a section the text lacks is
 // absent, and reading it (master(), block()) fails the way reading past the
-// end of the section list does.
-class AgentRecord
+// end of the section list does. An AgentRecordView sees its fields in the
+// decoded text, which must outlive it.
+template <class Field>
+class BasicAgentRecord
 {
 public:
-    AgentSection agent;
+    using Section = BasicAgentSection<Field>;
+    using Stats = BasicSessionStats<Field>;
+    using Line = BasicCampaignBlockLine<Field>;
 
-    AgentRecord() = default;
-    AgentRecord(AgentSection agent, SessionStats master, QList<CampaignBlockLine> block = {});
+    Section agent;
 
-    static AgentRecord decode(const QString& text);
-    QString encode() const;
+    BasicAgentRecord() = default;
+    BasicAgentRecord(Section agent, Stats master, QList<Line> block = {});
+
+    static BasicAgentRecord decode(const QString& text);
+    QString encode() const
+        requires std::same_as<Field, protocol::Field>;
 
     bool hasMaster() const { return m_master.has_value(); }
     bool hasBlock() const { return m_block.has_value(); }
     // Section 1. Throws std::out_of_range when the text had no section 1.
-    const SessionStats& master() const;
+    const Stats& master() const;
     // Section 2, without its empty lines. Throws std::out_of_range when the
     // text had no section 2.
-    const QList<CampaignBlockLine>& block() const;
+    const QList<Line>& block() const;
     // The failure text of reading a section the text lacked.
     QString missingSectionText(int section) const;
 
-    friend bool operator==(const AgentRecord&, const AgentRecord&) = default;
+    friend bool operator==(const BasicAgentRecord&, const BasicAgentRecord&) = default;
 
 private:
-    std::optional<SessionStats> m_master;
-    std::optional<QList<CampaignBlockLine>> m_block;
+    std::optional<Stats> m_master;
+    std::optional<QList<Line>> m_block;
     qsizetype m_sections = 3;
 };
+
+using AgentRecord = BasicAgentRecord<Field>;
+using AgentRecordView = BasicAgentRecord<FieldView>;
+extern template class BasicAgentRecord<Field>;
+extern template class BasicAgentRecord<FieldView>;
 
 // The agent status text of message 225: comma-separated, numbered from 0.
 struct AgentStatusText

@@ -48,6 +48,16 @@ void Field::readPiece(const QString& owner, QStringView part, QChar separator, q
     from = end + 1;
 }
 
+QString FieldView::missingText() const
+{
+    return QStringLiteral("field %1 of %2").arg(m_number).arg(m_listSize);
+}
+
+void FieldView::throwMissing() const
+{
+    throw std::out_of_range(missingText().toStdString());
+}
+
 QString Field::missingText() const
 {
     return QStringLiteral("field %1 of %2").arg(m_number).arg(m_listSize);

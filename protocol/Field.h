@@ -109,6 +109,76 @@ private:
     bool m_present = false;
 };
 
+// A field of a packed record seen in place: what Field gives, without a
+// share of the text. For a reader done with the record before the text it
+// was read from changes or goes (the text must outlive the view). Reading an
+// absent field throws as Field does.
+class FieldView
+{
+public:
+    FieldView() = default;
+
+    // As Field::readPiece; the piece stays in `part`.
+    void readPiece(const QString&, QStringView part, QChar separator, qsizetype& from, qsizetype index,
+                   qsizetype count)
+    {
+        m_number = index + 1;
+        m_listSize = count;
+        m_present = index >= 0 && index < count;
+        if (!m_present) {
+            m_view = {};
+            return;
+        }
+        // Pieces are a few characters: a plain scan beats a library search.
+        const QChar* const data = part.data();
+        const qsizetype size = part.size();
+        qsizetype end = from;
+        while (end < size && data[end] != separator)
+            ++end;
+        m_view = QStringView(data + from, end - from);
+        from = end + 1;
+    }
+
+    // The piece at a 0-based index of a list of `count` pieces; absent when
+    // the index is not below `count`.
+    void setPiece(QStringView piece, qsizetype index, qsizetype count)
+    {
+        m_number = index + 1;
+        m_listSize = count;
+        m_present = index >= 0 && index < count;
+        m_view = m_present ? piece : QStringView();
+    }
+
+    bool present() const { return m_present; }
+    // The piece; throws std::out_of_range as Field::text() does when absent.
+    QStringView view() const
+    {
+        if (!m_present)
+            throwMissing();
+        return m_view;
+    }
+    // The piece as a text of its own.
+    QString text() const { return view().toString(); }
+    QString value(const QString& fallback = {}) const { return m_present ? m_view.toString() : fallback; }
+
+    qsizetype number() const { return m_number; }
+    qsizetype listSize() const { return m_listSize; }
+    QString missingText() const;
+
+    friend bool operator==(const FieldView& a, const FieldView& b)
+    {
+        return a.m_present == b.m_present && (!a.m_present || a.m_view == b.m_view);
+    }
+
+private:
+    [[noreturn]] void throwMissing() const;
+
+    QStringView m_view;
+    qsizetype m_number = 0;
+    qsizetype m_listSize = 0;
+    bool m_present = false;
+};
+
 // "True" or "False", the wire's booleans.
 inline QString boolText(bool value)
 {
@@ -178,9 +248,57 @@ R readFields(const QStringList& list, qsizetype first)
     return record;
 }
 
+// A record of FieldView members cut in one pass over the part: where each
+// of its fields starts, and how many pieces the part holds in all.
+template <Record R>
+R readPackedViews(QStringView part, QChar separator)
+{
+    R record;
+    constexpr std::size_t fieldCount = std::tuple_size_v<decltype(R::fields(record))>;
+    std::array<qsizetype, fieldCount + 1> starts;
+    starts[0] = 0;
+    qsizetype count = 1;
+    const QChar* const data = part.data();
+    const qsizetype size = part.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        if (data[i] == separator) {
+            if (count <= qsizetype(fieldCount))
+                starts[std::size_t(count)] = i + 1;
+            ++count;
+        }
+    }
+    qsizetype index = 0;
+    std::apply(
+        [&](auto&... f) {
+            ((index < count ? f.setPiece(part.sliced(starts[std::size_t(index)],
+                                                     (index + 1 < count ? starts[std::size_t(index + 1)] - 1 : size)
+                                                         - starts[std::size_t(index)]),
+                                         index, count)
+                            : f.setPiece({}, index, count),
+              ++index),
+             ...);
+        },
+        R::fields(record));
+    if constexpr (requires(R& r, qsizetype n) { R::decoded(r, n); })
+        R::decoded(record, count);
+    return record;
+}
+
+template <class T>
+inline constexpr bool isFieldView = false;
+template <>
+inline constexpr bool isFieldView<FieldView> = true;
+
+template <class Tuple>
+inline constexpr bool allFieldViews = false;
+template <class... T>
+inline constexpr bool allFieldViews<std::tuple<T&...>> = (isFieldView<T> && ...);
+
 template <Record R>
 R readPacked(const QString& owner, QStringView part, QChar separator)
 {
+    if constexpr (allFieldViews<decltype(R::fields(std::declval<R&>()))>)
+        return readPackedViews<R>(part, separator);
     R record;
     qsizetype count = 1;
     for (const QChar c : part)

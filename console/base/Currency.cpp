@@ -21,6 +21,11 @@ Currency Currency::fromText(const QString& text, const char* source)
     return fromDouble(Model::parseDecimal(text, source));
 }
 
+Currency Currency::fromText(QStringView text, const char* source)
+{
+    return fromDouble(Model::parseDecimal(text, source));
+}
+
 QString Currency::toPlainText() const
 {
     const bool negative = m_raw < 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 #include <QtGlobal>
 
 #include <compare>
@@ -25,6 +26,7 @@ public:
     // and converts it like fromDouble. Throws TypeMismatch for a text that is
     // not a number.
     static Currency fromText(const QString& text, const char* source = "Currency");
+    static Currency fromText(QStringView text, const char* source = "Currency");
 
     constexpr qint64 raw() const { return m_raw; }
     double toDouble() const { return double(m_raw) / double(Scale); }

@@ -181,11 +181,27 @@ bool toBoolean(const QString& text)
     return d != 0;
 }
 
-const QString& text(const protocol::Field& field)
+namespace {
+
+template <class F>
+void checkPresent(const F& field)
 {
     if (!field.present())
         throw ConsoleError(ConsoleError::SubscriptOutOfRange, {},
                            QStringLiteral("Subscript out of range (%1)").arg(field.missingText()));
+}
+
+}  // namespace
+
+const QString& text(const protocol::Field& field)
+{
+    checkPresent(field);
+    return field.text();
+}
+
+QString text(const protocol::FieldView& field)
+{
+    checkPresent(field);
     return field.text();
 }
 
@@ -193,8 +209,8 @@ const QString& text(const protocol::Field& field)
 // place; anything else (and every failure) goes through the text readers.
 namespace {
 
-template <class T>
-T plainOrText(const protocol::Field& field, qint64 lo, qint64 hi, T (*read)(const QString&))
+template <class T, class F>
+T plainOrText(const F& field, qint64 lo, qint64 hi, T (*read)(const QString&))
 {
     qint64 plain = 0;
     if (field.present() && plainWhole(field.view(), plain) && plain >= lo && plain <= hi)
@@ -220,13 +236,44 @@ quint8 toByte(const protocol::Field& field)
     return plainOrText<quint8>(field, 0, 255, &toByte);
 }
 
-float toSingle(const protocol::Field& field)
+namespace {
+
+template <class F>
+float singleOf(const F& field)
 {
     double d = 0;
     if (field.present() && Model::readPlainDecimal(field.view(), d)
         && std::fabs(d) <= double(std::numeric_limits<float>::max()))
         return float(d);
     return toSingle(text(field));
+}
+
+}  // namespace
+
+float toSingle(const protocol::Field& field)
+{
+    return singleOf(field);
+}
+
+float toSingle(const protocol::FieldView& field)
+{
+    return singleOf(field);
+}
+
+qint32 toLong(const protocol::FieldView& field)
+{
+    return plainOrText<qint32>(field, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max(), &toLong);
+}
+
+qint16 toInteger(const protocol::FieldView& field)
+{
+    return plainOrText<qint16>(field, std::numeric_limits<qint16>::min(), std::numeric_limits<qint16>::max(),
+                               &toInteger);
+}
+
+quint8 toByte(const protocol::FieldView& field)
+{
+    return plainOrText<quint8>(field, 0, 255, &toByte);
 }
 
 bool toBoolean(const protocol::Field& field)

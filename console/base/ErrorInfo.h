@@ -9,6 +9,7 @@
 
 namespace protocol {
 class Field;
+class FieldView;
 }
 
 // Every failure the console reports carries a number, a source and a
@@ -74,4 +75,10 @@ qint16 toInteger(const protocol::Field& field);
 quint8 toByte(const protocol::Field& field);
 float toSingle(const protocol::Field& field);
 bool toBoolean(const protocol::Field& field);
+// And for a field seen in place (the text is a copy of the piece).
+QString text(const protocol::FieldView& field);
+qint32 toLong(const protocol::FieldView& field);
+qint16 toInteger(const protocol::FieldView& field);
+quint8 toByte(const protocol::FieldView& field);
+float toSingle(const protocol::FieldView& field);
 }  // namespace Fields

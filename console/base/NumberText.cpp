@@ -17,41 +17,35 @@ bool readPlainDecimal(QStringView t, double& value)
     const qsizetype n = t.size();
     if (n == 0 || n > Longest)
         return false;
-    char text[Longest];
-    qsizetype first = 0;
-    if (t[0] == u'-') {
-        text[0] = '-';
-        first = 1;
-    }
-    if (first == n || (t[first] == u'0' && first + 1 < n && t[first + 1] != u'.'))
+    const char16_t* const c = t.utf16();
+    const qsizetype first = c[0] == u'-' ? 1 : 0;
+    if (first == n || (c[first] == u'0' && first + 1 < n && c[first + 1] != u'.'))
         return false;
-    bool point = false;
-    quint64 digits = 0;
-    int decimals = 0;
+    qsizetype point = -1;
+    quint64 digits = 0;  // wraps beyond 19 digits, where it is not used
     for (qsizetype i = first; i < n; ++i) {
-        const char16_t c = t[i].unicode();
-        if (c >= u'0' && c <= u'9') {
-            text[i] = char(c);
-            digits = digits * 10 + (c - u'0');
-            decimals += point;
-        } else if (c == u'.' && !point && i > first && i + 1 < n) {
-            point = true;
-            text[i] = '.';
-        } else {
+        const char16_t ch = c[i];
+        if (ch >= u'0' && ch <= u'9')
+            digits = digits * 10 + (ch - u'0');
+        else if (ch == u'.' && point < 0 && i > first && i + 1 < n)
+            point = i;
+        else
             return false;
-        }
     }
     // Up to 15 digits in all, the digits and the power of ten are exact
     // doubles, and their quotient is the nearest double to the text: the
     // short way to what from_chars gives.
     static constexpr double powersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6, 1e7,
                                              1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    if (n - first - point <= 15) {
-        value = double(digits) / powersOfTen[decimals];
+    if (n - first - (point >= 0) <= 15) {
+        value = double(digits) / powersOfTen[point >= 0 ? n - 1 - point : 0];
         if (first)
             value = -value;
         return true;
     }
+    char text[Longest];
+    for (qsizetype i = 0; i < n; ++i)
+        text[i] = char(c[i]);
     const auto [end, error] = std::from_chars(text, text + n, value);
     return error == std::errc() && end == text + n;
 }
@@ -74,6 +68,14 @@ bool writesServerDecimals(const QLocale& locale)
 }
 
 }  // namespace
+
+double parseDecimal(QStringView text, const char* source)
+{
+    double plain = 0;
+    if (writesServerDecimals(QLocale()) && readPlainDecimal(text, plain))
+        return plain;
+    return parseDecimal(text.toString(), source);
+}
 
 double parseDecimal(const QString& text, const char* source)
 {

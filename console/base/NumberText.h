@@ -12,6 +12,8 @@ namespace Model {
 // ignored. Any other text (also "nan" and "inf", which the readers would
 // take) throws ModelError::TypeMismatch naming `source`.
 double parseDecimal(const QString& text, const char* source);
+// The same for a text seen in place (copied only when it is not plain).
+double parseDecimal(QStringView text, const char* source);
 
 // A plain decimal as the server writes its figures ("12", "-3.75"): an
 // optional "-", digits, and at most one "." with digits on both sides; no

@@ -17,6 +17,13 @@ Currency currencyField(const QString& text)
     return Currency::fromText(text, "clsProjectSession");
 }
 
+Currency currencyField(const protocol::FieldView& field)
+{
+    if (!field.present())
+        Fields::text(field);  // fails as a missing field does
+    return Currency::fromText(field.view(), "clsProjectSession");
+}
+
 bool isNumber(const QString& text)
 {
     try {
@@ -29,42 +36,67 @@ bool isNumber(const QString& text)
 
 // A section of an agent record; one the text lacked fails as reading past
 // the end of the section list does.
-[[noreturn]] void missingSection(const protocol::AgentRecord& record, int section)
+[[noreturn]] void missingSection(const protocol::AgentRecordView& record, int section)
 {
     throw ConsoleError(ConsoleError::SubscriptOutOfRange, {},
                        QStringLiteral("Subscript out of range (%1)").arg(record.missingSectionText(section)));
 }
 
-const protocol::SessionStats& masterOf(const protocol::AgentRecord& record)
+const protocol::SessionStatsView& masterOf(const protocol::AgentRecordView& record)
 {
     if (!record.hasMaster())
         missingSection(record, 1);
     return record.master();
 }
 
-const QList<protocol::CampaignBlockLine>& blockOf(const protocol::AgentRecord& record)
+const auto& blockOf(const protocol::AgentRecordView& record)
 {
     if (!record.hasBlock())
         missingSection(record, 2);
     return record.block();
 }
 
-}  // namespace
+// The dates of one agent record: its sessions share their start and end,
+// each text is read once.
+class RecordDates
+{
+public:
+    QDateTime parse(const protocol::FieldView& field)
+    {
+        const QString text = Fields::text(field);
+        for (int i = 0; i < m_count; ++i)
+            if (m_texts[i] == text)
+                return m_dates[i];
+        const QDateTime date = ServerDate::parse(text);
+        if (m_count < Kept) {
+            m_texts[m_count] = text;
+            m_dates[m_count++] = date;
+        }
+        return date;
+    }
 
-void AgentUpdates::FillSession(clsProjectSession& s, const protocol::SessionStats& r, bool withAvgRevenueGoal)
+private:
+    static constexpr int Kept = 4;
+    QString m_texts[Kept];
+    QDateTime m_dates[Kept];
+    int m_count = 0;
+};
+
+void fillSession(clsProjectSession& s, const protocol::SessionStatsView& r, bool withAvgRevenueGoal,
+                 RecordDates& dates)
 {
     using Fields::toInteger;
     using Fields::toLong;
     using Fields::toSingle;
-    const auto currency = [](const protocol::Field& f) { return currencyField(Fields::text(f)); };
+    const auto currency = [](const protocol::FieldView& f) { return currencyField(f); };
 
     s.setProjectSessionID(toLong(r.ProjectSessionID));
     s.setAgentID(toLong(r.AgentID));
     s.setParentID(toLong(r.ParentID));
     s.setProjectID(toLong(r.ProjectID));
     s.setProjectName(Fields::text(r.ProjectName));
-    s.setSessionStart(ServerDate::parse(Fields::text(r.SessionStart)));
-    s.setSessionEnd(ServerDate::parse(Fields::text(r.SessionEnd)));
+    s.setSessionStart(dates.parse(r.SessionStart));
+    s.setSessionEnd(dates.parse(r.SessionEnd));
     s.setNumCalls(toInteger(r.NumCalls));
     s.setNumContacts(toInteger(r.NumContacts));
     s.setNumSuccess(toInteger(r.NumSuccess));
@@ -117,18 +149,27 @@ void AgentUpdates::FillSession(clsProjectSession& s, const protocol::SessionStat
     s.setIsDirty(true);
 }
 
+}  // namespace
+
+void AgentUpdates::FillSession(clsProjectSession& s, const protocol::SessionStatsView& r, bool withAvgRevenueGoal)
+{
+    RecordDates dates;
+    fillSession(s, r, withAvgRevenueGoal, dates);
+}
+
 void AgentUpdates::UpdateAgent3(const QString& text)
 {
     if (Trace::instance().isOn())
         trace(QStringLiteral("Begin [frmControl][UpdateAgent3](") + text + QLatin1Char(')'));
     try {
-        const protocol::AgentRecord record = protocol::AgentRecord::decode(text);
-        const protocol::SessionStats& master = masterOf(record);
+        // Seen in place: `text` outlives the record.
+        const protocol::AgentRecordView record = protocol::AgentRecordView::decode(text);
+        const protocol::SessionStatsView& master = masterOf(record);
         const qint32 masterCampaign = Fields::toLong(master.ProjectID);
         if (masterCampaign != 0 && !CampaignUpdates(m_state).CanDisplayCampaign(masterCampaign))
             return;
 
-        const protocol::AgentSection& a = record.agent;
+        const protocol::AgentSectionView& a = record.agent;
         if (Fields::toByte(a.SSID) != m_state.subSystemId)
             return;
 
@@ -142,12 +183,18 @@ void AgentUpdates::UpdateAgent3(const QString& text)
             agent = created.get();
         }
 
+        RecordDates dates;
         agent->setAgentID(Fields::toLong(a.AgentID));
         agent->setSSID(Fields::toByte(a.SSID));
         agent->setLogin(Fields::text(a.Login));
         agent->setFirstName(Fields::text(a.FirstName));
         agent->setLastName(Fields::text(a.LastName));
-        agent->setStatus(Fields::toLong(a.Status));
+        // A new agent's StatusStart is set below whatever the code: no clock
+        // reading for it.
+        if (created)
+            agent->initStatus(Fields::toLong(a.Status));
+        else
+            agent->setStatus(Fields::toLong(a.Status));
         agent->setStatusString(Fields::text(a.StatusString));
         agent->setTeam(Fields::text(a.Team));
         agent->setShift(Fields::text(a.Shift));
@@ -159,30 +206,31 @@ void AgentUpdates::UpdateAgent3(const QString& text)
         if (!a.hasStatusStart()) {
             agent->setStatusStart(m_state.clock().localNow());
         } else {
-            agent->setStatusStart(ServerDate::parse(Fields::text(a.StatusStart)));
+            agent->setStatusStart(dates.parse(a.StatusStart));
             agent->setACDString(Fields::text(a.ACDString));
         }
 
         clsParentSessions& sessions = agent->ParentSessions();
         sessions.Clear();
         clsProjectSession& masterSession = sessions.MasterParentSession();
-        FillSession(masterSession, master, false);
+        fillSession(masterSession, master, false, dates);
         masterSession.setSessionType(2);
 
-        for (const protocol::CampaignBlockLine& line : blockOf(record)) {
-            if (Fields::text(line.parent.ProjectID) == QLatin1String("0")) {
+        for (const auto& line : blockOf(record)) {
+            const QString parentID = Fields::text(line.parent.ProjectID);
+            if (parentID == QLatin1String("0")) {
                 clsProjectSession unkept;
-                FillSession(unkept, line.parent, true);
+                fillSession(unkept, line.parent, true, dates);
             } else {
-                clsProjectSession& parent = sessions.Item(Fields::text(line.parent.ProjectID)).ParentSession();
+                clsProjectSession& parent = sessions.Item(parentID).ParentSession();
                 parent.setSessionType(1);
-                FillSession(parent, line.parent, true);
+                fillSession(parent, line.parent, true, dates);
             }
-            for (const protocol::SessionStats& record : line.children) {
+            for (const protocol::SessionStatsView& record : line.children) {
                 clsProjectSession& child =
                     sessions.Item(Fields::text(record.ParentID)).Item(Fields::text(record.ProjectID));
                 child.setSessionType(0);
-                FillSession(child, record, true);
+                fillSession(child, record, true, dates);
             }
         }
 

@@ -6,7 +6,10 @@
 class ConsoleState;
 class clsProjectSession;
 namespace protocol {
-struct SessionStats;
+class FieldView;
+template <class Field>
+struct BasicSessionStats;
+using SessionStatsView = BasicSessionStats<FieldView>;
 }
 
 // Turns the two agent texts of the server into model changes: the full agent
@@ -36,7 +39,8 @@ public:
     // its goal, and field 53 (the goal's AvgRevenue) when `withAvgRevenueGoal`
     // and the field is a number; marks the session dirty. Throws on a missing
     // field or one that does not convert (what was set before stays set).
-    static void FillSession(clsProjectSession& session, const protocol::SessionStats& record, bool withAvgRevenueGoal);
+    static void FillSession(clsProjectSession& session, const protocol::SessionStatsView& record,
+                            bool withAvgRevenueGoal);
 
 private:
     ConsoleState& m_state;

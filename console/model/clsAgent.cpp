@@ -15,6 +15,15 @@ void clsAgent::setStatus(qint64 status)
     markWritten();
 }
 
+void clsAgent::initStatus(qint64 status)
+{
+    const qint32 code = Model::narrow<qint32>(status, ClassName, "Status");
+    if (code == m_Status)
+        return;
+    m_Status = code;
+    markWritten();
+}
+
 void clsAgent::setStatusStart(const QDateTime& when)
 {
     m_StatusStart = when;

@@ -47,6 +47,9 @@ public:
     // StatusStart to the server's current time; the same code changes nothing.
     qint32 Status() const { return m_Status; }
     void setStatus(qint64 status);
+    // Assigns the code alone, StatusStart untouched: for an agent being built
+    // from a record, whose StatusStart is set after it.
+    void initStatus(qint64 status);
 
     // User security level 0 to 3. Below 0 throws 0x800403E8, above 3 throws
     // 0x800403E9; the old level stays in both cases.

@@ -233,6 +233,52 @@ TEST(Positions, HistoryTextHasSixteenColumnsInCaptionOrder)
 
 // ---------------------------------------------------------------------------- agent records
 
+// A record seen in place holds what the decoded record holds: each field
+// present or absent alike, with the same text, number and list length.
+template <class Tied, class TiedView>
+void expectSameFields(const Tied& fields, const TiedView& views)
+{
+    std::apply(
+        [&](const auto&... f) {
+            std::apply(
+                [&](const auto&... v) {
+                    const auto same = [](const Field& field, const FieldView& view) {
+                        EXPECT_EQ(field.present(), view.present());
+                        EXPECT_EQ(field.number(), view.number());
+                        EXPECT_EQ(field.listSize(), view.listSize());
+                        if (field.present() && view.present())
+                            EXPECT_EQ(field.text(), view.text());
+                        else
+                            EXPECT_EQ(field.missingText(), view.missingText());
+                    };
+                    (same(f, v), ...);
+                },
+                views);
+        },
+        fields);
+}
+
+void expectSameRecord(const AgentRecord& record, const AgentRecordView& view)
+{
+    expectSameFields(AgentSection::fields(record.agent), AgentSectionView::fields(view.agent));
+    ASSERT_EQ(record.hasMaster(), view.hasMaster());
+    if (record.hasMaster())
+        expectSameFields(SessionStats::fields(record.master()), SessionStatsView::fields(view.master()));
+    ASSERT_EQ(record.hasBlock(), view.hasBlock());
+    EXPECT_EQ(record.missingSectionText(2), view.missingSectionText(2));
+    if (!record.hasBlock())
+        return;
+    ASSERT_EQ(record.block().size(), view.block().size());
+    for (qsizetype i = 0; i < record.block().size(); ++i) {
+        const auto& line = record.block()[i];
+        const auto& seen = view.block()[i];
+        expectSameFields(SessionStats::fields(line.parent), SessionStatsView::fields(seen.parent));
+        ASSERT_EQ(line.children.size(), seen.children.size());
+        for (qsizetype j = 0; j < line.children.size(); ++j)
+            expectSameFields(SessionStats::fields(line.children[j]), SessionStatsView::fields(seen.children[j]));
+    }
+}
+
 TEST(AgentRecordText, ThreeSectionsRoundTrip)
 {
     AgentSection agent = numbered<AgentSection>(QStringLiteral("a"));
@@ -244,6 +290,7 @@ TEST(AgentRecordText, ThreeSectionsRoundTrip)
     EXPECT_EQ(text.section(QStringLiteral("$$$"), 2).count(QStringLiteral("\r\n")), 1);
 
     const AgentRecord back = AgentRecord::decode(text);
+    expectSameRecord(back, AgentRecordView::decode(text));
     EXPECT_EQ(back, sent);
     ASSERT_EQ(back.block().size(), 2);
     EXPECT_EQ(back.block()[0].children.size(), 2);
@@ -281,7 +328,8 @@ TEST(AgentRecordText, AnEmptyBlockAndEmptyLinesGiveNoCampaigns)
 }
 
 // The sections, lines and records are cut as the text's split lists would
-// cut them, separators run together and stray halves of them included.
+// cut them, separators run together and stray halves of them included; the
+// record seen in place cuts them alike.
 TEST(AgentRecordText, CutAsTheSplitListsCutIt)
 {
     const QString stats = encode(sessionStats(20, true));
@@ -291,6 +339,7 @@ TEST(AgentRecordText, CutAsTheSplitListsCutIt)
           QStringLiteral("7$$$1$$$") + stats + QStringLiteral("$$$extra$$$"), QStringLiteral("7$$$1$$$\r\n\r\n;")}) {
         SCOPED_TRACE(text.toStdString());
         const AgentRecord cut = AgentRecord::decode(text);
+        expectSameRecord(cut, AgentRecordView::decode(text));
         const QStringList sections = text.split(QStringLiteral("$$$"));
         EXPECT_EQ(cut.agent, decode<AgentSection>(sections[0]));
         ASSERT_EQ(cut.hasMaster(), sections.size() > 1);
