@@ -45,6 +45,7 @@ frmAgentDetails::frmAgentDetails(std::unique_ptr<AgentDetailsModel> details, QWi
         // and captions, as far as the screen allows (the designed width cut
         // every name and caption short).
         m_grid->fitColumnsToValues();
+        m_grid->applyColumns();  // the window's widths are its own: the grid is not told
         const QMargins margins = layout->contentsMargins();
         const int wanted = m_grid->columnsWidth() + m_grid->verticalScrollBar()->sizeHint().width() + margins.left()
                          + margins.right();

@@ -245,6 +245,9 @@ TEST_F(AgentGrids, DetailsWindowShowsTheSessionTreeAndRemembersItsPlace)
     // Never placed: as wide as its columns need, within the screen.
     const int room = window->screen()->availableGeometry().width() * 9 / 10;
     EXPECT_GE(w->width(), std::min(w->grid()->columnsWidth(), room));
+    // ... and its columns show their values and captions whole.
+    const int nameCol = AgentFields::Name;
+    EXPECT_GE(w->grid()->columnWidth(nameCol), w->grid()->neededColumnWidth(nameCol));
 
     w->move(40, 50);
     w->resize(700, 300);
