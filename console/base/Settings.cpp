@@ -297,6 +297,9 @@ void repairStoredValues()
 
 ConsoleSettings load()
 {
+    // One look at the file for the whole load (the repairs write, and the
+    // reads after them look again).
+    const clsRegistry::Snapshot snapshot;
     repairStoredValues();
     ConsoleSettings s;
 #define SETTINGS_LOAD(group, Name, type, member, ...) s.member = get<Key::Name>();

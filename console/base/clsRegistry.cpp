@@ -120,9 +120,25 @@ QHash<QString, StoreGroup>& readGroups()
     return groups;
 }
 
+// Within a clsRegistry::Snapshot the file is looked at once: the answer of
+// the first look stands for the reads after it, until the store writes.
+struct SnapshotState
+{
+    int depth = 0;
+    bool looked = false;
+    bool usable = false;
+};
+
+SnapshotState& snapshot()
+{
+    static SnapshotState state;
+    return state;
+}
+
 void forgetReadGroups()
 {
     readGroups().clear();
+    snapshot().looked = false;
 }
 
 // Values the store could not write (a full disk, a read-only folder), by
@@ -233,7 +249,22 @@ bool isDamaged(const QString& path, const QByteArray& content)
 // Examines the store's file when it has changed since the last look. A damaged
 // file is moved aside so the store starts empty; an unreadable one is left in
 // place and makes the store refuse writes. Returns whether the store is usable.
+bool checkStoreFile();
+
 bool checkStore()
+{
+    SnapshotState& shot = snapshot();
+    if (shot.depth > 0 && shot.looked)
+        return shot.usable;
+    const bool usable = checkStoreFile();
+    if (shot.depth > 0) {
+        shot.looked = true;
+        shot.usable = usable;
+    }
+    return usable;
+}
+
+bool checkStoreFile()
 {
     const QString path = clsRegistry::storePath();
     StoreState& state = storeState();
@@ -344,6 +375,17 @@ bool validValueName(const QString& name)
 }
 
 }  // namespace
+
+clsRegistry::Snapshot::Snapshot()
+{
+    ++snapshot().depth;
+}
+
+clsRegistry::Snapshot::~Snapshot()
+{
+    if (--snapshot().depth == 0)
+        snapshot().looked = false;
+}
 
 QString clsRegistry::storePath()
 {

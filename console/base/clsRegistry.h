@@ -111,6 +111,20 @@ public:
     // The file that holds the store.
     static QString storePath();
 
+    // While one of these lives, the store looks at its file (whether it
+    // changed, whether it is damaged) once, at the first reading, and takes
+    // the reads after it from what that look found, until the store writes:
+    // a load of a hundred values is one reading of the file, not a hundred
+    // looks at it. Nested scopes are one.
+    class Snapshot
+    {
+    public:
+        Snapshot();
+        ~Snapshot();
+        Snapshot(const Snapshot&) = delete;
+        Snapshot& operator=(const Snapshot&) = delete;
+    };
+
     // Receives the store's messages (a title and a text) for the user: the
     // UI shows them as message boxes. Without a handler they are logged and
     // kept (a few), and given to the next handler that is set.

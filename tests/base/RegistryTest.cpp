@@ -140,6 +140,30 @@ TEST_F(RegistryTest, EveryOpeningSeesTheFileAsItNowIs)
     EXPECT_EQ(open("Display\\CallsGrid").valueCount(), 0);
 }
 
+// Within a snapshot the file is looked at once; the store's own writes are
+// read back at once all the same, and once the snapshot ends a change made
+// elsewhere is seen again.
+TEST_F(RegistryTest, ASnapshotLooksAtTheFileOnceButSeesItsOwnWrites)
+{
+    ASSERT_TRUE(open("GlobalVars").SetValue("Language", "0"));
+    {
+        const clsRegistry::Snapshot snapshot;
+        EXPECT_EQ(open("GlobalVars").GetValue("Language"), "0");
+        writeRaw("GlobalVars/Language", QStringLiteral("11"));
+        EXPECT_EQ(open("GlobalVars").GetValue("Language"), "0") << "the first look stands";
+        ASSERT_TRUE(open("GlobalVars").SetValue("BCServer", "here:4040"));
+        EXPECT_EQ(open("GlobalVars").GetValue("BCServer"), "here:4040");
+        EXPECT_EQ(open("GlobalVars").GetValue("Language"), "11") << "a write looks again";
+        writeRaw("GlobalVars/Language", QStringLiteral("222"));
+        {
+            const clsRegistry::Snapshot inner;
+            EXPECT_EQ(open("GlobalVars").GetValue("Language"), "11");
+        }
+        EXPECT_EQ(open("GlobalVars").GetValue("Language"), "11") << "an inner scope ends nothing";
+    }
+    EXPECT_EQ(open("GlobalVars").GetValue("Language"), "222");
+}
+
 TEST_F(RegistryTest, TextIsKeptExactly)
 {
     const QString awkward = "  Número, \"a|b\" @x ;y  ";
