@@ -68,8 +68,22 @@ struct Input
     }
 };
 
+// The peers' addresses, made once: the checks after each event ask for
+// six of them, which cost most of the time when made afresh.
+const QStringList& peerNames()
+{
+    static const QStringList names = [] {
+        QStringList all;
+        for (int i = 0; i < 200; ++i)
+            all << QStringLiteral("10.0.0.%1").arg(i);
+        return all;
+    }();
+    return names;
+}
+
 void readers(Input& in)
 {
+    const QStringList& peers = peerNames();
     WallboardReaders book;
     WallboardReaders::Id next = 1;
     std::int64_t now = 0;
@@ -80,7 +94,7 @@ void readers(Input& in)
         case 0:
         case 1: {
             now += in.byte() * 7;
-            const QString peer = QStringLiteral("10.0.0.%1").arg(in.byte() % (op & 4 ? 200 : 6));
+            const QString& peer = peers[in.byte() % (op & 4 ? 200 : 6)];
             const WallboardReaders::Id id = next++;
             const auto admission = book.request(id, peer, now);
             check(admission.accepted == book.contains(id), "a reader taken is not in the book");
@@ -104,7 +118,7 @@ void readers(Input& in)
         check(book.count() <= WallboardReaders::MaxReaders, "more readers than places");
         check(book.peersRemembered() <= WallboardReaders::MaxPeersRemembered, "too many peers remembered");
         for (int p = 0; p < 6; ++p)
-            check(book.countFrom(QStringLiteral("10.0.0.%1").arg(p)) <= WallboardReaders::MaxReadersPerPeer,
+            check(book.countFrom(peers[p]) <= WallboardReaders::MaxReadersPerPeer,
                   "more readers from one peer than it may have");
     }
 }

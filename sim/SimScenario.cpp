@@ -686,6 +686,14 @@ bool generate(Scenario& s, QString* error)
     // Gaps of up to four, and the dial record ID 500000 + ID.
     if (!targets.isEmpty() && !roomForIds("callbacks", maxCb, s.generate.callbacks - int(s.callbacks.size()), 4, 500000, error))
         return false;
+    // Each campaign's agents, in the order of the agents, gathered once: a
+    // scan of every agent for each callback made a large scenario take
+    // minutes (callbacks times agents).
+    QHash<int, QList<int>> agentsByCampaign;
+    if (s.generate.callbacks > int(s.callbacks.size())) {
+        for (const auto& a : s.agents)
+            agentsByCampaign[a.campaign].append(a.id);
+    }
     for (int n = int(s.callbacks.size()); n < s.generate.callbacks && !targets.isEmpty(); ++n) {
         CallbackDef c;
         maxCb += 1 + int(rng.bounded(4));  // callback IDs have gaps, as on a live server
@@ -693,10 +701,7 @@ bool generate(Scenario& s, QString* error)
         const CampaignDef* camp = targets.at(rng.bounded(int(targets.size())));
         c.campaign = camp->id;
         if (rng.bounded(100) < 60) {
-            QList<int> agentsOf;
-            for (const auto& a : s.agents)
-                if (a.campaign == camp->id)
-                    agentsOf.append(a.id);
+            const QList<int> agentsOf = agentsByCampaign.value(camp->id);
             if (!agentsOf.isEmpty())
                 c.agent = agentsOf.at(rng.bounded(int(agentsOf.size())));
         }

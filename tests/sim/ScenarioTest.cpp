@@ -128,6 +128,41 @@ TEST(Scenario, GeneratorMakesTenThousandCampaignsBesideTheGroupIDs)
               10000);
 }
 
+// Many callbacks over many agents (the loader once scanned every agent for
+// each callback): each callback's agent works on its campaign, most
+// callbacks have one, and the same seed gives the same callbacks.
+TEST(Scenario, GeneratorGivesCallbacksAgentsOfTheirCampaign)
+{
+    const auto generated = [] {
+        QString error;
+        auto s = sim::loadScenario(QString(), &error);
+        EXPECT_TRUE(s.has_value());
+        s->generate.agents = 10000;
+        s->generate.callbacks = 40000;
+        EXPECT_TRUE(sim::finalizeScenario(*s, &error)) << error.toStdString();
+        return *s;
+    };
+    const sim::Scenario s = generated();
+    QHash<int, int> campaignOf;
+    for (const auto& a : s.agents)
+        campaignOf.insert(a.id, a.campaign);
+    int withAgent = 0;
+    for (const auto& c : s.callbacks) {
+        if (c.agent == 0)
+            continue;
+        ++withAgent;
+        ASSERT_EQ(campaignOf.value(c.agent), c.campaign) << c.id;
+    }
+    EXPECT_EQ(s.callbacks.size(), 40000);
+    EXPECT_GT(withAgent, 40000 / 2);
+    const sim::Scenario again = generated();
+    ASSERT_EQ(again.callbacks.size(), s.callbacks.size());
+    for (qsizetype i = 0; i < s.callbacks.size(); ++i)
+        ASSERT_TRUE(again.callbacks[i].id == s.callbacks[i].id && again.callbacks[i].agent == s.callbacks[i].agent
+                    && again.callbacks[i].phone == s.callbacks[i].phone)
+            << i;
+}
+
 TEST(Scenario, PasswordHashesVerifyOnlyTheirPassword)
 {
     const QString hash = sim::hashPassword(QStringLiteral("pa55"), QByteArray("0123456789abcdef"), 1000);
