@@ -60,7 +60,6 @@ BasicAgentRecord<Field> BasicAgentRecord<Field>::decode(const QString& text)
             qsizetype recordFrom = 0;
             Line entry;
             entry.parent = protocol::decodePart<Stats>(text, nextPiece(line, recordFrom, kRecordSeparator));
-            entry.children.reserve(line.count(kRecordSeparator));
             while (recordFrom >= 0)
                 entry.children.append(protocol::decodePart<Stats>(text, nextPiece(line, recordFrom, kRecordSeparator)));
             block.append(std::move(entry));

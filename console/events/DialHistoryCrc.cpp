@@ -543,10 +543,9 @@ void DialHistoryCrc::UpdateCRCGrid(const QStringList& fields)
             if (grid.Cols() < kCampaignCrcFirst)
                 InitCRCGrids();
             const QString id = num(campaignID);
-            int row = -1;
-            for (int r = 1; r < grid.Rows() && row < 0; ++r)
-                if (!isTotalRow(grid, r) && grid.text(r, 1) == id)
-                    row = r;
+            int row = grid.findRow(id, 1);
+            if (row >= 0 && isTotalRow(grid, row))
+                row = -1;
             if (row < 0)
                 row = insertCrcRow(grid, {QStringLiteral("1"), id, name}, kCampaignCrcFirst);
             for (const protocol::CrcCount& pair : record.Counts) {
@@ -590,10 +589,11 @@ void DialHistoryCrc::UpdateAgentCRCGrid(const QStringList& fields)
             if (grid.Cols() < kAgentCrcFirst)
                 InitCRCGrids();
             const QString id = num(agentID);
-            int row = -1;
-            for (int r = 1; r < grid.Rows() && row < 0; ++r)
-                if (!isTotalRow(grid, r) && grid.text(r, 1) == id)
-                    row = r;
+            // The agent's row through the grid's row index; the total row is
+            // none (it is the last, so no other row follows it).
+            int row = grid.findRow(id, 1);
+            if (row >= 0 && isTotalRow(grid, row))
+                row = -1;
             const bool added = row < 0;
             if (added)
                 row = insertCrcRow(grid, {QStringLiteral("1"), id, agentName, campaignName}, kAgentCrcFirst);
