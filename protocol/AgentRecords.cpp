@@ -112,6 +112,12 @@ auto BasicAgentRecord<Field>::block() const -> const QList<Line>&
 }
 
 template class BasicAgentRecord<Field>;
-template class BasicAgentRecord<FieldView>;
+// The view's members one by one: clang 14 instantiates a member whose
+// constraint fails (encode) when the whole class is instantiated.
+template BasicAgentRecord<FieldView>::BasicAgentRecord(Section, Stats, QList<Line>);
+template BasicAgentRecord<FieldView> BasicAgentRecord<FieldView>::decode(const QString&);
+template QString BasicAgentRecord<FieldView>::missingSectionText(int) const;
+template auto BasicAgentRecord<FieldView>::master() const -> const Stats&;
+template auto BasicAgentRecord<FieldView>::block() const -> const QList<Line>&;
 
 }  // namespace protocol
