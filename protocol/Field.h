@@ -53,6 +53,21 @@ public:
 
     // The field at a 0-based index of a list; absent when the list is shorter.
     static Field at(const QStringList& list, qsizetype index);
+    // Makes this field what at() gives, in place.
+    void readAt(const QStringList& list, qsizetype index)
+    {
+        m_present = index >= 0 && index < list.size();
+        if (m_present)
+            m_text = list[index];
+        else
+            m_text = QString();
+        if (!m_owner.isNull())
+            m_owner = QString();
+        m_from = 0;
+        m_length = -1;
+        m_number = index + 1;
+        m_listSize = list.size();
+    }
     // Makes this field the next piece of `part` (a part of `owner`'s text) cut
     // at `separator` into `count` pieces, read from `from` (which moves past
     // it): what at() gives for the same index of the part's split list. The
@@ -242,7 +257,7 @@ R readFields(const QStringList& list, qsizetype first)
 {
     R record;
     qsizetype index = first;
-    std::apply([&](auto&... f) { ((f = Field::at(list, index++)), ...); }, R::fields(record));
+    std::apply([&](auto&... f) { (f.readAt(list, index++), ...); }, R::fields(record));
     if constexpr (requires(R& r, qsizetype n) { R::decoded(r, n); })
         R::decoded(record, std::max<qsizetype>(0, list.size() - first));
     return record;

@@ -304,6 +304,20 @@ void DialHistoryCrc::InitIVRGrids()
 // ---------------------------------------------------------------------------------------------
 // Dial table
 
+int DialHistoryCrc::dialColumn(const GridModel& grid, int textNumber)
+{
+    DialKeyColumns& known = m_dialColumns;
+    if (known.version != grid.colsVersion() || known.languageBase != Texts::languageBase()) {
+        for (size_t n = 0; n < known.cols.size(); ++n)
+            known.cols[n] = grid.colIndex(text(DialTextBase + int(n)));
+        known.version = grid.colsVersion();
+        known.languageBase = Texts::languageBase();
+    }
+    const int n = textNumber - DialTextBase;
+    const int col = n >= 0 && size_t(n) < known.cols.size() ? known.cols[size_t(n)] : -1;
+    return col >= 0 ? col : keyColumn(grid, textNumber);
+}
+
 void DialHistoryCrc::UpdateDialGrid(qint32 campaignID, const QString& dialText)
 {
     clsProject* campaign = m_state.mobjProjects.Find(campaignID);
@@ -331,7 +345,7 @@ void DialHistoryCrc::UpdateDialGrid(qint32 campaignID, const QString& dialText)
     GridModel& grid = m_state.grdDialFiles;
     try {
         RedrawGuard guard(grid);
-        const int idCol = keyColumn(grid, 6501);
+        const int idCol = dialColumn(grid, 6501);
         int row = grid.findRow(num(campaignID), idCol, 2);
         if (row < 0) {
             row = grid.insertRow(grid.Rows());
@@ -343,9 +357,9 @@ void DialHistoryCrc::UpdateDialGrid(qint32 campaignID, const QString& dialText)
             {6504, p.Calling()},   {6505, p.Called()},      {6511, p.CalledAlt()},  {6506, p.CBToday()},
             {6512, p.CBTodayAlt()}, {6507, p.CBBeyond()},   {6513, p.CBBeyondAlt()},
         };
-        grid.setText(row, keyColumn(grid, 6500), p.ProjectName());
+        grid.setText(row, dialColumn(grid, 6500), p.ProjectName());
         for (const auto& [key, value] : counts)
-            setCountText(grid, row, keyColumn(grid, key), value);
+            setCountText(grid, row, dialColumn(grid, key), value);
         const QDateTime imported = p.LastImported();
         static const QDateTime never(QDate(2000, 1, 1), QTime(0, 0));
         const bool neverImported = imported == never;
@@ -354,7 +368,7 @@ void DialHistoryCrc::UpdateDialGrid(qint32 campaignID, const QString& dialText)
             CampaignUpdates::LastImportedSlot, imported.date().toJulianDay(),
             neverImported ? -1 : imported.time().msecsSinceStartOfDay(),
             [&] { return neverImported ? QString() : ViewFormat::generalDate(imported); });
-        grid.setText(row, keyColumn(grid, 6508), importedText);
+        grid.setText(row, dialColumn(grid, 6508), importedText);
         grid.setRowHidden(row, m_state.hideZeroCallRecords && p.TotalDialRecords() == 0);
     } catch (...) {
         m_state.AddSysMsg(QStringLiteral("Error: [frmControl][UpdateDialGrid]")

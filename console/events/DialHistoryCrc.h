@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 #include <QString>
 #include <QStringList>
 
@@ -85,8 +87,18 @@ private:
     int crcColumn(GridModel& grid, int firstCrcColumn, const QString& name, QStringList& names);
     int insertCrcRow(GridModel& grid, const QStringList& leading, int firstCrcColumn);
     void buildTotalRow(GridModel& grid, int firstCrcColumn);
+    // The dial table's column whose key is text n (6500 to 6513), or the
+    // failure naming it; the columns are looked up again only when the
+    // grid's columns or the language changed.
+    int dialColumn(const GridModel& grid, int textNumber);
 
     ConsoleState& m_state;
+    struct DialKeyColumns
+    {
+        quint64 version = 0;
+        int languageBase = -1;
+        std::array<int, DialColumns> cols{};
+    } m_dialColumns;
     bool m_crcRunning = false;
     bool m_agentCrcRunning = false;
 };

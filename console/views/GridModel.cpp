@@ -1,5 +1,7 @@
 #include "GridModel.h"
 
+#include <atomic>
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -18,12 +20,25 @@ Qt::Alignment toQt(GridModel::Align a)
 
 }  // namespace
 
+namespace {
+
+// Column versions are unique across grids: a version seen on one grid is
+// never another grid's, nor the same grid's after a change.
+quint64 nextColsVersion()
+{
+    static std::atomic<quint64> last{0};
+    return ++last;
+}
+
+}  // namespace
+
 GridModel::GridModel(QObject* parent) : GridModel(1, 0, 1, parent) {}
 
 GridModel::GridModel(int rows, int cols, int fixedRows, QObject* parent)
     : QAbstractTableModel(parent), m_fixedRows(fixedRows)
 {
     m_cols.resize(std::max(0, cols));
+    m_colsVersion = nextColsVersion();
     appendRows(size_t(std::max(0, rows)));
 }
 
@@ -233,6 +248,7 @@ void GridModel::setCols(int cols)
         return;
     structureChanging();
     m_cols.resize(size_t(cols));
+    m_colsVersion = nextColsVersion();
     for (auto& r : m_rows)
         r.cells.resize(size_t(cols));
     if (m_index.size() > size_t(cols))
@@ -256,6 +272,7 @@ void GridModel::setFormatString(const QString& format)
     const QStringList parts = format.split(u'|');
     structureChanging();
     m_cols.assign(size_t(parts.size()), Col{});
+    m_colsVersion = nextColsVersion();
     dropIndexes();
     if (m_rows.empty())
         appendRows(1);
@@ -659,6 +676,7 @@ void GridModel::setColKey(int col, const QString& key)
 {
     checkCol(col);
     m_cols[size_t(col)].key = key;
+    m_colsVersion = nextColsVersion();
 }
 
 int GridModel::colIndex(const QString& key) const
@@ -768,6 +786,7 @@ void GridModel::moveColumn(int from, int to)
         v.insert(v.begin() + to, std::move(item));
     };
     moveIn(m_cols);
+    m_colsVersion = nextColsVersion();
     for (auto& r : m_rows)
         moveIn(r.cells);
     if (m_index.size() < m_cols.size())
@@ -780,6 +799,7 @@ int GridModel::addColumn(const QString& caption, const QString& key)
 {
     structureChanging();
     m_cols.push_back(Col{key});
+    m_colsVersion = nextColsVersion();
     for (auto& r : m_rows)
         r.cells.emplace_back();
     const int col = Cols() - 1;
@@ -794,6 +814,7 @@ void GridModel::removeColumn(int col)
     checkCol(col);
     structureChanging();
     m_cols.erase(m_cols.begin() + col);
+    m_colsVersion = nextColsVersion();
     for (auto& r : m_rows)
         r.cells.erase(r.cells.begin() + col);
     if (size_t(col) < m_index.size())

@@ -133,6 +133,11 @@ public:
     void setColKey(int col, const QString& key);
     // The column whose key equals `key`, or -1.
     int colIndex(const QString& key) const;
+    // A number that changes whenever a column's key or place may have
+    // changed (keys set, columns added, removed, moved or made again), and
+    // that no other grid has: a column found by its key stays that key's
+    // column while the number stands.
+    quint64 colsVersion() const { return m_colsVersion; }
     DataType colDataType(int col) const;
     void setColDataType(int col, DataType type);
     bool colHidden(int col) const;
@@ -278,6 +283,7 @@ private:
     int m_fixedRows = 1;
     int m_fixedCols = 0;
     int m_layoutCols = -1;
+    quint64 m_colsVersion = 0;
     int m_currentRow = -1;
     QList<int> m_selected;
     QString m_tag;

@@ -70,6 +70,12 @@ TEST_F(DialHistoryCrcTest, DialGridColumnsCarryKeysAndLogicalNumbers)
     EXPECT_EQ(g.text(1, 0), "8");
     EXPECT_EQ(g.text(2, 1), "Spring Sales");
     EXPECT_EQ(views.dialColumnOrder(), order);
+    // Figures told after the move land in the columns of their keys.
+    views.UpdateDialGrid(12, QStringLiteral("a\tb\t6\t1\t2\t3\t4\t2024-03-02T08:00:00\t10"));
+    EXPECT_EQ(dialCell(2, 6500), "Spring Sales");
+    EXPECT_EQ(dialCell(2, 6502), "10");
+    EXPECT_EQ(dialCell(2, 6503), "6");
+    EXPECT_EQ(dialCell(2, 6508), "3/2/2024 8:00:00 AM");
     // An order that is not an arrangement of 0..13 gives the default one.
     views.InitDialGrid({QStringLiteral("3"), QStringLiteral("3")});
     EXPECT_EQ(g.text(1, 0), "0");
