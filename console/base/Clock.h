@@ -37,6 +37,11 @@ public:
     // A TZ already set is left as it is. Call before the first thread starts.
     static void pinLocalZone(const QString& zoneFile = QStringLiteral("/etc/localtime"));
 
+    // A number that changes whenever the local zone may have changed (TZ
+    // set, changed or unset, which is what the C library follows): a local
+    // time made in one zone generation is the same local time in all of it.
+    static quint64 zoneGeneration();
+
 private:
     std::optional<QDateTime> m_fixed;
     qint32 m_serverOffset = 0;

@@ -1,5 +1,6 @@
 #include "ServerDate.h"
 
+#include "Clock.h"
 #include "ErrorInfo.h"
 #include "SerialDate.h"
 
@@ -7,7 +8,6 @@
 
 #include <array>
 #include <cmath>
-#include <cstdlib>
 
 namespace ServerDate {
 
@@ -81,14 +81,10 @@ QDateTime plainIsoRecent(const QString& text)
         QDateTime when;
     };
     thread_local std::array<Recent, 64> recent;
-    thread_local QByteArray zone;
-    thread_local bool zoneKnown = false;
-    const char* tz = std::getenv("TZ");
-    const QByteArrayView zoneNow = tz ? QByteArrayView(tz) : QByteArrayView();
-    if (!zoneKnown || zone != zoneNow || zone.isNull() != (tz == nullptr)) {
+    thread_local quint64 zone = 0;
+    if (const quint64 now = Clock::zoneGeneration(); now != zone) {
         recent = {};
-        zone = tz ? QByteArray(tz) : QByteArray();
-        zoneKnown = true;
+        zone = now;
     }
     Recent& r = recent[qHash(text) % recent.size()];
     if (r.text == text)

@@ -136,6 +136,27 @@ TEST_F(LocalZone, PlainServerTimesReadAgainFollowTheZone)
     }
 }
 
+// Now, and the server's now, follow a change of zone at once, within the
+// same second.
+TEST_F(LocalZone, NowFollowsTheZoneAtOnce)
+{
+    ASSERT_TRUE(QFileInfo(NewYork).isFile()) << "tzdata is missing";
+    qputenv("TZ", "UTC");
+    tzset();
+    Clock clock;
+    clock.setServerOffsetSeconds(90);
+    EXPECT_EQ(clock.localNow().offsetFromUtc(), 0);
+    EXPECT_EQ(clock.serverNow().offsetFromUtc(), 0);
+    qunsetenv("TZ");
+    Clock::pinLocalZone(NewYork);
+    const QDateTime local = clock.localNow();
+    const QDateTime server = clock.serverNow();
+    EXPECT_LE(local.offsetFromUtc(), -4 * 3600);
+    EXPECT_EQ(server.offsetFromUtc(), local.offsetFromUtc());
+    EXPECT_GE(local.secsTo(server), 90);
+    EXPECT_LE(local.secsTo(server), 91);
+}
+
 // The clock's now: a local time in whole seconds, the one the system gives
 // with its milliseconds dropped.
 TEST_F(LocalZone, NowIsTheLocalTimeInWholeSeconds)
