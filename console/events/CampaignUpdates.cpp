@@ -391,7 +391,7 @@ void CampaignUpdates::UpdateProjectStats(const QStringList& list)
 void CampaignUpdates::writeStatistics(const clsProject& c)
 {
     const QString key = id(c.ProjectID());
-    FigureTexts& texts = m_state.campaignFigureTexts[c.ProjectID()];
+    FigureTexts& texts = m_state.campaignFigureTexts[c.ProjectID()].current();
     // Each cell is a step of its own: a figure that cannot be computed or
     // has no text (a rate past what a single holds, a revenue that is no
     // number) leaves its cell as it was, and the log hears of it once. A

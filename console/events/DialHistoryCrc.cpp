@@ -364,7 +364,7 @@ void DialHistoryCrc::UpdateDialGrid(qint32 campaignID, const QString& dialText)
         static const QDateTime never(QDate(2000, 1, 1), QTime(0, 0));
         const bool neverImported = imported == never;
         // The date's text is made again only when the date changed.
-        const QString& importedText = m_state.campaignFigureTexts[campaignID].text(
+        const QString& importedText = m_state.campaignFigureTexts[campaignID].current().text(
             CampaignUpdates::LastImportedSlot, imported.date().toJulianDay(),
             neverImported ? -1 : imported.time().msecsSinceStartOfDay(),
             [&] { return neverImported ? QString() : ViewFormat::generalDate(imported); });

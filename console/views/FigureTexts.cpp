@@ -16,6 +16,6 @@ void setCountText(GridModel& grid, int row, int col, qint64 value)
     if (value < 0)
         *--first = u'-';
     const QStringView text(first, end);
-    if (grid.text(row, col) != text)
+    if (!grid.holdsText(row, col, text))
         grid.setText(row, col, text.toString());
 }

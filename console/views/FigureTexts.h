@@ -14,12 +14,26 @@
 // costs far more than comparing the figure with the one told before.
 //
 // A figure is one or two whole numbers, or a double (compared by its bits),
-// in a numbered slot; the slot keeps the last figure and the text made of it.
+// in a numbered slot; the slot keeps the last figure and the text made of it,
+// in the locale of the last current().
 // A format that throws leaves its slot as it was, so the same figure is
 // formatted again the next time.
 class FigureTexts
 {
 public:
+    // The texts as they stand in the locale of now: every slot is forgotten
+    // when the locale changed since the last call. Ask once for each use of
+    // the texts (a message), then take the slots' texts.
+    FigureTexts& current()
+    {
+        const int now = ViewFormat::generation();
+        if (now != m_generation) {
+            m_slots.clear();
+            m_generation = now;
+        }
+        return *this;
+    }
+
     template <class Format>
     const QString& text(int slot, qint64 a, qint64 b, Format&& format)
     {
@@ -54,11 +68,6 @@ private:
 
     Slot& at(int slot)
     {
-        const int now = ViewFormat::generation();
-        if (now != m_generation) {
-            m_slots.clear();
-            m_generation = now;
-        }
         if (size_t(slot) >= m_slots.size())
             m_slots.resize(size_t(slot) + 1);
         return m_slots[size_t(slot)];

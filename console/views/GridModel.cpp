@@ -389,6 +389,13 @@ QString GridModel::text(int row, int col) const
     return m_rows[size_t(row)].cells[size_t(col)].text;
 }
 
+bool GridModel::holdsText(int row, int col, QStringView text) const
+{
+    checkRow(row);
+    checkCol(col);
+    return m_rows[size_t(row)].cells[size_t(col)].text == text;
+}
+
 void GridModel::setText(int row, int col, const QString& text)
 {
     Cell& c = cellRef(row, col);

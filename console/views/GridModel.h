@@ -88,6 +88,8 @@ public:
 
     // --- Cells ---------------------------------------------------------------------
     QString text(int row, int col) const;
+    // Whether the cell holds `text` (throws as text() does when outside).
+    bool holdsText(int row, int col, QStringView text) const;
     void setText(int row, int col, const QString& text);
     // The whole row's texts joined by tabs.
     QString rowText(int row) const;
