@@ -355,11 +355,11 @@ TEST(GridView, KeptTextLayoutsDrawTheSamePictures)
     EXPECT_NE(boldAfresh, afresh);
 }
 
-// The grid lines drawn at once after the cells fall on the pixels the
-// table's own line-by-line drawing colours: the whole grid, parts of it,
-// scrolled across and down, with hidden rows and columns, a selection, and
-// the frozen columns.
-TEST(GridView, GridLinesDrawnAtOnceMatchTheTablesOwn)
+// The grid's own painting (its cells, then the grid lines at once) gives the
+// table's own pictures to the pixel: the whole grid, parts of it, scrolled
+// across and down, alternate rows around hidden ones, hidden columns, cell
+// colours, bold rows, the selection and the focus frame, the frozen columns.
+TEST(GridView, OwnPaintingMatchesTheTablesOwn)
 {
     GridModel model;
     model.setFormatString("<Name|>A|>B|<C|>D|>E");
@@ -368,8 +368,13 @@ TEST(GridView, GridLinesDrawnAtOnceMatchTheTablesOwn)
     for (int c = 0; c < 6; ++c)
         model.setColWidth(c, 1400);
     model.setRowHidden(3, true);
+    model.setRowHidden(9, true);
+    model.setRowHidden(10, true);
     model.setColHidden(2, true);
     model.setCurrentRow(5);
+    model.setBackColor(7, 3, 0x0000FFFF);
+    model.setForeColor(8, 1, 0x000000FF);
+    model.setRowBold(12, true);
     GridView view;
     view.setGrid(&model);
     view.setFrozenFirstColumn(true);
@@ -388,10 +393,10 @@ TEST(GridView, GridLinesDrawnAtOnceMatchTheTablesOwn)
         return out;
     };
     const auto compare = [&](const char* what, const QRegion& part) {
-        view.setBatchedGridLines(false);
-        const QList<QImage> own = pictures(part);
-        view.setBatchedGridLines(true);
-        EXPECT_TRUE(pictures(part) == own) << what;
+        view.setOwnPainting(false);
+        const QList<QImage> table = pictures(part);
+        view.setOwnPainting(true);
+        EXPECT_TRUE(pictures(part) == table) << what;
     };
     compare("whole", {});
     compare("one cell", QRegion(QRect(150, 40, 30, 15)));
@@ -402,6 +407,18 @@ TEST(GridView, GridLinesDrawnAtOnceMatchTheTablesOwn)
     QApplication::processEvents();
     compare("scrolled", {});
     compare("scrolled, a part", QRegion(QRect(90, 20, 70, 70)));
+    view.setFocus();
+    QApplication::setActiveWindow(&view);
+    QApplication::processEvents();
+    compare("with the focus", {});
+    view.verticalScrollBar()->setValue(0);
+    QApplication::processEvents();
+    compare("with the focus, at the top", {});
+    for (int row : {3, 9, 10})
+        model.setRowHidden(row, false);
+    view.verticalScrollBar()->setValue(5);
+    QApplication::processEvents();
+    compare("no row hidden, scrolled", {});
 }
 
 TEST(GridView, ColoursAreBgrNumbers)

@@ -19,6 +19,8 @@
 #include <QScreen>
 #include <QTextLayout>
 #include <QVarLengthArray>
+#include <QBitArray>
+#include <QItemSelectionModel>
 
 #include <climits>
 #include <optional>
@@ -120,6 +122,134 @@ void paintGridLines(QTableView* view, QPainter& painter, const QRegion& region, 
     painter.setPen(Qt::NoPen);
     painter.setBrush(color);
     painter.drawRects(lines.constData(), int(lines.size()));
+}
+
+// Whether a view's cells can be painted by paintCells: every column drawn
+// by a GridDelegate, which fills each cell's background itself (opaquely),
+// so that the style's row panel under it (QTableView draws one per cell)
+// would not show.
+bool ownCells(const QTableView* view, const QStyleOptionViewItem& option)
+{
+    if (!qobject_cast<const GridDelegate*>(view->itemDelegate()) || !view->model() || !view->isLeftToRight()
+        || !view->showGrid())
+        return false;
+    const int cols = view->model()->columnCount(view->rootIndex());
+    for (int c = 0; c < cols; ++c) {
+        if (QAbstractItemDelegate* d = view->itemDelegateForColumn(c); d && !qobject_cast<GridDelegate*>(d))
+            return false;
+    }
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        for (const QPalette::ColorRole role : {QPalette::Highlight, QPalette::AlternateBase}) {
+            const QBrush& brush = option.palette.brush(group, role);
+            if (brush.style() != Qt::SolidPattern || brush.color().alpha() != 255)
+                return false;
+        }
+    }
+    return true;
+}
+
+// The cells of a view as QTableView::paintEvent paints them (a grid shown,
+// no spans, left to right): the same cells, rectangles, alternate rows and
+// states, each handed to its delegate, less the style's row panel that the
+// delegate paints over.
+void paintCells(QTableView* view, QPainter& painter, const QRegion& region, QStyleOptionViewItem option)
+{
+    const QHeaderView* rows = view->verticalHeader();
+    const QHeaderView* cols = view->horizontalHeader();
+    const QAbstractItemModel* model = view->model();
+    auto* delegate = static_cast<GridDelegate*>(view->itemDelegate());
+    if (cols->count() == 0 || rows->count() == 0 || !delegate)
+        return;
+    const QModelIndex root = view->rootIndex();
+    const QItemSelectionModel* selection = view->selectionModel();
+    const QModelIndex current = view->currentIndex();
+    const bool focus = (view->hasFocus() || view->viewport()->hasFocus()) && current.isValid();
+    const bool alternate = view->alternatingRowColors();
+    const int x = cols->length() - cols->offset() - 1;
+    const int y = rows->length() - rows->offset() - 1;
+    const int firstVisualRow = qMax(rows->visualIndexAt(0), 0);
+    int lastVisualRow = rows->visualIndexAt(rows->height());
+    if (lastVisualRow == -1)
+        lastVisualRow = model->rowCount(root) - 1;
+    int firstVisualColumn = cols->visualIndexAt(0);
+    int lastVisualColumn = cols->visualIndexAt(cols->width());
+    if (firstVisualColumn == -1)
+        firstVisualColumn = 0;
+    if (lastVisualColumn == -1)
+        lastVisualColumn = cols->count() - 1;
+    const int across = lastVisualColumn - firstVisualColumn + 1;
+    QBitArray drawn((lastVisualRow - firstVisualRow + 1) * across);
+    for (QRect dirtyArea : region) {
+        dirtyArea.setBottom(qMin(dirtyArea.bottom(), y));
+        dirtyArea.setRight(qMin(dirtyArea.right(), x));
+        if (!dirtyArea.isValid())
+            continue;
+        int left = cols->visualIndexAt(dirtyArea.left());
+        int right = cols->visualIndexAt(dirtyArea.right());
+        if (left == -1)
+            left = 0;
+        if (right == -1)
+            right = cols->count() - 1;
+        int bottom = rows->visualIndexAt(dirtyArea.bottom());
+        if (bottom == -1)
+            bottom = rows->count() - 1;
+        int top = 0;
+        bool alternateBase = false;
+        if (alternate && rows->sectionsHidden()) {
+            // The rows shown above the first one in sight set the parity.
+            const int offset = rows->offset();
+            for (int at = 0; ((at += rows->sectionSize(top)) <= offset) && (top < bottom); ++top) {
+                if (!rows->isSectionHidden(rows->logicalIndex(top)))
+                    alternateBase = !alternateBase;
+            }
+        } else {
+            top = rows->visualIndexAt(dirtyArea.top());
+            alternateBase = (top & 1) && alternate;
+        }
+        if (top == -1 || top > bottom)
+            continue;
+        for (int visualRow = top; visualRow <= bottom; ++visualRow) {
+            const int row = rows->logicalIndex(visualRow);
+            if (rows->isSectionHidden(row))
+                continue;
+            const int rowY = view->rowViewportPosition(row);
+            const int rowHeight = view->rowHeight(row) - 1;
+            for (int visualCol = left; visualCol <= right; ++visualCol) {
+                const int bit = (visualRow - firstVisualRow) * across + visualCol - firstVisualColumn;
+                if (bit < 0 || bit >= drawn.size() || drawn.testBit(bit))
+                    continue;
+                drawn.setBit(bit);
+                const int col = cols->logicalIndex(visualCol);
+                if (cols->isSectionHidden(col))
+                    continue;
+                const QModelIndex index = model->index(row, col, root);
+                if (!index.isValid())
+                    continue;
+                option.rect = QRect(view->columnViewportPosition(col), rowY, view->columnWidth(col) - 1, rowHeight);
+                if (alternate) {
+                    if (alternateBase)
+                        option.features |= QStyleOptionViewItem::Alternate;
+                    else
+                        option.features &= ~QStyleOptionViewItem::Alternate;
+                }
+                QStyleOptionViewItem cell = option;
+                if (selection && selection->isSelected(index))
+                    cell.state |= QStyle::State_Selected;
+                if (option.state & QStyle::State_Enabled) {
+                    QPalette::ColorGroup group = QPalette::Normal;
+                    if (!(model->flags(index) & Qt::ItemIsEnabled)) {
+                        cell.state &= ~QStyle::State_Enabled;
+                        group = QPalette::Disabled;
+                    }
+                    cell.palette.setCurrentColorGroup(group);
+                }
+                if (focus && index == current)
+                    cell.state |= QStyle::State_HasFocus;
+                delegate->paint(&painter, cell, index);
+            }
+            alternateBase = !alternateBase && alternate;
+        }
+    }
 }
 
 }  // namespace
@@ -946,39 +1076,50 @@ bool GridView::toolTipIn(QTableView* view, QEvent* event)
     return true;
 }
 
-void GridView::setBatchedGridLines(bool on)
+void GridView::setOwnPainting(bool on)
 {
-    m_batchedLines = on;
+    m_ownPainting = on;
     setGridStyle(on ? Qt::NoPen : Qt::SolidLine);
     if (m_frozen)
         m_frozen->setGridStyle(gridStyle());
     viewport()->update();
 }
 
+void GridView::paintTable(QTableView* view, QPaintEvent* event, const QStyleOptionViewItem& option, bool dragging)
+{
+    if (!m_ownPainting || !view->showGrid() || !view->model()) {
+        if (view == this)
+            QTableView::paintEvent(event);
+        else
+            static_cast<FrozenColumnView*>(view)->paintAsTable(event);
+        return;
+    }
+    if (!dragging && ownCells(view, option)) {
+        QPainter painter(view->viewport());
+        paintCells(view, painter, event->region(), option);
+    } else if (view == this) {
+        QTableView::paintEvent(event);
+    } else {
+        static_cast<FrozenColumnView*>(view)->paintAsTable(event);
+    }
+    const QColor color = QColor::fromRgba(QRgb(view->style()->styleHint(QStyle::SH_Table_GridLineColor, &option, view)));
+    const bool leftTop = view->style()->styleHint(QStyle::SH_Table_AlwaysDrawLeftTopGridLines, &option, view);
+    QPainter painter(view->viewport());
+    paintGridLines(view, painter, event->region(), color, leftTop);
+}
+
 void GridView::paintEvent(QPaintEvent* event)
 {
-    QTableView::paintEvent(event);
-    if (!m_batchedLines || !showGrid())
-        return;
     QStyleOptionViewItem option;
     initViewItemOption(&option);
-    const QColor color = QColor::fromRgba(QRgb(style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this)));
-    const bool leftTop = style()->styleHint(QStyle::SH_Table_AlwaysDrawLeftTopGridLines, &option, this);
-    QPainter painter(viewport());
-    paintGridLines(this, painter, event->region(), color, leftTop);
+    paintTable(this, event, option, state() == DraggingState);
 }
 
 void FrozenColumnView::paintEvent(QPaintEvent* event)
 {
-    QTableView::paintEvent(event);
-    if (!m_grid->batchedGridLines() || !showGrid())
-        return;
     QStyleOptionViewItem option;
     initViewItemOption(&option);
-    const QColor color = QColor::fromRgba(QRgb(style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this)));
-    const bool leftTop = style()->styleHint(QStyle::SH_Table_AlwaysDrawLeftTopGridLines, &option, this);
-    QPainter painter(viewport());
-    paintGridLines(this, painter, event->region(), color, leftTop);
+    m_grid->paintTable(this, event, option, state() == DraggingState);
 }
 
 bool GridView::viewportEvent(QEvent* event)

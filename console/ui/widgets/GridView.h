@@ -112,6 +112,8 @@ public:
     explicit FrozenColumnView(GridView* grid);
     // Lays the rows and scroll bars out again now.
     void relayout() { updateGeometries(); }
+    // The table's own painting.
+    void paintAsTable(QPaintEvent* event) { QTableView::paintEvent(event); }
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -193,11 +195,11 @@ public:
     // that changed the rows have been handled).
     void refreshTotals();
 
-    // The grid lines are drawn by the grid in one batch after the cells
-    // (on by default); off, the table draws them line by line as it paints
-    // each part. The pictures are the same.
-    void setBatchedGridLines(bool on);
-    bool batchedGridLines() const { return m_batchedLines; }
+    // The grid paints its cells itself and then its grid lines in one batch
+    // (on by default); off, the table paints them, the lines line by line as
+    // it paints each part. The pictures are the same.
+    void setOwnPainting(bool on);
+    bool ownPainting() const { return m_ownPainting; }
 
     // Scrolls a row into sight; a cell right of the frozen columns is not
     // left under them, and a frozen cell scrolls the rows only.
@@ -258,7 +260,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     // Shift+F10 opens the menu of the current cell, as the context-menu key does.
     void keyPressEvent(QKeyEvent* event) override;
-    // The cells, then the grid lines in one batch (see paintGridLines).
+    // The cells (see paintCells), then the grid lines in one batch (see
+    // paintGridLines).
     void paintEvent(QPaintEvent* event) override;
     // A cell's tool tip: its whole text when it is shown elided, and what
     // the grid says of it (a state picture's name, an agent's login and ID).
@@ -280,6 +283,8 @@ private:
     void syncFrozen();
     void placeFrozen();
     void relayoutFrom(QTableView* view, int firstRow);
+    // The cells and grid lines of the grid or of its frozen columns.
+    void paintTable(QTableView* view, QPaintEvent* event, const QStyleOptionViewItem& option, bool dragging);
     void scheduleTotals();
 
     void connectSource();
@@ -305,7 +310,7 @@ private:
     bool m_syncing = false;
     bool m_currentMovesOnRemoval = true;
     int m_stretchColumn = -1;
-    bool m_batchedLines = true;
+    bool m_ownPainting = true;
     QMetaObject::Connection m_flashConnection;
     FrozenColumnView* m_frozen = nullptr;
     GridDelegate* m_frozenDelegate = nullptr;
