@@ -52,16 +52,12 @@ ErrorInfo errorInfo(const std::exception_ptr& error)
 
 namespace Fields {
 
-namespace {
-
 void checkSubscript(qsizetype index, qsizetype size)
 {
     if (index < 0 || index >= size)
         throw ConsoleError(ConsoleError::SubscriptOutOfRange, {},
                            QStringLiteral("Subscript out of range (field %1 of %2)").arg(index + 1).arg(size));
 }
-
-}  // namespace
 
 const QString& at(const QStringList& fields, qsizetype index)
 {

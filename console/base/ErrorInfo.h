@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 #include <QStringView>
+#include <QVarLengthArray>
 
 #include <exception>
 
@@ -61,6 +62,32 @@ namespace Fields {
 // The field at a 0-based index of a list, or SubscriptOutOfRange.
 const QString& at(const QStringList& fields, qsizetype index);
 QStringView at(const QList<QStringView>& fields, qsizetype index);
+// SubscriptOutOfRange unless 0 <= index < size.
+void checkSubscript(qsizetype index, qsizetype size);
+template <qsizetype N>
+QStringView at(const QVarLengthArray<QStringView, N>& fields, qsizetype index)
+{
+    checkSubscript(index, fields.size());
+    return fields[index];
+}
+
+// The pieces of `text` between the separators, empty ones kept, as
+// QStringView::split cuts them; a short list is cut without allocating.
+template <qsizetype N>
+void cut(QStringView text, QChar separator, QVarLengthArray<QStringView, N>& pieces)
+{
+    pieces.clear();
+    const QChar* const data = text.data();
+    const qsizetype size = text.size();
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        if (data[i] == separator) {
+            pieces.append(QStringView(data + from, i - from));
+            from = i + 1;
+        }
+    }
+    pieces.append(QStringView(data + from, size - from));
+}
 qint32 toLong(const QString& text);      // 32-bit signed
 qint16 toInteger(const QString& text);   // 16-bit signed
 quint8 toByte(const QString& text);      // 0..255

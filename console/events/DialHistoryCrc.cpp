@@ -407,7 +407,8 @@ void DialHistoryCrc::RequestDialStats(bool initial)
 
 QString DialHistoryCrc::ArrangeHistoryFields(const QString& historyText, QList<int>* noCounts) const
 {
-    const QList<QStringView> fields = QStringView(historyText).split(u'\t');
+    QVarLengthArray<QStringView, 32> fields;
+    Fields::cut(historyText, u'\t', fields);
     const GridModel& grid = m_state.grdHistory;
     QString arranged;
     arranged.reserve(historyText.size() + grid.Cols());
@@ -592,8 +593,14 @@ void DialHistoryCrc::UpdateAgentCRCGrid(const QStringList& fields)
         const QString agentName = Fields::text(record.AgentName);
         const QString campaignName = Fields::text(record.CampaignName);
         bool known = false;
+        // A centre's names often share their beginnings: the last character
+        // is compared first.
+        const auto sameName = [&campaignName](const QString& name) {
+            return name.size() == campaignName.size() && (name.isEmpty() || name.back() == campaignName.back())
+                && name == campaignName;
+        };
         for (const clsProject& campaign : m_state.mobjProjects) {
-            if (campaign.ProjectName() == campaignName && displayable(campaign.ProjectID())) {
+            if (sameName(campaign.ProjectName()) && displayable(campaign.ProjectID())) {
                 known = true;
                 break;
             }

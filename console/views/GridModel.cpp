@@ -1,8 +1,9 @@
 #include "GridModel.h"
 
-#include <atomic>
+#include "base/ErrorInfo.h"
 
 #include <algorithm>
+#include <atomic>
 #include <stdexcept>
 
 namespace {
@@ -421,7 +422,8 @@ void GridModel::setRowText(int row, const QString& tabText)
 {
     checkRow(row);
     // The parts seen in place: a text is made only for a cell that changes.
-    const QList<QStringView> parts = QStringView(tabText).split(u'\t');
+    QVarLengthArray<QStringView, 32> parts;
+    Fields::cut(tabText, u'\t', parts);
     Row& r = m_rows[size_t(row)];
     auto& cells = r.cells;
     for (int c = 0; c < Cols(); ++c) {

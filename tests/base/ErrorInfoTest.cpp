@@ -142,3 +142,23 @@ TEST(ErrorInfo, WholeNumberReadersAgreeWithTheGeneralReader)
         check([](const QString& t) { return qint64(Fields::toByte(t)); }, 0, 255);
     }
 }
+
+// Cutting at a separator gives the pieces split() gives, empty ones and a
+// list longer than the ones kept without allocating included.
+TEST(ErrorInfo, CutGivesTheSplitPieces)
+{
+    for (const QString& text : {QString(), QStringLiteral("a"), QStringLiteral("\t"), QStringLiteral("a\tb"),
+                                QStringLiteral("\ta\t\tb\t"), QStringLiteral("x\t").repeated(40) + QStringLiteral("y")}) {
+        QVarLengthArray<QStringView, 4> pieces;
+        pieces.append(u"stale");
+        Fields::cut(text, u'\t', pieces);
+        const QList<QStringView> split = QStringView(text).split(u'\t');
+        ASSERT_EQ(pieces.size(), split.size()) << text.toStdString();
+        for (qsizetype i = 0; i < split.size(); ++i)
+            EXPECT_EQ(pieces[i], split[i]) << text.toStdString() << " piece " << i;
+    }
+    QVarLengthArray<QStringView, 4> two;
+    Fields::cut(u"a\tb", u'\t', two);
+    EXPECT_EQ(Fields::at(two, 1), u"b");
+    EXPECT_THROW(Fields::at(two, 2), ConsoleError);
+}
