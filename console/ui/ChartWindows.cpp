@@ -85,7 +85,9 @@ QChart* pieChart(const Charts::Chart& c)
         empty->setLabelPosition(QPieSlice::LabelInsideHorizontal);
         empty->setLabelColor(QColor(0x50, 0x50, 0x50));
     }
-    series->setPieSize(0.62);
+    // Room around the pie for the figures beside its slices: a larger pie
+    // left a four-digit figure at its side cut short ("24...").
+    series->setPieSize(0.5);
     chart->addSeries(series);
     const QList<QLegendMarker*> markers = chart->legend()->markers(series);
     for (int i = 0; i < markers.size(); ++i) {
