@@ -327,6 +327,7 @@ const GridDelegate::LaidOutText* GridDelegate::laidOut(QPainter* painter, const 
     entry.height = line.ascent() + line.descent();
     entry.natural = line.naturalTextWidth();
     entry.lineAdvance = line.horizontalAdvance();
+    entry.runs = layout->glyphRuns();
     entry.layout = std::move(layout);
     return &texts.emplace(text, std::move(entry)).first->second;
 }
@@ -356,7 +357,9 @@ void GridDelegate::drawLaidOut(QPainter* painter, const QRect& rect, int flags, 
         xoff = r.width() - text.lineAdvance;
     else if (flags & Qt::AlignHCenter)
         xoff = (r.width() - text.lineAdvance) / 2;
-    text.layout->lineAt(0).draw(painter, QPointF(r.x() + xoff, r.y() + yoff));
+    const QPointF at(r.x() + xoff, r.y() + yoff);
+    for (const QGlyphRun& run : text.runs)
+        painter->drawGlyphRun(at, run);
     if (clip)
         painter->restore();
 }
@@ -884,8 +887,14 @@ void GridView::applyRows(int first, int last)
             hidden = true;
         else if (m_source->isOutlineNode(row) && m_source->isCollapsed(row))
             foldedLevel = level;
-        hide[size_t(r - begin)] = hidden;
-        if (isRowHidden(r) != hidden || (m_frozen && m_frozen->isRowHidden(r) != hidden))
+        // The row's new state, and which views must take it.
+        char state = hidden ? 1 : 0;
+        if (isRowHidden(r) != hidden)
+            state |= 2;
+        if (m_frozen && m_frozen->isRowHidden(r) != hidden)
+            state |= 4;
+        hide[size_t(r - begin)] = state;
+        if (state & 6)
             ++changes;
     }
     if (changes > 0) {
@@ -905,17 +914,14 @@ void GridView::applyRows(int first, int last)
         }
         int first = -1;
         for (int r = begin; r < end; ++r) {
-            const bool hidden = hide[size_t(r - begin)];
-            bool changed = false;
-            if (isRowHidden(r) != hidden) {
-                setRowHidden(r, hidden);
-                changed = true;
-            }
-            if (m_frozen && m_frozen->isRowHidden(r) != hidden) {
-                m_frozen->setRowHidden(r, hidden);
-                changed = true;
-            }
-            if (changed && first < 0)
+            const char state = hide[size_t(r - begin)];
+            if (!(state & 6))
+                continue;
+            if (state & 2)
+                setRowHidden(r, state & 1);
+            if (state & 4)
+                m_frozen->setRowHidden(r, state & 1);
+            if (first < 0)
                 first = r;
         }
         if (batch) {

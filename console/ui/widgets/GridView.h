@@ -3,6 +3,7 @@
 #include "GridSource.h"
 
 #include <QHeaderView>
+#include <QGlyphRun>
 #include <QStyledItemDelegate>
 #include <QTableView>
 
@@ -48,6 +49,7 @@ private:
     struct LaidOutText
     {
         std::shared_ptr<QTextLayout> layout;
+        QList<QGlyphRun> runs;  // the line's glyphs, drawn as they are
         int advance = 0;   // QFontMetrics::horizontalAdvance
         qreal height = 0;  // of the line: ascent and descent
         qreal natural = 0; // the line's natural width
