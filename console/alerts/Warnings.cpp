@@ -182,6 +182,7 @@ void SecondLevelFigures::add(const SecondLevelFigure& figure, bool isNew)
 void SecondLevelCellWatch::beginTick()
 {
     ++m_tick;
+    m_lastAgent = -1;
 }
 
 bool SecondLevelCellWatch::note(const SecondLevelCell& cell)
@@ -195,7 +196,13 @@ bool SecondLevelCellWatch::note(const SecondLevelCell& cell)
 
 SecondLevelCellWatch::AgentCells& SecondLevelCellWatch::agent(qint64 agent, const QString& campaign, int row)
 {
+    // Where the agent was at the last tick, else after the agent noted
+    // before it (a re-sort moves the rows between a moved agent's old and
+    // new place by one), else looked up.
     int at = row >= 0 && size_t(row) < m_rowHints.size() ? m_rowHints[size_t(row)] : -1;
+    if ((at < 0 || m_agents[size_t(at)].agent != agent) && m_lastAgent >= -1 && m_lastAgent + 1 < int(m_agents.size())
+        && m_agents[size_t(m_lastAgent + 1)].agent == agent)
+        at = m_lastAgent + 1;
     if (at < 0 || m_agents[size_t(at)].agent != agent) {
         if (const auto known = m_agentIndex.constFind(agent); known != m_agentIndex.cend()) {
             at = known.value();
@@ -218,6 +225,9 @@ SecondLevelCellWatch::AgentCells& SecondLevelCellWatch::agent(qint64 agent, cons
             m_rowHints[size_t(row)] = at;
         }
     }
+    m_lastAgent = at;
+    if (row >= 0 && size_t(row) < m_rowHints.size())
+        m_rowHints[size_t(row)] = at;
     AgentEntry& e = m_agents[size_t(at)];
     // Texts shared with the agent's own are the same without reading them.
     auto same = [](const QString& a, const QString& b) { return a.constData() == b.constData() || a == b; };
@@ -292,6 +302,7 @@ void SecondLevelCellWatch::clear()
     m_agentIndex.clear();
     m_freeAgents.clear();
     m_rowHints.clear();
+    m_lastAgent = -1;
     m_count = 0;
 }
 
@@ -729,6 +740,8 @@ void FilterAndColorAgents(ConsoleState& state, QString& action, SecondLevelCellW
             next->prefetch();
         if (const clsAgent* next = row + ahead / 2 < grid.Rows() ? grid.agentAt(row + ahead / 2) : nullptr)
             next->prefetchSession();
+        if (const clsAgent* next = row + ahead / 4 < grid.Rows() ? grid.agentAt(row + ahead / 4) : nullptr)
+            next->prefetchTexts();
         // A row past the list shows empty cells: no campaign, no session.
         const clsAgent* agent = grid.agentAt(row);
         if (!agent)

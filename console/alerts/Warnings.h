@@ -222,6 +222,7 @@ private:
     QHash<qint64, int> m_agentIndex;
     std::vector<int> m_freeAgents;
     std::vector<int> m_rowHints;  // the entry last found for a row, or -1
+    int m_lastAgent = -1;         // the entry found last
     QHash<QString, int> m_itemBits;
     QStringList m_items;  // by bit
     quint32 m_tick = 0;

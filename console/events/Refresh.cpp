@@ -236,6 +236,8 @@ void Refresh::countAgents()
             agents.At(i + AgentsAhead)->prefetch();
         if (i + AgentsAhead / 2 < count)
             agents.At(i + AgentsAhead / 2)->prefetchSession();
+        if (i + AgentsAhead / 4 < count)
+            agents.At(i + AgentsAhead / 4)->prefetchTexts();
         const clsAgent& agent = *agents.At(i);
         action.last = &agent;
         const clsProjectSession& master = agent.ParentSessions().MasterParentSession();

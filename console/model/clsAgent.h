@@ -92,6 +92,15 @@ public:
         for (size_t at = 0; at < sizeof(session); at += 64)
             __builtin_prefetch(reinterpret_cast<const char*>(&session) + at);
     }
+    // Then (once both are there) the characters of the texts the refresh
+    // tick reads: the name key, the status, the ACD groups and the campaign.
+    void prefetchTexts() const
+    {
+        __builtin_prefetch(m_sortName.constData());
+        __builtin_prefetch(m_StatusString.constData());
+        __builtin_prefetch(m_ACDString.constData());
+        ParentSessions().MasterParentSession().prefetchTexts();
+    }
 
     // Changes whenever a property of the agent is written (Model::written);
     // its sessions keep their own.

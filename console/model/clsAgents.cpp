@@ -159,6 +159,8 @@ void clsAgents::ResortCollection()
         for (qsizetype i = 0; i < n; ++i) {
             if (i + 8 < n)
                 m_items.at(i + 8)->prefetch();
+            if (i + 2 < n)
+                m_items.at(i + 2)->prefetchTexts();
             keys.push_back(column->kept(*m_items.at(i)));
         }
         order = sortedOrder(keys, descending);

@@ -94,6 +94,9 @@ public:
         m_Goal.markWritten();
     }
 
+    // Asks the memory for the campaign name's characters (clsAgent::prefetchTexts).
+    void prefetchTexts() const { __builtin_prefetch(m_ProjectName.constData()); }
+
     // Changes whenever a property of the session is written (Model::written);
     // the goals keep their own.
     quint64 Revision() const { return m_revision; }
