@@ -225,7 +225,8 @@ void LinesCalls::AddToCallGrid(qint32 callID, const QString& callText, qint16 li
     const auto parts = protocol::decode<protocol::CallText>(callText);
     const QString start = Fields::text(parts.CallStart);
     const std::optional<qint64> elapsed = CallElapsedSeconds(start, m_state.clock().serverNow());
-    const QString row = QStringList{num(callID), Fields::text(parts.CallType), num(line), start,
+    const QString id = num(callID);
+    const QString row = QStringList{id, Fields::text(parts.CallType), num(line), start,
                                     Fields::text(parts.PhoneNumber), Fields::text(parts.Status),
                                     elapsed ? ConvSecsToHrsMinSec(*elapsed) : QString()}
                             .join(QLatin1Char('\t'));
@@ -235,19 +236,19 @@ void LinesCalls::AddToCallGrid(qint32 callID, const QString& callText, qint16 li
     GridModel& grid = m_state.grdActiveCalls[size_t(callGridIndex(callID))];
     // A call ID seen again (the server told the call once more, or a
     // restarted server gave the ID to a new call) replaces its row in place.
-    int added = grid.Rows() > 1 ? grid.findRow(num(callID), 0, 1) : -1;
+    int added = grid.Rows() > 1 ? grid.findRow(id, 0, 1) : -1;
     if (added > 0) {
         grid.setRowText(added, row);
     } else {
         grid.addItem(row);
-        added = grid.findRowUp(num(callID), 0);
+        added = grid.findRowUp(id, 0);
     }
     if (added > 0)
         colorCallRow(grid, added);
 
     if (line > 0) {
         if (GridModel* lines = lineGrid(line); lines && !lines->text(rowOf(line), kStateCol).isEmpty())
-            lines->setText(rowOf(line), kStateCol, text(6229) + num(callID));
+            lines->setText(rowOf(line), kStateCol, text(6229) + id);
     }
     if (m_state.settings.playWave)
         PlaySound(callText);
