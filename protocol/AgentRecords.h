@@ -139,7 +139,8 @@ extern template class BasicAgentRecord<Field>;
 extern template class BasicAgentRecord<FieldView>;
 
 // The agent status text of message 225: comma-separated, numbered from 0.
-struct AgentStatusText
+template <class Field>
+struct BasicAgentStatusText
 {
     static constexpr char16_t separator = u',';
     Field AgentID{}, Status{}, StatusString{}, SSID{};
@@ -151,6 +152,9 @@ struct AgentStatusText
         return std::tie(r.AgentID, r.Status, r.StatusString, r.SSID, r.ProjectID, r.Line, r.StatusStart);
     }
 };
+
+using AgentStatusText = BasicAgentStatusText<Field>;
+using AgentStatusTextView = BasicAgentStatusText<FieldView>;
 
 // 150: an agent record.
 struct AgentRecordMessage

@@ -45,7 +45,8 @@ struct LineTypeMessage
 };
 
 // The call text of a call added: tab-separated parts numbered from 0.
-struct CallText
+template <class Field>
+struct BasicCallText
 {
     static constexpr char16_t separator = u'\t';
     Field CampaignID{};  // not read by the console
@@ -54,6 +55,10 @@ struct CallText
 
     static auto fields(auto& r) { return std::tie(r.CampaignID, r.CallType, r.CallStart, r.PhoneNumber, r.Status); }
 };
+
+using CallText = BasicCallText<Field>;
+// Seen in place, for a reader done with it before its text changes or goes.
+using CallTextView = BasicCallText<FieldView>;
 
 // 7: a call event. Field 2 is the action: 0 a call added, 1 its status
 // changed, 2 the call ended.

@@ -12,7 +12,8 @@ namespace protocol {
 
 // The dial-table text: tab-separated, numbered from 0. The Alt counters only
 // come with a text of more than 13 fields.
-struct DialText
+template <class Field>
+struct BasicDialText
 {
     static constexpr char16_t separator = u'\t';
     Field CampaignID{}, CampaignName{};  // not read by the console
@@ -27,12 +28,16 @@ struct DialText
                         r.LastImported, r.Eligible, r.NotCalledAlt, r.CalledAlt, r.CBTodayAlt, r.CBBeyondAlt,
                         r.EligibleAlt);
     }
-    static void decoded(DialText& r, qsizetype count)
+    static void decoded(BasicDialText& r, qsizetype count)
     {
         if (count <= 13)
             r.NotCalledAlt = r.CalledAlt = r.CBTodayAlt = r.CBBeyondAlt = r.EligibleAlt = Field();
     }
 };
+
+using DialText = BasicDialText<Field>;
+// Seen in place, for a reader done with it before its text changes or goes.
+using DialTextView = BasicDialText<FieldView>;
 
 // The history text: 16 tab-separated fields; field k belongs to the history
 // column whose caption is text 6600 + k.

@@ -258,7 +258,8 @@ void AgentUpdates::UpdateAgent3(const QString& text)
 void AgentUpdates::UpdateAgentStatus(const QString& text)
 {
     try {
-        const auto f = protocol::decode<protocol::AgentStatusText>(text);
+        // Seen in place: the status text outlives its reading.
+        const auto f = protocol::decode<protocol::AgentStatusTextView>(text);
         if (Fields::toLong(f.SSID) != m_state.subSystemId)
             return;
         clsAgent* agent = m_state.mobjActiveAgents.Item(Fields::text(f.AgentID));

@@ -325,7 +325,7 @@ void DialHistoryCrc::UpdateDialGrid(qint32 campaignID, const QString& dialText)
         return;
 
     // Reading the text: failures go to the dispatcher.
-    const auto f = protocol::decode<protocol::DialText>(dialText);
+    const auto f = protocol::decode<protocol::DialTextView>(dialText);
     campaign->setNotCalled(Fields::toLong(f.NotCalled));
     campaign->setCalling(Fields::toLong(f.Calling));
     campaign->setCalled(Fields::toLong(f.Called));

@@ -222,7 +222,7 @@ void LinesCalls::AddToCallGrid(qint32 callID, const QString& callText, qint16 li
     if (Trace::instance().isOn())
         trace(QStringLiteral("[frmControl][AddToCallGrid](") + num(callID) + QLatin1Char(',') + callText
               + QLatin1Char(',') + num(line) + QLatin1Char(')'));
-    const auto parts = protocol::decode<protocol::CallText>(callText);
+    const auto parts = protocol::decode<protocol::CallTextView>(callText);
     const QString start = Fields::text(parts.CallStart);
     const std::optional<qint64> elapsed = CallElapsedSeconds(start, m_state.clock().serverNow());
     const QString id = num(callID);
