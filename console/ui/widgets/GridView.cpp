@@ -23,6 +23,7 @@
 #include <QItemSelectionModel>
 
 #include <climits>
+#include <cmath>
 #include <optional>
 #include <vector>
 
@@ -358,8 +359,17 @@ void GridDelegate::drawLaidOut(QPainter* painter, const QRect& rect, int flags, 
     else if (flags & Qt::AlignHCenter)
         xoff = (r.width() - text.lineAdvance) / 2;
     const QPointF at(r.x() + xoff, r.y() + yoff);
-    for (const QGlyphRun& run : text.runs)
-        painter->drawGlyphRun(at, run);
+    // The glyph runs land on the same pixels as the line's own drawing on
+    // a painter that only moves by whole pixels; a scaled one (a display
+    // scale, a print) rounds the glyphs' places otherwise.
+    const QTransform& device = painter->deviceTransform();
+    if (device.type() <= QTransform::TxTranslate && device.dx() == std::floor(device.dx())
+        && device.dy() == std::floor(device.dy())) {
+        for (const QGlyphRun& run : text.runs)
+            painter->drawGlyphRun(at, run);
+    } else {
+        text.layout->lineAt(0).draw(painter, at);
+    }
     if (clip)
         painter->restore();
 }
