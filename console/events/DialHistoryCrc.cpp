@@ -20,6 +20,7 @@
 #include <QSet>
 #include <QVariantList>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -63,6 +64,10 @@ bool cellNumber(const QString& cell, double& value)
 {
     if (plainCount(cell, value))
         return true;
+    // A finite number has a digit (of any script): a name is none, without
+    // asking the readers.
+    if (std::none_of(cell.cbegin(), cell.cend(), [](QChar c) { return c.isDigit(); }))
+        return false;
     const QString t = cell.trimmed();
     if (t.isEmpty())
         return false;
