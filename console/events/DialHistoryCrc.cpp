@@ -64,12 +64,13 @@ bool cellNumber(const QString& cell, double& value)
 {
     if (plainCount(cell, value))
         return true;
-    // A finite number has a digit (of any script): a name is none, without
-    // asking the readers.
+    // A finite number has a digit (of any script) and starts with none of
+    // the letters: a name ("Campaign 12") is none, without asking the
+    // readers (whose words, "inf" and "nan", are no finite numbers either).
     if (std::none_of(cell.cbegin(), cell.cend(), [](QChar c) { return c.isDigit(); }))
         return false;
     const QString t = cell.trimmed();
-    if (t.isEmpty())
+    if (t.isEmpty() || t.front().isLetter())
         return false;
     bool ok = false;
     value = t.toDouble(&ok);
