@@ -19,7 +19,9 @@ namespace {
 
 bool contains(const QString& list, const QString& item, Qt::CaseSensitivity cs)
 {
-    return list.contains(QLatin1Char(';') + item + QLatin1Char(';'), cs);
+    // A list shorter than the item between its separators (the usual
+    // nearly empty one) holds nothing: no text made to ask it.
+    return list.size() >= item.size() + 2 && list.contains(QLatin1Char(';') + item + QLatin1Char(';'), cs);
 }
 
 Settings::WidthGrid widthKey(AgentViews::Grid grid)
