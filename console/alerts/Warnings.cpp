@@ -747,13 +747,13 @@ void FilterAndColorAgents(ConsoleState& state, QString& action, SecondLevelCellW
         if (!agent)
             continue;
         const clsProjectSession& session = agent->ParentSessions().MasterParentSession();
-        const QString campaign = session.ProjectName();
+        const QString& campaign = session.ProjectNameRef();
         const bool hide = campaignHidden(campaign) || roomHidden(agent->RoomNum());
         grid.setAgentHidden(agent->AgentID(), hide);
         if (hide)
             continue;
 
-        const QString status = agent->StatusString();
+        const QString& status = agent->StatusStringRef();
         lastAgent = agent;
         lastAverage = nullptr;
         auto found = statusItems.constFind(status);

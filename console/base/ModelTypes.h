@@ -105,8 +105,11 @@ public:
 #define MODEL_SINGLE(Name) MODEL_PROPERTY_(float, Name, 0.0f, float, v)
 // Boolean.
 #define MODEL_BOOL(Name) MODEL_PROPERTY_(bool, Name, false, bool, v)
-// Text.
-#define MODEL_TEXT(Name) MODEL_PROPERTY_(QString, Name, {}, const QString&, v)
+// Text; Name##Ref() reads it in place (a pass over thousands of records
+// that only looks at the text spares the copy's reference counting).
+#define MODEL_TEXT(Name)                                          \
+    MODEL_PROPERTY_(QString, Name, {}, const QString&, v)         \
+    const QString& Name##Ref() const { return m_##Name; }
 // Date: a date-time, the zero date (30 December 1899, midnight) when new.
 #define MODEL_DATE(Name) MODEL_PROPERTY_(QDateTime, Name, SerialDate::zero(), const QDateTime&, v)
 // Currency: fixed point with four decimals.

@@ -284,7 +284,7 @@ void Refresh::countInCampaign(const clsAgent& agent, qint32 campaignID, const cl
     campaign->setAvgTalk(addRounded(campaign->AvgTalk(), master.AvgTalk(), "clsProject.AvgTalk"));
     campaign->setAvgWait(addRounded(campaign->AvgWait(), master.AvgWait(), "clsProject.AvgWait"));
 
-    const QString& groups = agent.ACDString();
+    const QString& groups = agent.ACDStringRef();
     if (onBreak || groups.isEmpty())
         return;
     // The IDs read in place: no list of pieces, no text made per group.
