@@ -136,7 +136,9 @@ private:
 using AgentRecord = BasicAgentRecord<Field>;
 using AgentRecordView = BasicAgentRecord<FieldView>;
 extern template class BasicAgentRecord<Field>;
-extern template class BasicAgentRecord<FieldView>;
+// The view is instantiated member by member in AgentRecords.cpp, so its inline
+// members are left to each user: an extern declaration of the whole class
+// would promise copies of them that an unoptimised build never finds.
 
 // The agent status text of message 225: comma-separated, numbered from 0.
 template <class Field>
