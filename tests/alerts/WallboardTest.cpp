@@ -380,6 +380,10 @@ void addManyCampaigns(LiveConsole& live, int count)
 std::unique_ptr<QTcpSocket> clientFrom(const char* address, quint16 port)
 {
     auto socket = std::make_unique<QTcpSocket>();
+    // A client that does not read must leave the bytes in the system's
+    // buffers: without a bound, the socket would take them into its own
+    // buffer whenever the test's event loop runs, and never stall the feed.
+    socket->setReadBufferSize(1024);
     socket->bind(QHostAddress(QString::fromLatin1(address)));
     socket->connectToHost(QHostAddress::LocalHost, port);
     return socket;
